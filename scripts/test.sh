@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds with AddressSanitizer and
+# UndefinedBehaviorSanitizer, starts the services the tests need, runs every
+# test through CTest and stops the services again.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+start=$(date +%s)
+scripts/deps.sh test
+cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPARLAVOX_SANITIZE=ON >/dev/null
+cmake --build build/asan
+
+# The services live in a private runtime folder and are stopped on any exit.
+export PARLAVOX_SERVICES_DIR
+PARLAVOX_SERVICES_DIR=$(mktemp -d /tmp/parlavox-services.XXXXXX)
+trap 'scripts/services.sh stop; rm -rf "$PARLAVOX_SERVICES_DIR"' EXIT
+scripts/services.sh start
+
+export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+export QT_QPA_PLATFORM=offscreen
+status=0
+ctest --test-dir build/asan --output-on-failure -j2 "$@" || status=$?
+echo "Test command took $(( $(date +%s) - start )) s"
+exit $status

@@ -1,0 +1,59 @@
+#include "app/app.h"
+
+#include "app/module1.h"
+#include "main_window/window1.h"
+#include "platform/paths.h"
+#include "prefs/pref_module.h"
+#include "shelf/bookshelf_folder.h"
+
+#include <QAction>
+#include <QDir>
+#include <QMenu>
+#include <QMenuBar>
+
+namespace {
+App* theApp = nullptr;
+}
+
+App::App(QObject* parent) : QObject(parent) { theApp = this; }
+
+App::~App() {
+    delete window_;
+    if (theApp == this) theApp = nullptr;
+}
+
+App* App::instance() { return theApp; }
+
+Window1* App::mainWindow() const { return window_; }
+
+void App::Event_Open() {
+    prefModule.loadPrefs();
+    // No message when the folder cannot be made: the commands that store
+    // books meet the missing folder and say so there.
+    QDir().mkpath(shelf::folder());
+    Module1.Z = platform::createSynthesizer();
+    window_ = Window1::create();
+    registerMenuHandlers(window_);
+    window_->show();
+    window_->raise();
+    window_->activateWindow();
+}
+
+void App::registerMenuHandlers(Window1* window) {
+    auto item = [window](const char* name) {
+        return window->Win1MenuBar->findChild<QAction*>(QString::fromLatin1(name));
+    };
+    connect(item("CheckforUpdateCheckNow"), &QAction::triggered, this,
+            [this] { _CheckforUpdateCheckNow_Action(); });
+    connect(item("HelpAboutBox"), &QAction::triggered, this, [this] { _HelpAboutBox_Action(); });
+    connect(item("HelpShowHelp"), &QAction::triggered, this, [this] { _HelpShowHelp_Action(); });
+    for (QMenu* menu : window->Win1MenuBar->findChildren<QMenu*>())
+        connect(menu, &QMenu::aboutToShow, this, [this] { Event_EnableMenuItems(); });
+}
+
+void App::Event_EnableMenuItems() {
+    if (!window_) return;
+    for (const char* name : {"HelpShowHelp", "HelpAboutBox"})
+        if (QAction* a = window_->HelpMenu->findChild<QAction*>(QString::fromLatin1(name)))
+            a->setEnabled(true);
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QObject>
+
+class Window1;
+
+// The application object: start-up and the application-level menu commands
+// (Check Now, About..., Show Help), which work whichever window is in front.
+class App : public QObject {
+    Q_OBJECT
+public:
+    explicit App(QObject* parent = nullptr);
+    ~App() override;
+
+    static App* instance();
+
+    // The opening of the application: preferences, the bookshelf folder, the
+    // synthesizer, then the main window, created and shown.
+    void Event_Open();
+    // Enables the Help menu's items whenever the menus are about to show.
+    void Event_EnableMenuItems();
+
+    bool _CheckforUpdateCheckNow_Action();
+    bool _HelpAboutBox_Action();
+    bool _HelpShowHelp_Action();
+
+    Window1* mainWindow() const;
+
+private:
+    void registerMenuHandlers(Window1* window);
+    Window1* window_ = nullptr;
+};

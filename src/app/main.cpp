@@ -1,0 +1,15 @@
+#include "app/app.h"
+
+#include <QApplication>
+#include <QTimer>
+
+int main(int argc, char** argv) {
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Parlavox"));
+    QApplication::setDesktopFileName(QStringLiteral("parlavox"));
+    // Closing the main window ends the program; the small windows go with it.
+    QApplication::setQuitOnLastWindowClosed(false);
+    App app;
+    QTimer::singleShot(0, &app, [&app] { app.Event_Open(); });
+    return QApplication::exec();
+}

@@ -1,0 +1,5 @@
+#include "app/module1.h"
+
+Module1State Module1;
+
+void resetModule1() { Module1 = Module1State{}; }

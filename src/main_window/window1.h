@@ -1,0 +1,178 @@
+#pragma once
+
+#include "platform/book_field.h"
+
+#include <QColor>
+#include <QLabel>
+#include <QMainWindow>
+#include <QPointer>
+
+class QAction;
+class QGroupBox;
+class QLineEdit;
+class QMenu;
+class QPlainTextEdit;
+class QPushButton;
+class QTimer;
+
+// A label whose text colour is part of the program's state (BookMarkPlace:
+// black, no place remembered; red, a place is remembered).
+class ColorLabel : public QLabel {
+    Q_OBJECT
+public:
+    using QLabel::QLabel;
+    QColor textColor() const { return color_; }
+    void setTextColor(const QColor& color);
+
+private:
+    QColor color_ = Qt::black;
+};
+
+// An area that draws nothing and reports mouse clicks (Canvas1, the
+// remembered-place toggle lying over BookMarkPlace).
+class ClickArea : public QWidget {
+    Q_OBJECT
+public:
+    using QWidget::QWidget;
+signals:
+    void mouseDown(int x, int y);
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+};
+
+// The main window: the book field and every control around it. There is
+// exactly one. Its handlers are grouped by subsystem; each group's bodies
+// live in the folder of that subsystem.
+class Window1 : public QMainWindow {
+    Q_OBJECT
+public:
+    Window1();
+    ~Window1() override;
+
+    // The one main window, or nullptr before it is made and after it is gone.
+    static Window1* instance();
+
+    // Creates the window as the program's start-up does: controls, menus and
+    // handlers, the controls' opening handlers, then Event_Open. The caller
+    // shows it.
+    static Window1* create();
+
+    // --- Controls, in order of creation ---
+    QGroupBox* SearchGroupBox = nullptr;
+    QPushButton* Find = nullptr;
+    QPushButton* FindAgain = nullptr;
+    QPushButton* FindPrevious = nullptr;
+    QLabel* StaticText1 = nullptr;
+    QLineEdit* FindString = nullptr;
+    QGroupBox* PageGroupBox = nullptr;
+    QPushButton* PageUp = nullptr;
+    QPushButton* PageDown = nullptr;
+    QPushButton* StartAtBeginning = nullptr;
+    QPushButton* GetBook = nullptr;
+    QPushButton* TrimBook = nullptr;
+    QPushButton* SelectBook = nullptr;
+    QPushButton* SaveBook = nullptr;
+    QPushButton* MySpeak = nullptr;
+    QPushButton* MyStop = nullptr;
+    QTimer* SpeakingTimer = nullptr;
+    QPushButton* MakeBook = nullptr;
+    QGroupBox* GroupBox2 = nullptr;
+    QGroupBox* GroupBox4 = nullptr;
+    QTimer* LastPara = nullptr;
+    QTimer* Pause = nullptr;
+    ColorLabel* BookMarkPlace = nullptr;
+    QPlainTextEdit* BookField2 = nullptr;
+    QLineEdit* FindCount = nullptr;
+    QLineEdit* AdHocHits = nullptr;
+    QGroupBox* PlaceGroupBox = nullptr;
+    ClickArea* Canvas1 = nullptr;
+    QPushButton* Define = nullptr;
+    platform::BookTextField* BookField = nullptr;
+
+    // --- Menu bar Win1MenuBar ---
+    QMenuBar* Win1MenuBar = nullptr;
+    QMenu* BookFontSizeMenu = nullptr;
+    QMenu* HelpMenu = nullptr;
+    // The six font-size items, for 10, 12, 14, 16, 18 and 24 points.
+    QAction* fontSizeItem(int points) const;
+
+    // --- Window events ---
+    void Event_Open();
+    // Stores the loaded book and the preferences; false when the user chose
+    // to stay after a failed save, so the window stays open.
+    bool Event_Close();
+
+    // --- Book preparation ---
+    void GetBook_Action();
+    void MakeBook_Action();
+    void TrimBook_Action();
+    void ParseText();
+
+    // --- Bookshelf ---
+    void SelectBook_Action();
+    void SaveBook_Action();
+    // Second half of the opening: brings back the current book and its place.
+    void restoreCurrentBook();
+
+    // --- Reading aloud ---
+    void SpeakAWhile();
+    void MySpeak_Action();
+    void MyStop_Action();
+    void SpeakingTimer_Action();
+    void Pause_Action();
+    void LastPara_Action();
+
+    // --- Paging, remembered place, find, font size ---
+    void PageUp_Action();
+    void PageDown_Action();
+    void StartAtBeginning_Action();
+    void BookMarkPlace_Open();
+    bool Canvas1_MouseDown(int x, int y);
+    void Find_Action();
+    void FindAgain_Action();
+    void FindPrevious_Action();
+    void FindString_TextChange();
+    void FindCount_TextChange();
+    void AdHocHits_TextChange();
+    bool _BookFontSize10_Action();
+    bool _BookFontSize12_Action();
+    bool _BookFontSize14_Action();
+    bool _BookFontSize16_Action();
+    bool _BookFontSize18_Action();
+    bool _BookFontSize24_Action();
+
+    // --- Word definitions ---
+    void Define_Action();
+
+    // --- Help and printing ---
+    bool _FilePrintHelp_Action();
+
+    // --- Helpers shared by the subsystems ---
+    // Switches a timer: off, one tick, or repeating. The period never changes.
+    enum class TimerMode { Off, Single, Multiple };
+    static void setTimerMode(QTimer* timer, TimerMode mode);
+    // Applies the geometry for a window of w x h: the controls follow their
+    // anchors.
+    void applyGeometry(int w, int h);
+    // The window-size part of the opening (rectangle, layout table, check
+    // mark, text size).
+    void applyPreferredGeometry();
+    // Puts the check mark on the item for points and removes it from the
+    // others.
+    void checkFontSizeItem(int points);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void createControls();
+    void createMenus();
+    void connectHandlers();
+    bool fontSizeCommand(int points);
+
+    QWidget* content_ = nullptr;
+    QList<QAction*> fontSizeItems_;
+    bool closing_ = false;
+};

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QPlainTextEdit>
+
+namespace platform {
+
+// The book's text area: a plain-text editor with exactly the operations the
+// program uses. Offsets are 0-based characters of text(); line numbers are
+// display lines as the field wraps them, counted from 0, in the same numbering
+// as the scroll position (the top visible line).
+class BookTextField : public QPlainTextEdit {
+    Q_OBJECT
+public:
+    explicit BookTextField(QWidget* parent = nullptr);
+
+    QString text() const { return toPlainText(); }
+    void setText(const QString& text);
+    void appendText(const QString& text);
+    int textLength() const;
+
+    int selStart() const;
+    int selLength() const;
+    QString selText() const;
+    // Puts the insertion point at start (clamped to the text) and selects
+    // length characters from there.
+    void setSelection(int start, int length = 0);
+
+    // The display line that holds the character at offset (clamped).
+    int lineNumberOf(int offset);
+    // The top visible line.
+    int scrollPosition();
+    // Makes line the top visible line; values past the end show the end.
+    void setScrollPosition(int line);
+    // Number of display lines of the whole text.
+    int lineCount();
+
+    int textSize() const;
+    void setTextSize(int points);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void ensureLaidOut();
+    bool layoutDirty_ = true;
+};
+
+} // namespace platform

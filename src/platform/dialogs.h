@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <memory>
+
+class QWidget;
+
+namespace platform {
+
+enum class Icon { None, Note, Caution, Stop, Question };
+enum class Button { OK, Cancel, Yes, No, Alternate };
+
+// One modal message box or message dialog, exactly as the user meets it.
+struct MessageRequest {
+    QString title;
+    QString text;
+    QString secondaryText;
+    Icon icon = Icon::None;
+    QList<Button> buttons{Button::OK};
+    Button defaultButton = Button::OK;
+    QString alternateCaption; // caption of Button::Alternate, when shown
+};
+
+// Every modal box of the program goes through this seam, so tests can answer
+// them without a real dialog.
+class Dialogs {
+public:
+    virtual ~Dialogs() = default;
+    virtual Button ask(const MessageRequest& request) = 0;
+};
+
+// The real boxes (QMessageBox, modal to the active window).
+class WidgetDialogs : public Dialogs {
+public:
+    Button ask(const MessageRequest& request) override;
+};
+
+// Records each box and answers from a queue; with the queue empty it answers
+// with the box's default button.
+class ScriptedDialogs : public Dialogs {
+public:
+    Button ask(const MessageRequest& request) override;
+    QList<MessageRequest> shown;
+    QList<Button> answers;
+};
+
+Dialogs& dialogs();
+// Installs the dialogs to use from now on; nullptr puts the real ones back.
+void setDialogs(std::shared_ptr<Dialogs> replacement);
+
+// Shorthands for the boxes the program shows.
+void msgBox(const QString& text);
+Button okCancel(const QString& text, Icon icon, Button defaultButton);
+Button yesNoCancel(const QString& text, Icon icon, Button defaultButton);
+
+} // namespace platform

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+namespace platform {
+
+// The system speech synthesizer as the read-aloud engine sees it: made
+// without arguments with the user's own voice and settings, it starts
+// speaking a text and returns at once, tells whether it is still speaking,
+// and stops.
+class SpeechSynthesizer {
+public:
+    virtual ~SpeechSynthesizer() = default;
+    virtual bool startSpeakingString(const QString& Text) = 0;
+    virtual bool isSpeaking() = 0;
+    virtual void stopSpeaking() = 0;
+};
+
+using SynthesizerFactory = std::function<std::unique_ptr<SpeechSynthesizer>()>;
+
+// A new synthesizer from the installed factory (the system's by default).
+std::unique_ptr<SpeechSynthesizer> createSynthesizer();
+// Installs the factory createSynthesizer uses; an empty one puts the
+// system's back.
+void setSynthesizerFactory(SynthesizerFactory factory);
+// The system's synthesizer (speech-dispatcher).
+std::unique_ptr<SpeechSynthesizer> createSystemSynthesizer();
+
+// What a scripted synthesizer shares with the test that drives it.
+struct ScriptedSpeech {
+    QStringList spoken;  // every text passed to startSpeakingString, in order
+    bool speaking = false; // what isSpeaking answers
+    int stops = 0;
+    int created = 0;
+};
+
+// A stand-in for tests: speaks nothing, records everything, and is
+// "speaking" for as long as the test says.
+class ScriptedSynthesizer : public SpeechSynthesizer {
+public:
+    explicit ScriptedSynthesizer(std::shared_ptr<ScriptedSpeech> state) : state_(std::move(state)) {}
+    bool startSpeakingString(const QString& Text) override {
+        state_->spoken.append(Text);
+        state_->speaking = true;
+        return true;
+    }
+    bool isSpeaking() override { return state_->speaking; }
+    void stopSpeaking() override {
+        ++state_->stops;
+        state_->speaking = false;
+    }
+
+private:
+    std::shared_ptr<ScriptedSpeech> state_;
+};
+
+// Installs a factory of scripted synthesizers sharing one state, and returns it.
+std::shared_ptr<ScriptedSpeech> useScriptedSpeech();
+
+} // namespace platform

@@ -1,0 +1,95 @@
+#include "prefs/pref_module.h"
+
+#include "platform/numbers.h"
+#include "platform/paths.h"
+#include "platform/text_file.h"
+
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QScreen>
+
+PrefModuleState prefModule;
+
+void resetPrefModule() { prefModule = PrefModuleState{}; }
+
+namespace prefs {
+
+QString preferencesFile() {
+    return QDir(platform::preferencesFolder()).filePath(QString::fromLatin1(FileName));
+}
+
+WindowSize defaultWindowSize(int h) {
+    if (h > 1150) return {870, 1100};
+    if (h > 750) return {870, 700};
+    return {670, 550};
+}
+
+int usableScreenHeight() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry().height() : 0;
+}
+
+} // namespace prefs
+
+bool PrefModuleState::extractDirectives(const QString& file) {
+    if (file.isEmpty()) return false;
+    QFile in(file);
+    if (!in.open(QIODevice::ReadOnly)) return false;
+    const QString content = QString::fromUtf8(in.readAll());
+    // The writer ends its lines with a line feed; a carriage return before it
+    // (a file edited elsewhere) is not part of the value.
+    const QStringList lines = content.split(u'\n');
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        QString line = lines[i];
+        if (i == lines.size() - 1 && line.isEmpty()) break; // end of file
+        if (line.endsWith(u'\r')) line.chop(1);
+        if (line.startsWith(u'\'')) continue;
+        if (!line.startsWith(u'#')) break;
+        const qsizetype space = line.indexOf(u' ');
+        if (space < 0) continue;
+        gDirectives.append({line.mid(1, space - 1).toLower(), line.mid(space + 1)});
+    }
+    return true;
+}
+
+void PrefModuleState::loadPrefs() {
+    if (extractDirectives(prefs::preferencesFile())) {
+        for (qsizetype i = 1; i < gDirectives.size(); ++i) {
+            const directiveClass& d = gDirectives[i];
+            if (d.name.compare(u"window1position", Qt::CaseInsensitive) == 0) {
+                const QStringList f = d.text.split(u',');
+                Window1Top = platform::leadingInt(f.value(0));
+                Window1Left = platform::leadingInt(f.value(1));
+                Window1Width = platform::leadingInt(f.value(2));
+                Window1Height = platform::leadingInt(f.value(3));
+            } else if (d.name.compare(u"textfontsize", Qt::CaseInsensitive) == 0) {
+                TextFontSize = platform::leadingInt(d.text);
+            } else if (d.name.compare(u"currentbook", Qt::CaseInsensitive) == 0) {
+                CurrentBook = d.text;
+            }
+        }
+        return;
+    }
+    Window1Top = 50;
+    Window1Left = 10;
+    TextFontSize = 18;
+    CurrentBook.clear();
+    const prefs::WindowSize size = prefs::defaultWindowSize(prefs::usableScreenHeight());
+    Window1Width = size.width;
+    Window1Height = size.height;
+}
+
+void PrefModuleState::savePrefs(int textFontSize) {
+    const QString content = QStringLiteral("#Window1Position %1,%2,%3,%4\n#TextFontSize %5\n#CurrentBook %6\n")
+                                .arg(Window1Top)
+                                .arg(Window1Left)
+                                .arg(Window1Width)
+                                .arg(Window1Height)
+                                .arg(textFontSize)
+                                .arg(CurrentBook);
+    QDir().mkpath(platform::preferencesFolder());
+    // Written through a temporary file and a rename, so a failed write keeps
+    // the previous preferences.
+    platform::writeTextFile(prefs::preferencesFile(), content);
+}

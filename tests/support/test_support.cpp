@@ -1,0 +1,78 @@
+#include "support/test_support.h"
+
+#include "app/module1.h"
+#include "main_window/window1.h"
+#include "prefs/pref_module.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace testsupport {
+
+TempHome::TempHome() {
+    const QString home = dir_.path();
+    qputenv("HOME", home.toUtf8());
+    qputenv("XDG_CONFIG_HOME", (home + "/.config").toUtf8());
+    qputenv("XDG_DATA_HOME", (home + "/.local/share").toUtf8());
+    qputenv("XDG_CACHE_HOME", (home + "/.cache").toUtf8());
+    QDir(home).mkpath(QStringLiteral(".config"));
+}
+
+TempHome::~TempHome() = default;
+
+QString TempHome::documents() const { return path() + QStringLiteral("/Documents"); }
+QString TempHome::bookshelf() const { return documents() + QStringLiteral("/My Bookshelf"); }
+QString TempHome::preferences() const { return path() + QStringLiteral("/.config/parlavox2.txt"); }
+
+void ParlavoxTest::SetUp() {
+    home = std::make_unique<TempHome>();
+    resetModule1();
+    resetPrefModule();
+    dialogs = std::make_shared<platform::ScriptedDialogs>();
+    platform::setDialogs(dialogs);
+    desktop = std::make_shared<platform::ScriptedDesktop>();
+    platform::setDesktop(desktop);
+    speech = platform::useScriptedSpeech();
+}
+
+void ParlavoxTest::TearDown() {
+    resetModule1();
+    home.reset();
+}
+
+void MainWindowTest::SetUp() { ParlavoxTest::SetUp(); }
+
+void MainWindowTest::TearDown() {
+    delete w;
+    w = nullptr;
+    ParlavoxTest::TearDown();
+}
+
+Window1* MainWindowTest::openWindow() {
+    prefModule.loadPrefs();
+    QDir().mkpath(home->bookshelf());
+    Module1.Z = platform::createSynthesizer();
+    w = Window1::create();
+    return w;
+}
+
+QString readFile(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    return QString::fromUtf8(f.readAll());
+}
+
+void writeFile(const QString& path, const QString& content) {
+    QDir().mkpath(QFileInfo(path).path());
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return;
+    f.write(content.toUtf8());
+}
+
+QString corpusFile(const QString& name) {
+    const QString path = QStringLiteral(PARLAVOX_SHARED_DIR) + QStringLiteral("/corpus/") + name;
+    return QFileInfo::exists(path) ? path : QString();
+}
+
+} // namespace testsupport

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "platform/desktop.h"
+#include "platform/dialogs.h"
+#include "platform/speech_synthesizer.h"
+
+#include <QString>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+
+class Window1;
+
+namespace testsupport {
+
+// A fresh, empty HOME for one test: HOME and the XDG folders point into a
+// temporary folder, so no test ever touches the real user's files.
+class TempHome {
+public:
+    TempHome();
+    ~TempHome();
+    QString path() const { return dir_.path(); }
+    QString documents() const;     // $HOME/Documents
+    QString bookshelf() const;     // $HOME/Documents/My Bookshelf
+    QString preferences() const;   // the preferences file's path
+
+private:
+    QTemporaryDir dir_;
+};
+
+// Base fixture: a fresh HOME, the program-wide state reset, and scripted
+// dialogs, desktop services and speech installed.
+class ParlavoxTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    std::unique_ptr<TempHome> home;
+    std::shared_ptr<platform::ScriptedDialogs> dialogs;
+    std::shared_ptr<platform::ScriptedDesktop> desktop;
+    std::shared_ptr<platform::ScriptedSpeech> speech;
+};
+
+// ParlavoxTest with a main window opened as the start-up opens it, from
+// whatever preferences file and bookshelf the test prepared in
+// prepare(). The window is destroyed without running its closing.
+class MainWindowTest : public ParlavoxTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    // Loads the preferences and creates the window; call after preparing files.
+    Window1* openWindow();
+    Window1* w = nullptr;
+};
+
+// Reads and writes test files as UTF-8.
+QString readFile(const QString& path);
+void writeFile(const QString& path, const QString& content);
+
+// The path of a shared corpus e-text, or an empty string when the shared
+// folder is not beside this clone (the test then skips itself).
+QString corpusFile(const QString& name);
+
+} // namespace testsupport
+
+// Skips the current test when the shared corpus is not available.
+#define PV_REQUIRE_CORPUS(var, name)                                               \
+    const QString var = testsupport::corpusFile(name);                             \
+    if (var.isEmpty()) GTEST_SKIP() << "shared corpus not found: " << (name)
