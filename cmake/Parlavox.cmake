@@ -14,8 +14,11 @@ endfunction()
 # One object library per subsystem folder; they are all gathered into the
 # static library parlavox_lib, which the program, the tests and the
 # benchmarks link.
+# The sources are every .cpp file of the folder.
 function(parlavox_subsystem name)
-  add_library(pv_${name} OBJECT ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  list(FILTER sources EXCLUDE REGEX "/main\\.cpp$")
+  add_library(pv_${name} OBJECT ${sources} ${ARGN})
   target_include_directories(pv_${name} PUBLIC ${PROJECT_SOURCE_DIR}/src ${PROJECT_BINARY_DIR}/src)
   target_link_libraries(pv_${name} PUBLIC Qt6::Core Qt6::Gui Qt6::Widgets Qt6::Network
                         Qt6::PrintSupport ZLIB::ZLIB PkgConfig::SPEECHD)

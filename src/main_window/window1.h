@@ -163,6 +163,21 @@ public:
     // others.
     void checkFontSizeItem(int points);
 
+    // --- Further state of each subsystem: each subsystem adds its members
+    // only inside its own section below. ---
+    // [book]
+    // [/book]
+    // [shelf]
+    // [/shelf]
+    // [speech]
+    // [/speech]
+    // [navigation]
+    // [/navigation]
+    // [dictionary]
+    // [/dictionary]
+    // [help]
+    // [/help]
+
 protected:
     void closeEvent(QCloseEvent* event) override;
 
