@@ -1,0 +1,258 @@
+#include "app/module1.h"
+#include "main_window/layout.h"
+#include "main_window/window1.h"
+#include "prefs/pref_module.h"
+#include "support/test_support.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTimer>
+
+using testsupport::writeFile;
+
+namespace {
+
+void writePrefs(const testsupport::TempHome& home, int width, int height, int fontSize) {
+    writeFile(home.preferences(), QStringLiteral("#Window1Position 50,10,%1,%2\n#TextFontSize %3\n#CurrentBook \n")
+                                      .arg(width)
+                                      .arg(height)
+                                      .arg(fontSize));
+}
+
+// A control's rectangle in the window's content coordinates.
+QRect inWindow(QWidget* control, Window1* w) {
+    return QRect(control->mapTo(w->centralWidget(), QPoint(0, 0)), control->size());
+}
+
+class MainWindowLayoutTest : public testsupport::MainWindowTest {};
+
+TEST_F(MainWindowLayoutTest, ControlsSitWhereTheirAnchorsPutThem) {
+    struct Expect {
+        const char* name;
+        QPoint at700;  // 870 x 700
+        QPoint at1100; // 870 x 1100
+    };
+    const Expect expected[] = {
+        {"BookField", {20, 14}, {20, 14}},
+        {"SearchGroupBox", {603, 597}, {603, 997}},
+        {"PlaceGroupBox", {726, 539}, {726, 939}},
+        {"BookMarkPlace", {725, 555}, {725, 955}},
+        {"PageGroupBox", {158, 542}, {158, 942}},
+        {"GroupBox2", {20, 542}, {20, 942}},
+        {"GroupBox4", {189, 615}, {189, 1015}},
+        {"GetBook", {29, 549}, {29, 949}},
+        {"MakeBook", {29, 581}, {29, 981}},
+        {"SelectBook", {29, 613}, {29, 1013}},
+        {"Define", {29, 653}, {29, 1053}},
+        {"MySpeak", {195, 621}, {195, 1021}},
+        {"MyStop", {195, 653}, {195, 1053}},
+        // Inside a group, a control moves with it.
+        {"Find", {613, 649}, {613, 1049}},
+        {"Canvas1", {730, 546}, {730, 946}},
+        {"PageDown", {166, 577}, {166, 977}},
+    };
+    for (int height : {700, 1100}) {
+        SCOPED_TRACE(height);
+        delete w;
+        writePrefs(*home, 870, height, 18);
+        openWindow();
+        EXPECT_EQ(w->centralWidget()->size(), QSize(870, height));
+        EXPECT_EQ(w->minimumSize(), w->maximumSize()) << "the user cannot resize the window";
+        for (const Expect& e : expected) {
+            auto* control = w->findChild<QWidget*>(QString::fromLatin1(e.name));
+            ASSERT_NE(control, nullptr) << e.name;
+            EXPECT_EQ(inWindow(control, w).topLeft(), height == 700 ? e.at700 : e.at1100) << e.name;
+        }
+        EXPECT_EQ(w->BookField->width(), 830);
+    }
+}
+
+TEST_F(MainWindowLayoutTest, TheDesignedWindowKeepsTheDesignedGeometry) {
+    writePrefs(*home, 670, 550, 0);
+    openWindow();
+    struct Expect {
+        const char* name;
+        QRect rect;
+    };
+    for (const Expect& e : {Expect{"SearchGroupBox", {403, 447, 247, 83}}, Expect{"FindString", {489, 459, 146, 22}},
+                            Expect{"StartAtBeginning", {272, 413, 108, 20}}, Expect{"MakeBook", {29, 431, 100, 20}},
+                            Expect{"BookMarkPlace", {525, 405, 125, 20}}, Expect{"Canvas1", {530, 396, 115, 40}},
+                            Expect{"BookField", {20, 14, 630, 366}}}) {
+        auto* control = w->findChild<QWidget*>(QString::fromLatin1(e.name));
+        ASSERT_NE(control, nullptr) << e.name;
+        EXPECT_EQ(inWindow(control, w), e.rect) << e.name;
+    }
+    for (const char* hidden : {"TrimBook", "SaveBook", "BookField2", "FindCount", "AdHocHits"}) {
+        auto* control = w->findChild<QWidget*>(QString::fromLatin1(hidden));
+        ASSERT_NE(control, nullptr) << hidden;
+        EXPECT_TRUE(control->isHidden()) << hidden;
+        EXPECT_LT(control->x(), 0) << hidden;
+    }
+}
+
+TEST_F(MainWindowLayoutTest, FontSizeAndWindowHeightChooseThePageStepAndFieldHeight) {
+    struct Case {
+        int height, fontSize, pageStep, fieldHeight;
+        const char* checked; // font-size item with the check mark, or none
+    };
+    const Case cases[] = {
+        {700, 12, 33, 499, "BookFontSize12"}, {701, 18, 14, 299, "BookFontSize18"},
+        {0, 18, 14, 299, "BookFontSize18"},   {1100, 24, 32, 903, "BookFontSize24"},
+        {550, 10, 25, 304, "BookFontSize10"}, {700, 13, 0, 366, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.height << " / " << c.fontSize);
+        delete w;
+        resetModule1();
+        writePrefs(*home, 870, c.height, c.fontSize);
+        openWindow();
+        EXPECT_EQ(Module1.ScrollDelta, c.pageStep);
+        EXPECT_EQ(w->BookField->height(), c.fieldHeight);
+        EXPECT_EQ(w->BookField->textSize(), c.fontSize);
+        for (int size : layout::FontSizes) {
+            const QString name = QStringLiteral("BookFontSize%1").arg(size);
+            EXPECT_EQ(w->fontSizeItem(size)->isChecked(), c.checked && name == QLatin1String(c.checked)) << size;
+        }
+    }
+}
+
+TEST_F(MainWindowLayoutTest, ATooSmallOrLostRectangleStillGivesAUsableWindow) {
+    writeFile(home->preferences(), "#Window1Position -5000,-5000,0,0\n#TextFontSize 18\n#CurrentBook \n");
+    openWindow();
+    EXPECT_GE(w->centralWidget()->width(), 670);
+    EXPECT_GE(w->centralWidget()->height(), 550);
+    EXPECT_GT(w->x(), -5000);
+    // The small layout still follows the stored height.
+    EXPECT_EQ(Module1.ScrollDelta, 14);
+}
+
+TEST_F(MainWindowLayoutTest, StartsWithOnlyGetBookAndSelectBookUsable) {
+    openWindow();
+    for (const char* name : {"GetBook", "SelectBook"})
+        EXPECT_TRUE(w->findChild<QWidget*>(QString::fromLatin1(name))->isEnabled()) << name;
+    for (const char* name : {"Find", "FindAgain", "FindPrevious", "MySpeak", "MyStop", "Define", "MakeBook",
+                             "PageGroupBox", "PlaceGroupBox", "SearchGroupBox", "PageUp", "Canvas1",
+                             "FindString"})
+        EXPECT_FALSE(w->findChild<QWidget*>(QString::fromLatin1(name))->isEnabled()) << name;
+    EXPECT_TRUE(w->windowTitle().isEmpty());
+    EXPECT_EQ(w->BookMarkPlace->text(), "Remember Place");
+    EXPECT_EQ(w->BookMarkPlace->textColor(), QColor(Qt::black));
+    EXPECT_EQ(Module1.BookSPos, 1);
+    EXPECT_EQ(Module1.CurPos, 0);
+    EXPECT_EQ(Module1.LastCurPos, 0);
+}
+
+TEST_F(MainWindowLayoutTest, ControlsHaveTheirCaptionsBoldnessAndTimers) {
+    openWindow();
+    struct Caption {
+        const char* name;
+        const char* text;
+    };
+    for (const Caption& c : {Caption{"Find", "Find"}, Caption{"FindAgain", "Next"}, Caption{"FindPrevious", "Previous"},
+                             Caption{"PageUp", "Page Up"}, Caption{"PageDown", "Page Down"},
+                             Caption{"StartAtBeginning", "Go to Page 1"}, Caption{"GetBook", "Get Book"},
+                             Caption{"TrimBook", "Trim Book"}, Caption{"SelectBook", "Select Book"},
+                             Caption{"SaveBook", "Save Book"}, Caption{"MySpeak", "Read to Me"},
+                             Caption{"MyStop", "Stop Reading"}, Caption{"MakeBook", "Make Book"},
+                             Caption{"Define", "Define"}}) {
+        auto* b = w->findChild<QPushButton*>(QString::fromLatin1(c.name));
+        ASSERT_NE(b, nullptr) << c.name;
+        EXPECT_EQ(b->text(), c.text);
+        EXPECT_TRUE(b->font().bold()) << c.name;
+    }
+    EXPECT_EQ(w->StaticText1->text(), "Find Text:");
+    EXPECT_TRUE(w->StaticText1->font().bold());
+    EXPECT_FALSE(w->FindString->font().bold());
+    struct Timer {
+        QTimer* timer;
+        int period;
+    };
+    for (const Timer& t : {Timer{w->SpeakingTimer, 100}, Timer{w->LastPara, 100}, Timer{w->Pause, 400}}) {
+        EXPECT_EQ(t.timer->interval(), t.period);
+        EXPECT_FALSE(t.timer->isActive());
+    }
+    EXPECT_EQ(w->centralWidget()->palette().color(QPalette::Window), QColor(Qt::white));
+}
+
+TEST_F(MainWindowLayoutTest, MenuBarHasEveryMenuItemAndShortcut) {
+    openWindow();
+    struct Item {
+        const char* name;
+        const char* caption;
+        const char* shortcut;
+    };
+    struct Menu {
+        const char* name;
+        const char* caption;
+        std::vector<Item> items; // "-" for a separator
+    };
+    const std::vector<Menu> expected = {
+        {"FileMenu", "File", {{"FilePrintHelp", "Print Help", "Ctrl+P"}}},
+        {"EditMenu",
+         "&Edit",
+         {{"EditUndo", "&Undo", "Ctrl+Z"},
+          {"UntitledMenu1", "-", ""},
+          {"EditCut", "Cu&t", "Ctrl+X"},
+          {"EditCopy", "&Copy", "Ctrl+C"},
+          {"EditPaste", "&Paste", "Ctrl+V"},
+          {"EditClear", "&Delete", ""},
+          {"UntitledMenu0", "-", ""},
+          {"EditSelectAll", "Select &All", "Ctrl+A"}}},
+        {"BookFontSizeMenu",
+         "Book Font Size",
+         {{"BookFontSize10", "10", ""},
+          {"BookFontSize12", "12", ""},
+          {"BookFontSize14", "14", ""},
+          {"BookFontSize16", "16", ""},
+          {"BookFontSize18", "18", ""},
+          {"BookFontSize24", "24", ""}}},
+        {"CheckforUpdateMenu", "Check for Update", {{"CheckforUpdateCheckNow", "Check Now", ""}}},
+        {"HelpMenu", "Help ", {{"HelpShowHelp", "Show Help", ""}, {"HelpAboutBox", "About...", ""}}},
+    };
+    const QList<QAction*> menus = w->Win1MenuBar->actions();
+    ASSERT_EQ(menus.size(), static_cast<qsizetype>(expected.size()));
+    for (size_t m = 0; m < expected.size(); ++m) {
+        QMenu* menu = menus[m]->menu();
+        ASSERT_NE(menu, nullptr);
+        EXPECT_EQ(menu->objectName(), expected[m].name);
+        EXPECT_EQ(menu->title(), expected[m].caption);
+        const QList<QAction*> items = menu->actions();
+        ASSERT_EQ(items.size(), static_cast<qsizetype>(expected[m].items.size())) << expected[m].name;
+        for (qsizetype i = 0; i < items.size(); ++i) {
+            const Item& e = expected[m].items[i];
+            EXPECT_EQ(items[i]->objectName(), e.name);
+            if (QLatin1String(e.caption) == QLatin1String("-")) {
+                EXPECT_TRUE(items[i]->isSeparator()) << e.name;
+                continue;
+            }
+            EXPECT_EQ(items[i]->text(), e.caption);
+            EXPECT_EQ(items[i]->shortcut(), QKeySequence(QString::fromLatin1(e.shortcut))) << e.name;
+        }
+    }
+    for (int size : layout::FontSizes) EXPECT_TRUE(w->fontSizeItem(size)->isCheckable());
+}
+
+TEST_F(MainWindowLayoutTest, EditItemsActOnTheFocusedTextControl) {
+    openWindow();
+    w->show();
+    QApplication::setActiveWindow(w);
+    w->FindString->setEnabled(true);
+    w->SearchGroupBox->setEnabled(true);
+    w->FindString->setText("whale");
+    w->FindString->setFocus();
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), w->FindString);
+    w->Win1MenuBar->findChild<QAction*>("EditSelectAll")->trigger();
+    EXPECT_EQ(w->FindString->selectedText(), "whale");
+    w->Win1MenuBar->findChild<QAction*>("EditClear")->trigger();
+    EXPECT_EQ(w->FindString->text(), "");
+    w->Win1MenuBar->findChild<QAction*>("EditUndo")->trigger();
+    EXPECT_EQ(w->FindString->text(), "whale");
+}
+
+} // namespace

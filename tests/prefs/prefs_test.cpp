@@ -1,0 +1,128 @@
+#include "prefs/pref_module.h"
+#include "support/test_support.h"
+
+#include <QDir>
+#include <QFile>
+
+using testsupport::readFile;
+using testsupport::writeFile;
+
+namespace {
+
+struct Loaded {
+    int top, left, width, height, fontSize;
+    QString currentBook;
+    bool operator==(const Loaded&) const = default;
+};
+
+void PrintTo(const Loaded& l, std::ostream* os) {
+    *os << l.top << "," << l.left << "," << l.width << "," << l.height << " font " << l.fontSize
+        << " book '" << l.currentBook.toStdString() << "'";
+}
+
+Loaded loaded() {
+    return {prefModule.Window1Top,    prefModule.Window1Left,   prefModule.Window1Width,
+            prefModule.Window1Height, prefModule.TextFontSize, prefModule.CurrentBook};
+}
+
+class PrefsTest : public testsupport::ParlavoxTest {};
+
+TEST_F(PrefsTest, ReadsDirectiveFilesAsWritten) {
+    struct Case {
+        const char* what;
+        const char* file;
+        Loaded expected;
+    };
+    const Case cases[] = {
+        {"what the program writes",
+         "#Window1Position 50,10,870,700\n#TextFontSize 18\n#CurrentBook Emma.txt\n",
+         {50, 10, 870, 700, 18, "Emma.txt"}},
+        {"an empty file gives zeros, not the defaults", "", {0, 0, 0, 0, 0, ""}},
+        {"a first line that is empty ends the reading", "\n#TextFontSize 12\n#CurrentBook A.txt\n",
+         {0, 0, 0, 0, 0, ""}},
+        {"names in another letter case", "#textfontsize 14\n#CURRENTBOOK b.txt\n",
+         {0, 0, 0, 0, 14, "b.txt"}},
+        {"inner and trailing spaces stay in the book name", "#CurrentBook My  Book.txt \n",
+         {0, 0, 0, 0, 0, "My  Book.txt "}},
+        {"a position with three numbers", "#Window1Position 40,20,870\n", {40, 20, 870, 0, 0, ""}},
+        {"comment lines are skipped", "'a comment\n#TextFontSize 12\n'another\n#CurrentBook c.txt\n",
+         {0, 0, 0, 0, 12, "c.txt"}},
+        {"a directive without a space is skipped", "#TextFontSize\n#Nothing\n#TextFontSize 10\n",
+         {0, 0, 0, 0, 10, ""}},
+        {"the later of two directives wins", "#TextFontSize 12\n#TextFontSize 16\n",
+         {0, 0, 0, 0, 16, ""}},
+        {"a fraction is dropped", "#TextFontSize 18.7\n", {0, 0, 0, 0, 18, ""}},
+        {"a value that is not a number reads 0", "#TextFontSize large\n#Window1Position x,5,y,7\n",
+         {0, 5, 0, 7, 0, ""}},
+        {"any other line ends the reading", "#TextFontSize 12\nplain text\n#TextFontSize 16\n",
+         {0, 0, 0, 0, 12, ""}},
+        {"unknown directives are ignored", "#Colour red\n#TextFontSize 24\n", {0, 0, 0, 0, 24, ""}},
+        {"a last line without a line end", "#TextFontSize 12\n#CurrentBook d.txt", {0, 0, 0, 0, 12, "d.txt"}},
+        {"line ends of another system", "#TextFontSize 12\r\n#CurrentBook e.txt\r\n", {0, 0, 0, 0, 12, "e.txt"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        resetPrefModule();
+        writeFile(home->preferences(), QString::fromUtf8(c.file));
+        prefModule.loadPrefs();
+        EXPECT_EQ(loaded(), c.expected);
+    }
+}
+
+TEST_F(PrefsTest, KeepsEveryDirectiveBehindAnEmptySlot) {
+    writeFile(home->preferences(), "#TextFontSize 12\n'comment\n#CurrentBook The Book.txt\n");
+    ASSERT_TRUE(prefModule.extractDirectives(home->preferences()));
+    ASSERT_EQ(prefModule.gDirectives.size(), 3);
+    EXPECT_TRUE(prefModule.gDirectives[0].name.isEmpty());
+    EXPECT_EQ(prefModule.gDirectives[1].name, "textfontsize");
+    EXPECT_EQ(prefModule.gDirectives[1].text, "12");
+    EXPECT_EQ(prefModule.gDirectives[2].name, "currentbook");
+    EXPECT_EQ(prefModule.gDirectives[2].text, "The Book.txt");
+    EXPECT_FALSE(prefModule.extractDirectives(QString()));
+    EXPECT_FALSE(prefModule.extractDirectives(home->path() + "/missing.txt"));
+}
+
+TEST_F(PrefsTest, WithoutAFileTakesTheDefaultsAndTheScreenRule) {
+    ASSERT_FALSE(QFile::exists(home->preferences()));
+    prefModule.loadPrefs();
+    const prefs::WindowSize size = prefs::defaultWindowSize(prefs::usableScreenHeight());
+    EXPECT_EQ(loaded(), (Loaded{50, 10, size.width, size.height, 18, ""}));
+
+    struct Screen {
+        int usable, width, height;
+    };
+    for (const Screen& s : {Screen{600, 670, 550}, Screen{700, 670, 550}, Screen{750, 670, 550},
+                            Screen{751, 870, 700}, Screen{900, 870, 700}, Screen{1150, 870, 700},
+                            Screen{1151, 870, 1100}, Screen{1200, 870, 1100}}) {
+        SCOPED_TRACE(s.usable);
+        const prefs::WindowSize got = prefs::defaultWindowSize(s.usable);
+        EXPECT_EQ(got.width, s.width);
+        EXPECT_EQ(got.height, s.height);
+    }
+}
+
+TEST_F(PrefsTest, WritesThreeLinesThatReadBackTheSame) {
+    prefModule.Window1Top = 50;
+    prefModule.Window1Left = 10;
+    prefModule.Window1Width = 870;
+    prefModule.Window1Height = 700;
+    prefModule.CurrentBook = "";
+    prefModule.savePrefs(18);
+    EXPECT_EQ(readFile(home->preferences()),
+              "#Window1Position 50,10,870,700\n#TextFontSize 18\n#CurrentBook \n");
+
+    prefModule.CurrentBook = "War and Peace %1.txt";
+    prefModule.savePrefs(12);
+    resetPrefModule();
+    prefModule.loadPrefs();
+    EXPECT_EQ(loaded(), (Loaded{50, 10, 870, 700, 12, "War and Peace %1.txt"}));
+}
+
+TEST_F(PrefsTest, SavingMakesAMissingPreferencesFolder) {
+    QDir(home->path() + "/.config").removeRecursively();
+    prefModule.TextFontSize = 14;
+    prefModule.savePrefs(14);
+    EXPECT_TRUE(readFile(home->preferences()).contains("#TextFontSize 14\n"));
+}
+
+} // namespace
