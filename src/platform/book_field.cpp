@@ -12,6 +12,12 @@ BookTextField::BookTextField(QWidget* parent) : QPlainTextEdit(parent) {
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setTabChangesFocus(true);
+    // Exact display-line numbers need every paragraph laid out. Without
+    // shaping (which Latin text does not need) that takes well under half
+    // the time on a 3 MB book; the glyphs look the same.
+    QFont f = font();
+    f.setStyleStrategy(QFont::PreferNoShaping);
+    setFont(f);
     // The field only ever holds plain text; QPlainTextEdit pastes the plain
     // text of whatever is on the clipboard, never a browser's HTML.
     connect(document(), &QTextDocument::contentsChange, this,
