@@ -10,7 +10,7 @@ run_pkgs=(cmake ninja-build g++ pkg-config
 # Installed without recommends, so that no dictionary server comes along.
 dict_pkgs=(dict-wn wordnet-base)
 test_pkgs=(googletest libgtest-dev libgmock-dev libbenchmark-dev
-  pulseaudio pulseaudio-utils sox xvfb xauth x11-utils xdotool poppler-utils
+  pulseaudio pulseaudio-utils sox xvfb xauth x11-utils x11-apps xdotool imagemagick poppler-utils
   dictfmt dictzip desktop-file-utils appstream)
 
 wanted=("${run_pkgs[@]}")
