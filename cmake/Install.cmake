@@ -5,7 +5,7 @@ install(TARGETS parlavox RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES data/parlavox.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES data/parlavox.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 install(FILES data/io.github.parlavox.Parlavox.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
-install(FILES data/WORDNET-LICENSE.txt DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES data/WORDNET-LICENSE.txt DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/parlavox)
 
 set(CPACK_PACKAGE_NAME parlavox)
 set(CPACK_PACKAGE_VENDOR "Parlavox")
