@@ -1,0 +1,50 @@
+#include "update/about_box.h"
+
+#include "app/version.h"
+#include "platform/desktop.h"
+#include "update/addresses.h"
+#include "update/small_windows.h"
+
+#include <QCloseEvent>
+
+namespace {
+AboutBox* theWindow = nullptr;
+}
+
+AboutBox* AboutBox::showWindow() { return update::ui::showSingle<AboutBox>(theWindow, [] { return new AboutBox; }); }
+
+AboutBox* AboutBox::instance() { return theWindow; }
+
+AboutBox::AboutBox() {
+    using namespace update::ui;
+    makeDocumentWindow(this, "AboutBox", QStringLiteral("About..."), 264, 258);
+    StaticText1 = label(this, "StaticText1", QStringLiteral("Parlavox"), QRect(20, 20, 224, 45),
+                        arial(30, true), Qt::AlignCenter);
+    StaticText3 = label(this, "StaticText3", QStringLiteral("Version:"), QRect(72, 60, 56, 20),
+                        arial(12, true), Qt::AlignLeft | Qt::AlignVCenter);
+    StaticText4 = label(this, "StaticText4", QStringLiteral("2.1.0 Intel"), QRect(125, 60, 67, 20),
+                        arial(12, true), Qt::AlignRight | Qt::AlignVCenter);
+    StaticText4_Open();
+    StaticText2 = label(this, "StaticText2",
+                        QStringLiteral("Developed by\nThe Parlavox Team\n\nSr. Beta Tester\nOur Readers"),
+                        QRect(80, 86, 104, 87), systemFont(false), Qt::AlignHCenter | Qt::AlignTop);
+    PushButton1 = button(this, "PushButton1", QStringLiteral("Email Author"), QRect(72, 180, 120, 21));
+    connect(PushButton1, &QPushButton::clicked, this, [this] { PushButton1_Action(); });
+    PushButton2 = button(this, "PushButton2", QStringLiteral("Visit Web Site"), QRect(72, 217, 120, 21));
+    connect(PushButton2, &QPushButton::clicked, this, [this] { PushButton2_Action(); });
+}
+
+AboutBox::~AboutBox() {
+    if (theWindow == this) theWindow = nullptr;
+}
+
+void AboutBox::StaticText4_Open() { StaticText4->setText(QString::fromLatin1(version::Long)); }
+
+void AboutBox::PushButton1_Action() { platform::desktop().openUrl(update::authorMail()); }
+
+void AboutBox::PushButton2_Action() { platform::desktop().openUrl(update::webSite()); }
+
+void AboutBox::closeEvent(QCloseEvent* event) {
+    if (theWindow == this) theWindow = nullptr;
+    event->accept();
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QFont>
+#include <QLabel>
+#include <QPushButton>
+#include <QString>
+#include <QWidget>
+
+// Construction helpers shared by the about and version windows.
+namespace update::ui {
+
+// An ordinary document window of fixed size with a close box only.
+void makeDocumentWindow(QWidget* window, const char* name, const QString& title, int w, int h);
+
+QLabel* label(QWidget* parent, const char* name, const QString& text, const QRect& geometry,
+              const QFont& font, Qt::Alignment alignment);
+
+QPushButton* button(QWidget* parent, const char* name, const QString& caption, const QRect& geometry);
+
+QFont arial(int points, bool bold);
+QFont systemFont(bool bold);
+
+// Creates the window when it is not open, else brings the open one forward.
+template <class W>
+W* showSingle(W*& slot, W* (*make)()) {
+    if (!slot) {
+        slot = make();
+        slot->show();
+    }
+    slot->raise();
+    slot->activateWindow();
+    return slot;
+}
+
+} // namespace update::ui

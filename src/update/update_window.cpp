@@ -1,0 +1,178 @@
+#include "update/update_window.h"
+
+#include "app/version.h"
+#include "main_window/window1.h"
+#include "platform/desktop.h"
+#include "platform/dialogs.h"
+#include "update/addresses.h"
+#include "update/feed.h"
+#include "update/http_client.h"
+#include "update/self_test.h"
+
+#include <QCloseEvent>
+#include <QLabel>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+
+namespace {
+
+QPointer<updateWindow> theWindow;
+
+void focusMainWindow() {
+    // The main window itself, so that none of its controls holds the focus.
+    if (Window1* w = Window1::instance()) w->setFocus(Qt::OtherFocusReason);
+}
+
+void openWebAddress(const QUrl& url) {
+    if (update::isWebAddress(url)) platform::desktop().openUrl(url);
+}
+
+} // namespace
+
+updateWindow* updateWindow::showWindow() {
+    if (theWindow) {
+        theWindow->raise();
+        theWindow->activateWindow();
+        return theWindow;
+    }
+    theWindow = new updateWindow;
+    theWindow->show();
+    theWindow->Event_Open();
+    return theWindow;
+}
+
+updateWindow* updateWindow::instance() { return theWindow; }
+
+updateWindow::updateWindow() {
+    setObjectName(QStringLiteral("updateWindow"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    setWindowModality(Qt::ApplicationModal);
+    setWindowTitle(QStringLiteral("Update"));
+    setFixedSize(300, 120);
+
+    StaticText1 = new QLabel(QStringLiteral("Checking for update..."), this);
+    StaticText1->setObjectName(QStringLiteral("StaticText1"));
+    StaticText1->setGeometry(20, 19, 266, 20);
+    QFont arial(QStringLiteral("Arial"), 12);
+    arial.setBold(false);
+    StaticText1->setFont(arial);
+    StaticText1->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    QPalette p = StaticText1->palette();
+    p.setColor(QPalette::WindowText, Qt::black);
+    StaticText1->setPalette(p);
+
+    ProgressBar1 = new QProgressBar(this);
+    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
+    ProgressBar1->setGeometry(20, 46, 260, 12);
+    ProgressBar1->setRange(0, 100);
+    ProgressBar1->setValue(0);
+    ProgressBar1->setTextVisible(false);
+
+    hp = new update::HttpClient(this);
+    hp->setObjectName(QStringLiteral("hp"));
+    connect(hp, &update::HttpClient::pageReceived, this,
+            [this](const QUrl& url, int status, const QList<QPair<QByteArray, QByteArray>>& headers,
+                   const QString& content) { hp_PageReceived(url.toString(), status, headers, content); });
+    connect(hp, &update::HttpClient::error, this, [this](int code) { hp_Error(code); });
+
+    PushButton1 = new QPushButton(QStringLiteral("Cancel"), this);
+    PushButton1->setObjectName(QStringLiteral("PushButton1"));
+    PushButton1->setGeometry(208, 80, 72, 20);
+    PushButton1->setDefault(true);
+    connect(PushButton1, &QPushButton::clicked, this, [this] { PushButton1_Action(); });
+}
+
+updateWindow::~updateWindow() {
+    if (theWindow == this) theWindow = nullptr;
+}
+
+void updateWindow::Event_Open() {
+    ProgressBar1->setRange(0, 0);
+    hp->get(update::feedUrl());
+    focusMainWindow();
+}
+
+void updateWindow::PushButton1_Action() { close(); }
+
+// Escape is the cancel button.
+void updateWindow::reject() { PushButton1_Action(); }
+
+void updateWindow::closeEvent(QCloseEvent* event) {
+    // The window is destroyed only later; its request must not answer in
+    // between.
+    hp->cancel();
+    if (theWindow == this) theWindow = nullptr;
+    event->accept();
+}
+
+void updateWindow::hp_PageReceived(const QString& /*url*/, int httpStatus,
+                                   const QList<QPair<QByteArray, QByteArray>>& /*headers*/,
+                                   const QString& content) {
+    // A server's error page is not a feed: reading it as one would offer an
+    // "upgrade" to whatever it happens to hold.
+    if (httpStatus >= 400) {
+        hp_Error(httpStatus);
+        return;
+    }
+    if (content.isEmpty()) {
+        close();
+        return;
+    }
+    const QString current = update::returnValue(content, QStringLiteral("CurrentVersion"));
+    if (current.isEmpty()) {
+        hp_Error(httpStatus);
+        return;
+    }
+    const QString description = update::returnValue(content, QStringLiteral("Description"));
+    const bool free = update::returnValue(content, QStringLiteral("Free"))
+                          .compare(QStringLiteral("Yes"), Qt::CaseInsensitive) == 0;
+    ProgressBar1->hide();
+
+    if (!update::isCurrentVersion(current, version::Major, version::Minor, version::BugFix)) {
+        // The feed names no download address; the prompt gets the
+        // configured download page.
+        askUpgrade(current, description, update::downloadPage().toString(), free);
+        return;
+    }
+    StaticText1->setText(QStringLiteral("This version is current."));
+    StaticText1->repaint();
+    if (!automaticCheck)
+        platform::msgBox(QStringLiteral("You are using the current version. No update is available."));
+    close();
+    if (selfTest* s = selfTest::instance()) s->close();
+}
+
+void updateWindow::hp_Error(int code) {
+    platform::desktop().beep();
+    platform::msgBox(QStringLiteral("There was a communication error ") +
+                     QStringLiteral("with the website. Please try ") +
+                     QStringLiteral("again later. (Code: ") + QString::number(code) + QStringLiteral(")"));
+    close();
+    if (selfTest* s = selfTest::instance()) s->close();
+    if (Window1* w = Window1::instance()) w->activateWindow();
+    focusMainWindow();
+}
+
+void updateWindow::askUpgrade(const QString& newVersion, const QString& description,
+                              const QString& downloadAddress, bool free) {
+    platform::MessageRequest r;
+    r.title = QStringLiteral("New version available!");
+    r.icon = platform::Icon::Question;
+    r.text = update::upgradeQuestion(newVersion, QString::fromLatin1(version::Short), free);
+    r.secondaryText = description;
+    r.buttons = {platform::Button::OK, platform::Button::Cancel, platform::Button::Alternate};
+    r.defaultButton = platform::Button::OK;
+    r.alternateCaption = QStringLiteral("Go to Website");
+
+    switch (platform::dialogs().ask(r)) {
+    case platform::Button::OK:
+        openWebAddress(QUrl(downloadAddress));
+        close();
+        break;
+    case platform::Button::Alternate: openWebAddress(update::webSite()); break;
+    default: close(); break;
+    }
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDialog>
+#include <QList>
+#include <QPair>
+
+class QLabel;
+class QProgressBar;
+class QPushButton;
+
+namespace update {
+class HttpClient;
+}
+
+// The update check: fetches the version feed, tells the user the running
+// version is current or offers the one the feed names. At most one exists;
+// closing it destroys it and ends its request.
+class updateWindow : public QDialog {
+    Q_OBJECT
+public:
+    // Creates and shows the window, which starts the check, or brings the
+    // open one to the front.
+    static updateWindow* showWindow();
+    // The open window, or nullptr.
+    static updateWindow* instance();
+
+    ~updateWindow() override;
+
+    QLabel* StaticText1 = nullptr;
+    QProgressBar* ProgressBar1 = nullptr;
+    update::HttpClient* hp = nullptr;
+    QPushButton* PushButton1 = nullptr;
+
+    // True: no message when the running version is current.
+    bool automaticCheck = false;
+
+    void Event_Open();
+    void PushButton1_Action();
+    void hp_PageReceived(const QString& url, int httpStatus,
+                         const QList<QPair<QByteArray, QByteArray>>& headers, const QString& content);
+    void hp_Error(int code);
+    void askUpgrade(const QString& newVersion, const QString& description,
+                    const QString& downloadAddress, bool free);
+
+    void reject() override;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    updateWindow();
+};

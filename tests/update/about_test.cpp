@@ -1,0 +1,91 @@
+#include "feed_server.h"
+
+#include "app/app.h"
+#include "app/version.h"
+#include "support/test_support.h"
+#include "update/about_box.h"
+#include "update/addresses.h"
+#include "update/self_test.h"
+#include "update/update_window.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+
+using updatetest::spin;
+
+namespace {
+
+template <class W>
+int openWindows() {
+    int n = 0;
+    for (QWidget* t : QApplication::topLevelWidgets())
+        if (qobject_cast<W*>(t) && t->isVisible()) ++n;
+    return n;
+}
+
+class AboutWindowsTest : public testsupport::ParlavoxTest {
+protected:
+    void TearDown() override {
+        delete updateWindow::instance();
+        delete selfTest::instance();
+        delete AboutBox::instance();
+        spin(0);
+        update::setFeedBase({});
+        ParlavoxTest::TearDown();
+    }
+    App app;
+};
+
+TEST_F(AboutWindowsTest, AboutOpensOnceShowsTheVersionAndReachesTheMaker) {
+    EXPECT_TRUE(app._HelpAboutBox_Action());
+    AboutBox* about = AboutBox::instance();
+    ASSERT_TRUE(about);
+    EXPECT_TRUE(app._HelpAboutBox_Action());
+    EXPECT_EQ(AboutBox::instance(), about);
+    EXPECT_EQ(openWindows<AboutBox>(), 1);
+
+    EXPECT_EQ(about->windowTitle(), QStringLiteral("About..."));
+    EXPECT_EQ(about->StaticText4->text(), QString::fromLatin1(version::Long));
+
+    about->PushButton1->click();
+    about->PushButton2->click();
+    ASSERT_EQ(desktop->opened.size(), 2);
+    EXPECT_EQ(desktop->opened[0], update::authorMail());
+    EXPECT_TRUE(desktop->opened[0].toString().startsWith(QStringLiteral("mailto:")));
+    EXPECT_EQ(desktop->opened[1], update::webSite());
+
+    // Closed, it is made anew on the next request.
+    about->close();
+    spin(0);
+    EXPECT_EQ(AboutBox::instance(), nullptr);
+    app._HelpAboutBox_Action();
+    EXPECT_EQ(openWindows<AboutBox>(), 1);
+}
+
+TEST_F(AboutWindowsTest, VersionWindowOpensOnceAndReturnStartsTheCheck) {
+    updatetest::FeedServer server;
+    server.holdAnswers();
+    update::setFeedBase(server.base());
+
+    EXPECT_TRUE(app._CheckforUpdateCheckNow_Action());
+    selfTest* window = selfTest::instance();
+    ASSERT_TRUE(window);
+    app._CheckforUpdateCheckNow_Action();
+    EXPECT_EQ(selfTest::instance(), window);
+    EXPECT_EQ(openWindows<selfTest>(), 1);
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Self Test"));
+    EXPECT_EQ(window->StaticText2->text(), QString::fromLatin1(version::Long));
+    // Opening the version window starts nothing by itself.
+    EXPECT_EQ(updateWindow::instance(), nullptr);
+
+    QKeyEvent key(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QCoreApplication::sendEvent(window, &key);
+    ASSERT_TRUE(updateWindow::instance());
+    EXPECT_TRUE(updatetest::waitUntil([&] { return !server.requestLines.isEmpty(); }));
+    EXPECT_NE(selfTest::instance(), nullptr);
+}
+
+} // namespace
