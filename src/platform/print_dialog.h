@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QString>
+#include <memory>
+
+class QPrinter;
+
+namespace platform {
+
+// The standard print dialog: it hands back a printer ready for a job, or
+// nothing when the user cancels. Tests replace it so that no real dialog
+// waits for a click.
+class PrintDialogs {
+public:
+    virtual ~PrintDialogs() = default;
+    virtual std::unique_ptr<QPrinter> choosePrinter() = 0;
+};
+
+// The real QPrintDialog, with no parent window and no page set-up of ours.
+class WidgetPrintDialogs : public PrintDialogs {
+public:
+    std::unique_ptr<QPrinter> choosePrinter() override;
+};
+
+// Counts the dialogs shown and either cancels or hands back a printer that
+// writes a PDF file to outputFile, on US Letter paper with the given margins
+// in points.
+class ScriptedPrintDialogs : public PrintDialogs {
+public:
+    std::unique_ptr<QPrinter> choosePrinter() override;
+    QString outputFile;
+    bool cancel = false;
+    double marginPoints = 0;
+    int resolution = 1200;
+    int shown = 0;
+};
+
+PrintDialogs& printDialogs();
+// Installs the print dialog to use from now on; nullptr puts the real one back.
+void setPrintDialogs(std::shared_ptr<PrintDialogs> replacement);
+
+} // namespace platform
