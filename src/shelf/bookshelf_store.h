@@ -11,7 +11,16 @@ namespace shelf {
 
 QString bookFileName(const QString& title);    // title + ".txt"
 QString pointerFileName(const QString& title); // title + "-Pointers.txt"
+
+// The full path of a file of the bookshelf, or an empty string when the name
+// is not a plain name inside the folder (a separator, a NUL, "." or ".."):
+// every file operation of the shelf goes through here, so no name can reach
+// outside "My Bookshelf".
 QString pathInShelf(const QString& fileName);
+
+// Why a title cannot be the name of a stored book, or an empty string when it
+// can. Empty titles are the caller's own message.
+QString titleProblem(const QString& title);
 
 // The pointer line for a line number and an offset: "a<TAB>b\n".
 QString pointerLine(int a, int b);
@@ -21,13 +30,34 @@ QString pointerLine(int a, int b);
 // and, when asked, a reason the user can read.
 bool storeBook(const QString& title, const QString& text, int a, int b, QString* error = nullptr);
 
+// The message telling the user that a book could not be stored, and why.
+QString storeFailedText(const QString& title, const QString& reason);
+
+// The number at the start of the second tab-separated field of a pointer
+// line (or of a book text that carries its position), 0 when there is none.
+int readingPositionIn(QStringView s);
+
 // The reading position kept for a book: the number at the start of the
 // second tab-separated field of its pointer file, or of its book file when
 // there is no pointer file; 0 when there is no such number.
 int readReadingPosition(const QString& bookFile, const QString& pointerFile);
 
+// Whether a book file of that name is on the shelf (a file, not a folder).
+bool bookFileExists(const QString& bookFile);
+
 // The whole text of a book file; nothing when it cannot be read.
 std::optional<QString> readBookText(const QString& bookFile);
+
+// A book read back from the shelf: its whole text and its reading position,
+// which is kept within the text.
+struct StoredBook {
+    QString text;
+    int position = 0;
+};
+// Reads a book file and the reading position kept for it (from the pointer
+// file when there is one, otherwise from the book text itself). Nothing when
+// the book file is missing, is not a file, or cannot be read.
+std::optional<StoredBook> loadBook(const QString& bookFile, const QString& pointerFile);
 
 // Titles for the bookshelf window: every entry less its last 4 characters,
 // pointer files and ".DS_Store" skipped, sorted.

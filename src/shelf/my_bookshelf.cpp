@@ -1,0 +1,162 @@
+#include "shelf/my_bookshelf.h"
+
+#include "app/module1.h"
+#include "main_window/window1.h"
+#include "platform/dialogs.h"
+#include "prefs/pref_module.h"
+#include "shelf/bookshelf_store.h"
+
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QListWidget>
+#include <QPointer>
+#include <QPushButton>
+
+namespace {
+
+QPointer<MyBookshelf>& theShelf() {
+    static QPointer<MyBookshelf> shelf;
+    return shelf;
+}
+
+QPushButton* boldButton(const QString& caption, QWidget* parent) {
+    auto* b = new QPushButton(caption, parent);
+    QFont f = b->font();
+    f.setBold(true);
+    b->setFont(f);
+    // Only the selection makes Select Book the default button.
+    b->setAutoDefault(false);
+    b->setEnabled(false);
+    return b;
+}
+
+} // namespace
+
+MyBookshelf::MyBookshelf(Window1* main) : QDialog(main), main_(main) {
+    setObjectName(QStringLiteral("MyBookshelf"));
+    setWindowTitle(QStringLiteral("My Bookshelf"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setModal(false);
+    setFixedSize(308, 291);
+    setSizeGripEnabled(false);
+
+    MyBookNames = new QListWidget(this);
+    MyBookNames->setObjectName(QStringLiteral("MyBookNames"));
+    MyBookNames->setGeometry(20, 20, 268, 210);
+    MyBookNames->setSelectionMode(QAbstractItemView::SingleSelection);
+    MyBookNames->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    MyBookNames->setStyleSheet(
+        QStringLiteral("QListWidget::item { border-bottom: 1px solid palette(midlight); }"));
+    MyBookNames->setAccessibleName(QStringLiteral("Books on the shelf"));
+
+    SelectBook = boldButton(QStringLiteral("Select Book"), this);
+    SelectBook->setObjectName(QStringLiteral("SelectBook"));
+    SelectBook->setGeometry(20, 251, 100, 20);
+    DeleteBook = boldButton(QStringLiteral("Delete Book"), this);
+    DeleteBook->setObjectName(QStringLiteral("DeleteBook"));
+    DeleteBook->setGeometry(188, 251, 100, 20);
+
+    connect(MyBookNames, &QListWidget::itemSelectionChanged, this, [this] { MyBookNames_Change(); });
+    connect(MyBookNames, &QListWidget::itemDoubleClicked, this,
+            [this] { MyBookNames_DoubleClick(); });
+    connect(SelectBook, &QPushButton::clicked, this, [this] { SelectBook_Action(); });
+    connect(DeleteBook, &QPushButton::clicked, this, [this] { DeleteBook_Action(); });
+}
+
+MyBookshelf::~MyBookshelf() = default;
+
+MyBookshelf* MyBookshelf::current() { return theShelf(); }
+
+MyBookshelf* MyBookshelf::showFor(Window1* main) {
+    if (!theShelf()) theShelf() = new MyBookshelf(main);
+    MyBookshelf* shelf = theShelf();
+    shelf->show();
+    shelf->raise();
+    shelf->activateWindow();
+    return shelf;
+}
+
+void MyBookshelf::reject() { close(); }
+
+// Closing always closes: QDialog's own handling would route it through
+// reject() and back here.
+void MyBookshelf::closeEvent(QCloseEvent* event) { event->accept(); }
+
+void MyBookshelf::fillList() {
+    MyBookNames->clear();
+    MyBookNames->addItems(shelf::listTitles());
+}
+
+int MyBookshelf::selectedRow() const {
+    const QList<QListWidgetItem*> items = MyBookNames->selectedItems();
+    return items.isEmpty() ? -1 : MyBookNames->row(items.first());
+}
+
+void MyBookshelf::MyBookNames_Change() {
+    if (selectedRow() >= 0) {
+        SelectBook->setEnabled(true);
+        SelectBook->setDefault(true);
+        DeleteBook->setEnabled(true);
+    } else {
+        SelectBook->setEnabled(false);
+        DeleteBook->setEnabled(false);
+    }
+}
+
+void MyBookshelf::MyBookNames_DoubleClick() {
+    if (selectedRow() < 0) return;
+    SelectBook->setEnabled(true);
+    SelectBook_Action();
+}
+
+void MyBookshelf::SelectBook_Action() {
+    const int row = selectedRow();
+    if (row < 0) return;
+    const QString t = MyBookNames->item(row)->text();
+    std::optional<shelf::StoredBook> book =
+        shelf::loadBook(shelf::bookFileName(t), shelf::pointerFileName(t));
+    if (!book) {
+        // A folder or a file of another kind is listed too; loading nothing
+        // under its title would store an empty book of that name on closing.
+        platform::msgBox(QStringLiteral("\"%1\" is not a book and cannot be opened.").arg(t));
+        return;
+    }
+    Window1* w = main_;
+    Module1.CurPos = book->position;
+    w->BookField->setText(book->text);
+    w->BookMarkPlace->setTextColor(Qt::black);
+    for (QWidget* c : std::initializer_list<QWidget*>{w->MySpeak, w->PageGroupBox, w->PlaceGroupBox,
+                                                      w->BookMarkPlace, w->SearchGroupBox, w->Define})
+        c->setEnabled(true);
+    w->setWindowTitle(t);
+    w->BookField->setTextSize(prefModule.TextFontSize);
+    w->BookField->setSelection(Module1.CurPos, 0);
+    Module1.CurPos = w->BookField->selStart();
+    Module1.LastCurPos = Module1.CurPos;
+    w->BookField->setScrollPosition(w->BookField->lineNumberOf(Module1.CurPos));
+    Module1.LastBookSPos = w->BookField->scrollPosition();
+    w->BookField->setFocus();
+    w->update();
+    close();
+}
+
+void MyBookshelf::DeleteBook_Action() {
+    const int row = selectedRow();
+    if (row < 0) return;
+    const QString t = MyBookNames->item(row)->text();
+    const platform::Button answer =
+        platform::okCancel(QStringLiteral("Is it really OK to delete %1?").arg(t),
+                           platform::Icon::Caution, platform::Button::Cancel);
+    if (answer == platform::Button::OK) {
+        shelf::deleteBook(t);
+        delete MyBookNames->takeItem(row);
+        SelectBook->setDefault(false);
+        Window1* w = main_;
+        w->BookField->setText(QString());
+        w->setWindowTitle(QString());
+        for (QWidget* c : std::initializer_list<QWidget*>{w->MakeBook, w->MySpeak, w->Define})
+            c->setEnabled(false);
+    }
+    MyBookNames->clearSelection();
+    MyBookNames_Change();
+}

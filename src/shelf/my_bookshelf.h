@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QDialog>
+
+class QListWidget;
+class QPushButton;
+class Window1;
+
+// The bookshelf window: lists the titles on the shelf, opens one into the
+// main window or deletes one. Not modal; at most one exists, and closing it
+// destroys it.
+class MyBookshelf : public QDialog {
+    Q_OBJECT
+public:
+    // The open bookshelf window, or nullptr.
+    static MyBookshelf* current();
+    // Shows the bookshelf window, making it when there is none, and brings it
+    // to the front.
+    static MyBookshelf* showFor(Window1* main);
+
+    QListWidget* MyBookNames = nullptr;
+    QPushButton* SelectBook = nullptr;
+    QPushButton* DeleteBook = nullptr;
+
+    // Removes every row and lists the titles on the shelf.
+    void fillList();
+    // The selected row, or -1 when none is.
+    int selectedRow() const;
+
+    void MyBookNames_Change();
+    void MyBookNames_DoubleClick();
+    void SelectBook_Action();
+    void DeleteBook_Action();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    // Escape closes the window like its close box.
+    void reject() override;
+
+private:
+    explicit MyBookshelf(Window1* main);
+    ~MyBookshelf() override;
+    Window1* main_;
+};

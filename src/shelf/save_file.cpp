@@ -1,0 +1,162 @@
+#include "shelf/save_file.h"
+
+#include "app/module1.h"
+#include "main_window/window1.h"
+#include "platform/dialogs.h"
+#include "prefs/pref_module.h"
+#include "shelf/bookshelf_store.h"
+
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPointer>
+#include <QPushButton>
+
+namespace {
+
+QPointer<SaveFile>& theSaveWindow() {
+    static QPointer<SaveFile> window;
+    return window;
+}
+
+void makeBold(QWidget* w) {
+    QFont f = w->font();
+    f.setBold(true);
+    w->setFont(f);
+}
+
+} // namespace
+
+SaveFile::SaveFile(Window1* main) : QDialog(main), main_(main) {
+    setObjectName(QStringLiteral("SaveFile"));
+    setWindowTitle(QStringLiteral("Save Book File"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setModal(false);
+    setFixedSize(300, 170);
+
+    StaticText1 = new QLabel(
+        QStringLiteral("Enter name for this book and click on \"Save Book File\" pushbutton."), this);
+    StaticText1->setObjectName(QStringLiteral("StaticText1"));
+    StaticText1->setGeometry(38, 20, 224, 49);
+    StaticText1->setWordWrap(true);
+    StaticText1->setAlignment(Qt::AlignCenter);
+    makeBold(StaticText1);
+
+    MyBookTitle = new QLineEdit(this);
+    MyBookTitle->setObjectName(QStringLiteral("MyBookTitle"));
+    MyBookTitle->setGeometry(38, 86, 223, 22);
+    MyBookTitle->setAccessibleName(QStringLiteral("Book title"));
+    StaticText1->setBuddy(MyBookTitle);
+
+    SaveBook = new QPushButton(QStringLiteral("Save Book File"), this);
+    SaveBook->setObjectName(QStringLiteral("SaveBook"));
+    SaveBook->setGeometry(89, 130, 120, 20);
+    SaveBook->setAutoDefault(false);
+    makeBold(SaveBook);
+
+    // Lies beyond the window's right edge; hidden as well, so that screen
+    // readers do not announce it.
+    MyBookNames = new QListWidget(this);
+    MyBookNames->setObjectName(QStringLiteral("MyBookNames"));
+    MyBookNames->setGeometry(327, 4, 218, 162);
+    MyBookNames->setVisible(false);
+
+    connect(MyBookTitle, &QLineEdit::textChanged, this, [this] { MyBookTitle_TextChange(); });
+    connect(SaveBook, &QPushButton::clicked, this, [this] { SaveBook_Action(); });
+}
+
+SaveFile::~SaveFile() = default;
+
+SaveFile* SaveFile::current() { return theSaveWindow(); }
+
+SaveFile* SaveFile::showFor(Window1* main) {
+    if (!theSaveWindow()) {
+        theSaveWindow() = new SaveFile(main);
+        theSaveWindow()->Event_Open();
+    } else {
+        // A second new book while the window is still open: the shelf may
+        // have changed since it listed the names.
+        theSaveWindow()->Event_Open();
+    }
+    SaveFile* window = theSaveWindow();
+    window->show();
+    window->raise();
+    window->activateWindow();
+    window->MyBookTitle->setFocus();
+    return window;
+}
+
+void SaveFile::Event_Open() {
+    MyBookNames->clear();
+    MyBookNames->addItems(shelf::listAllNames());
+    MyBookTitle->setFocus();
+}
+
+void SaveFile::MyBookTitle_TextChange() {
+    SaveBook->setEnabled(true);
+    SaveBook->setDefault(true);
+}
+
+void SaveFile::SaveBook_Action() {
+    const QString t = MyBookTitle->text();
+    if (t.isEmpty()) {
+        platform::msgBox(QStringLiteral("You have not entered a title.  Try again!"));
+        MyBookTitle->setFocus();
+        return;
+    }
+    // The title becomes two file names: one that would leave the bookshelf or
+    // that the file system cannot hold is refused like the others.
+    if (const QString problem = shelf::titleProblem(t); !problem.isEmpty()) {
+        platform::msgBox(problem);
+        MyBookTitle->setFocus();
+        return;
+    }
+    for (int i = 0; i < MyBookNames->count(); ++i) {
+        if (MyBookNames->item(i)->text().compare(t, Qt::CaseInsensitive) == 0) {
+            platform::msgBox(
+                QStringLiteral("Sorry, that title has already been used!  Please select another!"));
+            MyBookTitle->clear();
+            return;
+        }
+    }
+    Module1.BookSPos = 0;
+    Module1.LastBookSPos = 0;
+    Module1.CurPos = 0;
+    Module1.LastCurPos = 0;
+    QString reason;
+    if (!shelf::storeBook(t, main_->BookField->text(), Module1.LastBookSPos, Module1.LastCurPos,
+                          &reason)) {
+        // The window stays open with the title, so the user can try again.
+        platform::msgBox(shelf::storeFailedText(t, reason));
+        return;
+    }
+    main_->setWindowTitle(t);
+    main_->SearchGroupBox->setEnabled(true);
+    main_->Define->setEnabled(true);
+    close();
+}
+
+void SaveFile::reject() { close(); }
+
+void SaveFile::closeEvent(QCloseEvent* event) {
+    Event_Close();
+    event->accept();
+}
+
+void SaveFile::Event_Close() {
+    Window1* w = main_;
+    w->MakeBook->setEnabled(false);
+    w->MySpeak->setEnabled(true);
+    w->BookField->setTextSize(prefModule.TextFontSize);
+    Module1.CurPos = 0;
+    Module1.LastCurPos = 0;
+    Module1.BookSPos = 0;
+    Module1.LastBookSPos = 0;
+    w->BookField->setScrollPosition(0);
+    w->BookField->setSelection(0, 0);
+    w->BookField->setFocus();
+    w->update();
+    w->StartAtBeginning_Action();
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "support/test_support.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QEvent>
+#include <QFile>
+#include <QString>
+#include <QStringList>
+
+namespace shelftest {
+
+// A text of short lines that never wrap, so a display line is a text line:
+// line 0 is 40 characters long (line end included), every other line 30.
+// Line 40 then starts at offset 1210 and holds offset 1234.
+inline QString shortLines(int count, const QString& first = QStringLiteral("Line")) {
+    QString text = first.leftJustified(39, u'.') + u'\n';
+    for (int i = 1; i < count; ++i) text += QStringLiteral("line %1").arg(i).leftJustified(29, u'.') + u'\n';
+    return text;
+}
+
+// The offset at which line n of shortLines starts.
+inline int lineStart(int n) { return n == 0 ? 0 : 40 + (n - 1) * 30; }
+
+// Every entry name of a folder, sorted.
+inline QStringList entries(const QString& folder) {
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                                  QDir::Name);
+}
+
+inline QByteArray readBytes(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+inline void writeBytes(const QString& path, const QByteArray& bytes) {
+    QDir().mkpath(path.section(u'/', 0, -2));
+    QFile f(path);
+    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) f.write(bytes);
+}
+
+// Lets windows closed with WA_DeleteOnClose go away.
+inline void flushDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+} // namespace shelftest

@@ -1,0 +1,397 @@
+#include "app/module1.h"
+#include "main_window/window1.h"
+#include "prefs/pref_module.h"
+#include "shelf/my_bookshelf.h"
+#include "shelf/save_file.h"
+#include "shelf_helpers.h"
+
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <gmock/gmock.h>
+
+using namespace testsupport;
+using namespace shelftest;
+using ::testing::ElementsAre;
+
+namespace {
+
+QStringList rows(const QListWidget* list) {
+    QStringList r;
+    for (int i = 0; i < list->count(); ++i) r.append(list->item(i)->text());
+    return r;
+}
+
+} // namespace
+
+class ShelfWindowsTest : public MainWindowTest {
+protected:
+    QString shelfPath(const QString& name) const { return home->bookshelf() + u'/' + name; }
+
+    // Writes the preferences (small window, 18 points) naming a current book.
+    void writePrefs(const QString& currentBook) {
+        writeFile(home->preferences(),
+                  QStringLiteral("#Window1Position 50,10,670,550\n#TextFontSize 18\n#CurrentBook %1\n")
+                      .arg(currentBook));
+    }
+    void putBook(const QString& title, const QString& text, const QString& pointer = {}) {
+        writeFile(shelfPath(title + ".txt"), text);
+        if (!pointer.isEmpty()) writeFile(shelfPath(title + "-Pointers.txt"), pointer);
+    }
+    MyBookshelf* openShelfAndSelect(const QString& title) {
+        w->SelectBook_Action();
+        MyBookshelf* s = MyBookshelf::current();
+        if (!s) return nullptr;
+        const auto found = s->MyBookNames->findItems(title, Qt::MatchExactly);
+        if (!found.isEmpty()) found.first()->setSelected(true);
+        return s;
+    }
+};
+
+// --- The save window ---
+
+TEST_F(ShelfWindowsTest, SaveWindowOpensWithTheNamesOnTheShelfAndTheFocusInTheTitle) {
+    putBook("Emma", "Emma's text", "2\t0\n");
+    openWindow();
+    w->SaveBook_Action();
+    SaveFile* s = SaveFile::current();
+    ASSERT_TRUE(s);
+    EXPECT_TRUE(s->isVisible());
+    EXPECT_FALSE(s->isModal());
+    EXPECT_EQ(s->windowTitle(), QStringLiteral("Save Book File"));
+    EXPECT_EQ(s->focusWidget(), s->MyBookTitle);
+    EXPECT_THAT(rows(s->MyBookNames), ElementsAre("Emma", "Emma-Pointers"));
+    EXPECT_FALSE(s->SaveBook->isDefault());
+    s->MyBookTitle->setText(QStringLiteral("P"));
+    EXPECT_TRUE(s->SaveBook->isEnabled());
+    EXPECT_TRUE(s->SaveBook->isDefault());
+
+    w->SaveBook_Action(); // pushed again: the same window
+    EXPECT_EQ(SaveFile::current(), s);
+}
+
+TEST_F(ShelfWindowsTest, SaveWindowRefusesTitlesAndKeepsTheBookUnstored) {
+    putBook("Emma", "Emma's text", "2\t0\n");
+    openWindow();
+    w->BookField->setText(QStringLiteral("A new book.\n\n"));
+    w->SaveBook_Action();
+    SaveFile* s = SaveFile::current();
+    ASSERT_TRUE(s);
+    const QString empty = QStringLiteral("You have not entered a title.  Try again!");
+    const QString used = QStringLiteral("Sorry, that title has already been used!  Please select another!");
+    const QString slash = QStringLiteral("A title cannot contain \"/\" or \"\\\".  Please select another!");
+    const struct {
+        QString title;
+        QString message;
+        QString fieldAfter;
+    } cases[] = {
+        {QString(), empty, QString()},
+        {QStringLiteral("emma"), used, QString()},
+        {QStringLiteral("EMMA"), used, QString()},
+        {QStringLiteral("Emma-Pointers"), used, QString()},
+        {QStringLiteral("../Emma"), slash, QStringLiteral("../Emma")},
+        {QStringLiteral("Notes\\Emma"), slash, QStringLiteral("Notes\\Emma")},
+        {QStringLiteral(".."), QStringLiteral("A title cannot be \".\" or \"..\".  Please select another!"),
+         QStringLiteral("..")},
+        {QString(250, u'x'),
+         QStringLiteral("That title is too long for a file name.  Please select a shorter one!"),
+         QString(250, u'x')},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title.toStdString());
+        dialogs->shown.clear();
+        s->MyBookTitle->setText(c.title);
+        s->SaveBook_Action();
+        ASSERT_EQ(dialogs->shown.size(), 1);
+        EXPECT_EQ(dialogs->shown[0].text, c.message);
+        EXPECT_THAT(dialogs->shown[0].buttons, ElementsAre(platform::Button::OK));
+        EXPECT_EQ(s->MyBookTitle->text(), c.fieldAfter);
+        EXPECT_EQ(SaveFile::current(), s);
+        EXPECT_TRUE(s->isVisible());
+    }
+    EXPECT_TRUE(w->windowTitle().isEmpty());
+    EXPECT_THAT(entries(home->bookshelf()), ElementsAre("Emma-Pointers.txt", "Emma.txt"));
+    EXPECT_THAT(entries(home->documents()), ElementsAre("My Bookshelf"));
+}
+
+TEST_F(ShelfWindowsTest, SavingStoresTheBookAndShowsItFromTheStart) {
+    openWindow();
+    const QString text = shortLines(300);
+    w->BookField->setText(text);
+    w->MakeBook->setEnabled(true);
+    w->BookField->setSelection(lineStart(200));
+    w->BookField->setScrollPosition(190);
+    Module1.CurPos = 77;
+    Module1.BookSPos = 190;
+    w->SaveBook_Action();
+    SaveFile* s = SaveFile::current();
+    ASSERT_TRUE(s);
+    s->MyBookTitle->setText(QStringLiteral(" "));
+    s->SaveBook_Action();
+    flushDeletes();
+
+    EXPECT_TRUE(dialogs->shown.isEmpty());
+    EXPECT_FALSE(SaveFile::current());
+    EXPECT_EQ(readFile(shelfPath(" .txt")), text);
+    EXPECT_EQ(readFile(shelfPath(" -Pointers.txt")), QStringLiteral("0\t0\n"));
+    EXPECT_EQ(w->windowTitle(), QStringLiteral(" "));
+    EXPECT_TRUE(w->MySpeak->isEnabled());
+    EXPECT_TRUE(w->Define->isEnabled());
+    EXPECT_TRUE(w->SearchGroupBox->isEnabled());
+    EXPECT_FALSE(w->MakeBook->isEnabled());
+    EXPECT_EQ(w->BookField->selStart(), 0);
+    EXPECT_EQ(w->BookField->scrollPosition(), 0);
+    EXPECT_EQ(w->BookField->textSize(), 18);
+    EXPECT_EQ(Module1.CurPos, 0);
+    EXPECT_EQ(Module1.LastCurPos, 0);
+    EXPECT_EQ(Module1.BookSPos, 0);
+    EXPECT_EQ(Module1.LastBookSPos, 0);
+}
+
+TEST_F(ShelfWindowsTest, ClosingTheSaveWindowWithoutSavingStoresNothing) {
+    openWindow();
+    w->BookField->setText(shortLines(100));
+    w->MakeBook->setEnabled(true);
+    w->SaveBook_Action();
+    SaveFile* s = SaveFile::current();
+    ASSERT_TRUE(s);
+    s->MyBookTitle->setText(QStringLiteral("Unsaved"));
+    s->close();
+    flushDeletes();
+    EXPECT_FALSE(SaveFile::current());
+    EXPECT_TRUE(entries(home->bookshelf()).isEmpty());
+    EXPECT_TRUE(w->windowTitle().isEmpty());
+    EXPECT_FALSE(w->MakeBook->isEnabled());
+    EXPECT_TRUE(w->MySpeak->isEnabled());
+    EXPECT_EQ(w->BookField->selStart(), 0);
+}
+
+TEST_F(ShelfWindowsTest, AFailedSaveIsReportedAndTheWindowStaysOpen) {
+    openWindow();
+    w->BookField->setText(QStringLiteral("A new book."));
+    w->SaveBook_Action();
+    SaveFile* s = SaveFile::current();
+    ASSERT_TRUE(s);
+    // A file where the bookshelf folder should be: nothing can be stored.
+    QDir(home->bookshelf()).removeRecursively();
+    writeFile(home->bookshelf(), QStringLiteral("not a folder"));
+    s->MyBookTitle->setText(QStringLiteral("Persuasion"));
+    s->SaveBook_Action();
+    ASSERT_EQ(dialogs->shown.size(), 1);
+    EXPECT_EQ(dialogs->shown[0].text,
+              QStringLiteral("The book \"Persuasion\" could not be saved: the folder \"%1\" cannot be made")
+                  .arg(home->bookshelf()));
+    EXPECT_EQ(SaveFile::current(), s);
+    EXPECT_EQ(s->MyBookTitle->text(), QStringLiteral("Persuasion"));
+    EXPECT_TRUE(w->windowTitle().isEmpty());
+}
+
+// --- The bookshelf window ---
+
+TEST_F(ShelfWindowsTest, SelectBookStoresTheLoadedBookAndListsTheShelf) {
+    putBook("Emma", shortLines(100), "2\t0\n");
+    for (const char* name : {"Persuasion.txt", "notes.rtf", ".DS_Store", "Persuasion-Pointers.txt"})
+        writeFile(shelfPath(name), QStringLiteral("x"));
+    writePrefs(QStringLiteral("Persuasion.txt"));
+    openWindow();
+    ASSERT_EQ(w->windowTitle(), QStringLiteral("Persuasion"));
+    // Make Emma the loaded book by opening it, then edit it.
+    MyBookshelf* s = openShelfAndSelect(QStringLiteral("Emma"));
+    ASSERT_TRUE(s);
+    s->SelectBook_Action();
+    flushDeletes();
+    ASSERT_EQ(w->windowTitle(), QStringLiteral("Emma"));
+    w->BookField->setSelection(0);
+    w->BookField->insertPlainText(QStringLiteral("Chapter 1.\n"));
+    const QString edited = w->BookField->text();
+    w->BookField->setSelection(1234 + 11); // line 40 of the old text, now line 41
+    prefModule.CurrentBook = QStringLiteral("Persuasion.txt");
+
+    w->SelectBook_Action();
+    EXPECT_EQ(readFile(shelfPath("Emma.txt")), edited);
+    EXPECT_EQ(readFile(shelfPath("Emma-Pointers.txt")), QStringLiteral("43\t1245\n"));
+    EXPECT_EQ(prefModule.CurrentBook, QStringLiteral("Emma.txt"));
+    EXPECT_EQ(Module1.CurPos, 1245);
+    s = MyBookshelf::current();
+    ASSERT_TRUE(s);
+    EXPECT_TRUE(s->isVisible());
+    EXPECT_EQ(s->windowTitle(), QStringLiteral("My Bookshelf"));
+    EXPECT_THAT(rows(s->MyBookNames), ElementsAre("Emma", "notes", "Persuasion"));
+    EXPECT_EQ(s->selectedRow(), -1);
+    EXPECT_FALSE(s->SelectBook->isEnabled());
+    EXPECT_FALSE(s->DeleteBook->isEnabled());
+    for (QWidget* c : {static_cast<QWidget*>(w->PlaceGroupBox), static_cast<QWidget*>(w->BookMarkPlace),
+                       static_cast<QWidget*>(w->SearchGroupBox), static_cast<QWidget*>(w->PageGroupBox)})
+        EXPECT_FALSE(c->isEnabled()) << c->objectName().toStdString();
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Emma")); // still loaded meanwhile
+}
+
+TEST_F(ShelfWindowsTest, SelectBookWithNoBookLoadedStoresNothing) {
+    openWindow();
+    w->BookField->setText(QStringLiteral("pasted, not yet a book"));
+    w->SelectBook_Action();
+    EXPECT_TRUE(entries(home->bookshelf()).isEmpty());
+    EXPECT_TRUE(prefModule.CurrentBook.isEmpty());
+    ASSERT_TRUE(MyBookshelf::current());
+    EXPECT_EQ(MyBookshelf::current()->MyBookNames->count(), 0);
+}
+
+TEST_F(ShelfWindowsTest, SelectBookThatCannotStoreTellsTheUserAndKeepsTheBook) {
+    putBook("Emma", shortLines(100), "2\t0\n");
+    writePrefs(QStringLiteral("Emma.txt"));
+    openWindow();
+    ASSERT_TRUE(w->PageGroupBox->isEnabled());
+    QDir(home->bookshelf()).removeRecursively();
+    writeFile(home->bookshelf(), QStringLiteral("not a folder"));
+    w->SelectBook_Action();
+    ASSERT_EQ(dialogs->shown.size(), 1);
+    EXPECT_TRUE(dialogs->shown[0].text.startsWith(QStringLiteral("The book \"Emma\" could not be saved: ")));
+    EXPECT_FALSE(MyBookshelf::current());
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Emma"));
+    EXPECT_TRUE(w->PageGroupBox->isEnabled());
+    EXPECT_TRUE(w->SearchGroupBox->isEnabled());
+}
+
+TEST_F(ShelfWindowsTest, SelectionEnablesTheButtonsAndMakesSelectBookTheDefault) {
+    putBook("Emma", "text");
+    openWindow();
+    w->SelectBook_Action();
+    MyBookshelf* s = MyBookshelf::current();
+    ASSERT_TRUE(s);
+    EXPECT_FALSE(s->SelectBook->isDefault());
+    s->MyBookNames->item(0)->setSelected(true);
+    EXPECT_TRUE(s->SelectBook->isEnabled());
+    EXPECT_TRUE(s->DeleteBook->isEnabled());
+    EXPECT_TRUE(s->SelectBook->isDefault());
+    s->MyBookNames->clearSelection();
+    EXPECT_FALSE(s->SelectBook->isEnabled());
+    EXPECT_FALSE(s->DeleteBook->isEnabled());
+}
+
+TEST_F(ShelfWindowsTest, OpeningABookRestoresItsPlaceWithThatLineOnTop) {
+    putBook("Emma", shortLines(300), QStringLiteral("62\t%1\n").arg(lineStart(60) + 5));
+    openWindow();
+    w->show();
+    MyBookshelf* s = openShelfAndSelect(QStringLiteral("Emma"));
+    ASSERT_TRUE(s);
+    s->SelectBook_Action();
+    flushDeletes();
+    EXPECT_FALSE(MyBookshelf::current());
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Emma"));
+    EXPECT_EQ(w->BookField->text(), shortLines(300));
+    EXPECT_EQ(w->BookField->selStart(), lineStart(60) + 5);
+    EXPECT_EQ(w->BookField->selLength(), 0);
+    EXPECT_EQ(w->BookField->scrollPosition(), 60);
+    EXPECT_EQ(Module1.CurPos, lineStart(60) + 5);
+    EXPECT_EQ(Module1.LastCurPos, lineStart(60) + 5);
+    EXPECT_EQ(Module1.LastBookSPos, 60);
+    EXPECT_EQ(w->BookField->textSize(), 18);
+    EXPECT_EQ(w->BookMarkPlace->textColor(), QColor(Qt::black));
+    for (QWidget* c : {static_cast<QWidget*>(w->MySpeak), static_cast<QWidget*>(w->PageGroupBox),
+                       static_cast<QWidget*>(w->PlaceGroupBox), static_cast<QWidget*>(w->BookMarkPlace),
+                       static_cast<QWidget*>(w->SearchGroupBox), static_cast<QWidget*>(w->Define)})
+        EXPECT_TRUE(c->isEnabled()) << c->objectName().toStdString();
+    EXPECT_TRUE(prefModule.CurrentBook.isEmpty()); // opening does not change it
+}
+
+TEST_F(ShelfWindowsTest, OpeningWithoutPointerFileUsesThePositionInTheBookText) {
+    const QString text = QStringLiteral("12\t345\t") + shortLines(100);
+    putBook("Emma", text);
+    openWindow();
+    MyBookshelf* s = openShelfAndSelect(QStringLiteral("Emma"));
+    ASSERT_TRUE(s);
+    s->SelectBook_Action();
+    EXPECT_EQ(w->BookField->text(), text);
+    EXPECT_EQ(w->BookField->selStart(), 345);
+}
+
+TEST_F(ShelfWindowsTest, DoubleClickOpensTheSelectedTitleOnly) {
+    putBook("Emma", "Emma's text", "2\t3\n");
+    openWindow();
+    w->SelectBook_Action();
+    MyBookshelf* s = MyBookshelf::current();
+    ASSERT_TRUE(s);
+    s->MyBookNames_DoubleClick();
+    EXPECT_TRUE(w->windowTitle().isEmpty());
+    EXPECT_EQ(MyBookshelf::current(), s);
+    s->MyBookNames->item(0)->setSelected(true);
+    s->MyBookNames_DoubleClick();
+    flushDeletes();
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Emma"));
+    EXPECT_EQ(w->BookField->selStart(), 3);
+    EXPECT_FALSE(MyBookshelf::current());
+}
+
+TEST_F(ShelfWindowsTest, AnEntryThatIsNotABookIsNotOpened) {
+    putBook("Emma", "Emma's text", "2\t3\n");
+    writeFile(shelfPath("notes.rtf"), QStringLiteral("{\\rtf1}"));
+    QDir(home->bookshelf()).mkpath(QStringLiteral("Drafts"));
+    writePrefs(QStringLiteral("Emma.txt"));
+    openWindow();
+    for (const QString& entry : {QStringLiteral("notes"), QStringLiteral("Dr")}) {
+        SCOPED_TRACE(entry.toStdString());
+        dialogs->shown.clear();
+        MyBookshelf* s = openShelfAndSelect(entry);
+        ASSERT_TRUE(s);
+        ASSERT_EQ(s->selectedRow(), s->MyBookNames->row(s->MyBookNames->findItems(entry, Qt::MatchExactly)[0]));
+        s->SelectBook_Action();
+        ASSERT_EQ(dialogs->shown.size(), 1);
+        EXPECT_EQ(dialogs->shown[0].text, QStringLiteral("\"%1\" is not a book and cannot be opened.").arg(entry));
+        EXPECT_EQ(w->windowTitle(), QStringLiteral("Emma"));
+        EXPECT_EQ(w->BookField->text(), QStringLiteral("Emma's text"));
+        EXPECT_EQ(MyBookshelf::current(), s);
+    }
+}
+
+TEST_F(ShelfWindowsTest, DeletingWithOkRemovesTheBookAndUnloadsTheMainWindow) {
+    putBook("Emma", "Emma's text", "2\t3\n");
+    putBook("Persuasion", "Anne", "2\t0\n");
+    writePrefs(QStringLiteral("Emma.txt"));
+    openWindow();
+    MyBookshelf* s = openShelfAndSelect(QStringLiteral("Persuasion"));
+    ASSERT_TRUE(s);
+    dialogs->answers = {platform::Button::OK};
+    s->DeleteBook_Action();
+
+    ASSERT_EQ(dialogs->shown.size(), 1);
+    const platform::MessageRequest& box = dialogs->shown[0];
+    EXPECT_EQ(box.text, QStringLiteral("Is it really OK to delete Persuasion?"));
+    EXPECT_EQ(box.icon, platform::Icon::Caution);
+    EXPECT_THAT(box.buttons, ElementsAre(platform::Button::OK, platform::Button::Cancel));
+    EXPECT_EQ(box.defaultButton, platform::Button::Cancel);
+
+    EXPECT_THAT(entries(home->bookshelf()), ElementsAre("Emma-Pointers.txt", "Emma.txt"));
+    EXPECT_THAT(rows(s->MyBookNames), ElementsAre("Emma"));
+    EXPECT_EQ(s->selectedRow(), -1);
+    EXPECT_FALSE(s->SelectBook->isEnabled());
+    EXPECT_FALSE(s->DeleteBook->isEnabled());
+    EXPECT_FALSE(s->SelectBook->isDefault());
+    // The loaded book (Emma, stored when the shelf opened) is unloaded too.
+    EXPECT_TRUE(w->BookField->text().isEmpty());
+    EXPECT_TRUE(w->windowTitle().isEmpty());
+    EXPECT_FALSE(w->MakeBook->isEnabled());
+    EXPECT_FALSE(w->MySpeak->isEnabled());
+    EXPECT_FALSE(w->Define->isEnabled());
+    EXPECT_EQ(readFile(shelfPath("Emma.txt")), QStringLiteral("Emma's text"));
+}
+
+TEST_F(ShelfWindowsTest, CancellingTheDeletionKeepsEverything) {
+    putBook("Emma", "Emma's text", "2\t3\n");
+    putBook("Persuasion", "Anne", "2\t0\n");
+    writePrefs(QStringLiteral("Emma.txt"));
+    openWindow();
+    MyBookshelf* s = openShelfAndSelect(QStringLiteral("Persuasion"));
+    ASSERT_TRUE(s);
+    s->DeleteBook_Action(); // the default answer, Cancel
+    ASSERT_EQ(dialogs->shown.size(), 1);
+    EXPECT_THAT(entries(home->bookshelf()),
+                ElementsAre("Emma-Pointers.txt", "Emma.txt", "Persuasion-Pointers.txt", "Persuasion.txt"));
+    EXPECT_THAT(rows(s->MyBookNames), ElementsAre("Emma", "Persuasion"));
+    EXPECT_EQ(s->selectedRow(), -1);
+    EXPECT_FALSE(s->SelectBook->isEnabled());
+    EXPECT_FALSE(s->DeleteBook->isEnabled());
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Emma"));
+    EXPECT_EQ(w->BookField->text(), QStringLiteral("Emma's text"));
+}
