@@ -1,6 +1,176 @@
+#include "app/module1.h"
+#include "book/book_text.h"
+#include "book/wait_window.h"
 #include "main_window/window1.h"
+#include "platform/desktop.h"
+#include "platform/dialogs.h"
+#include "prefs/pref_module.h"
+#include "shelf/bookshelf_store.h"
 
-void Window1::GetBook_Action() {}
-void Window1::MakeBook_Action() {}
-void Window1::TrimBook_Action() {}
-void Window1::ParseText() {}
+#include <QClipboard>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QUrl>
+
+namespace {
+
+const QUrl GutenbergHome(QStringLiteral("https://www.gutenberg.org/"));
+
+// Stores the loaded book before the field is given up. A failure is told
+// with the title and the reason, and the caller keeps the book loaded, so no
+// text is lost without the user knowing.
+bool storeLoadedBook(const QString& title, const QString& text, int a, int b) {
+    QString error;
+    if (shelf::storeBook(title, text, a, b, &error)) return true;
+    platform::msgBox(QStringLiteral("The book \"%1\" could not be stored: %2").arg(title, error));
+    return false;
+}
+
+void enableAll(std::initializer_list<QWidget*> widgets, bool enabled) {
+    for (QWidget* w : widgets) w->setEnabled(enabled);
+}
+
+} // namespace
+
+void Window1::GetBook_Action() {
+    const std::initializer_list<QWidget*> held{PlaceGroupBox, SearchGroupBox, PageGroupBox,
+                                               BookMarkPlace, MySpeak,        Define};
+    QList<bool> wasEnabled;
+    for (QWidget* w : held) wasEnabled.append(w->isEnabled());
+    enableAll(held, false);
+    repaint();
+
+    const QString title = windowTitle();
+    if (!title.isEmpty()) {
+        if (!storeLoadedBook(title, BookField->text(), Module1.BookSPos, Module1.CurPos)) {
+            qsizetype i = 0;
+            for (QWidget* w : held) w->setEnabled(wasEnabled[i++]);
+            return;
+        }
+        setWindowTitle(QString());
+        BookField->setText(QString());
+        BookField->repaint();
+    }
+
+    Module1.CurPos = 0;
+    Module1.BookSPos = 0;
+    BookField->setScrollPosition(0);
+    BookField->setSelection(0);
+    setWindowTitle(QString());
+    MakeBook->setEnabled(true);
+    repaint();
+
+    const QString text =
+        QStringLiteral("I will take you to a web site with free books.  Find an interesting book "
+                       "available in plain text format, us-ascii encoding, and no compression. "
+                       "Click on that link and copy the entire text. Then, click on the large "
+                       "Parlavox field and click on the 'Make Book' button.\n\n"
+                       "User assumes responsibility for meeting copyright laws!");
+    if (platform::okCancel(text, platform::Icon::Caution, platform::Button::Cancel) ==
+        platform::Button::OK)
+        platform::desktop().openUrl(GutenbergHome);
+}
+
+void Window1::MakeBook_Action() {
+    enableAll({PlaceGroupBox, SearchGroupBox, PageGroupBox}, false);
+    Module1.CachedText = BookField->text();
+
+    const QString title = windowTitle();
+    if (!title.isEmpty()) {
+        const platform::Button answer = platform::yesNoCancel(
+            QStringLiteral("You have a book loaded already.  Do you want to save it first?"),
+            platform::Icon::Question, platform::Button::Cancel);
+        if (answer == platform::Button::Yes) {
+            if (!storeLoadedBook(title, Module1.CachedText, Module1.LastBookSPos,
+                                 Module1.LastCurPos))
+                return;
+        } else if (answer != platform::Button::No) {
+            return;
+        }
+        BookField->setText(QString());
+        setWindowTitle(QString());
+    }
+
+    // Only the clipboard's plain text is taken, never the HTML a browser puts
+    // beside it. BookField2 is left empty: the text itself is the test.
+    BookField2->clear();
+    const QString pasted = QGuiApplication::clipboard()->text();
+    if (pasted.isEmpty()) {
+        platform::msgBox(QStringLiteral("First, load the clipboard with a book by clicking on the "
+                                        "Get Book button or copying text from another source!"));
+        BookField->setText(Module1.CachedText);
+        repaint();
+        return;
+    }
+
+    // E-texts come with CR LF line ends and often a byte-order mark; the
+    // trimming and the reflow know only the line feed.
+    BookField->insertPlainText(book::normalizeLineEnds(pasted));
+    repaint();
+    BookField->setTextSize(prefModule.TextFontSize);
+    repaint();
+    Module1.CachedText = BookField->text();
+
+    TrimBook_Action();
+}
+
+void Window1::TrimBook_Action() {
+    QGuiApplication::clipboard()->setText(QString());
+
+    book::TrimResult trimmed = book::trimGutenberg(BookField->text());
+    if (trimmed.found) {
+        BookField->setText(trimmed.text);
+        repaint();
+    } else {
+        const platform::Button answer = platform::okCancel(
+            QStringLiteral("Header/Footer not found. Is it OK to continue to parse text or do you "
+                           "want to cancel?"),
+            platform::Icon::Caution, platform::Button::Cancel);
+        if (answer != platform::Button::OK) {
+            BookField->setText(QString());
+            MakeBook->setEnabled(false);
+            MySpeak->setEnabled(true);
+            Module1.CurPos = 0;
+            Module1.BookSPos = 0;
+            BookField->setSelection(0);
+            BookField->setFocus();
+            repaint();
+            return;
+        }
+        BookField->setText(Module1.CachedText);
+        repaint();
+        Module1.NotGutenberg = true;
+    }
+
+    BookField->setSelection(0);
+    Module1.BookSPos = 0;
+    // The field is emptied by the reflow straight away; the scroll bar is set
+    // directly so that the whole pasted text is not laid out for nothing.
+    BookField->verticalScrollBar()->setValue(Module1.BookSPos);
+    WaitWindow::showWindow(this);
+    ParseText();
+}
+
+void Window1::ParseText() {
+    const QString input = BookField->text();
+    Module1.BigBook.clear();
+    Module1.ShortStr.clear();
+    BookField->setText(QString());
+
+    WaitWindow* wait = WaitWindow::current();
+    const book::ReflowMode mode =
+        Module1.NotGutenberg ? book::ReflowMode::KeepLines : book::ReflowMode::Join;
+    const QString output = book::reflow(input, mode, [wait](qsizetype waiting) {
+        if (wait) wait->setCount(waiting);
+    });
+    BookField->setText(output);
+
+    Module1.NotGutenberg = false;
+    enableAll({PageDown, PageGroupBox, BookMarkPlace, PlaceGroupBox}, true);
+    repaint();
+    WaitWindow::closeWindow();
+    SaveBook_Action();
+}

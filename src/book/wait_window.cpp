@@ -1,0 +1,83 @@
+#include "book/wait_window.h"
+
+#include <QCoreApplication>
+#include <QWindow>
+
+namespace {
+
+// About one frame of a 60 Hz screen.
+constexpr qint64 PaintIntervalMs = 16;
+constexpr qint64 ExposeWaitMs = 250;
+
+// A window just shown reaches the screen only once the window system has
+// exposed it, and the reflow that follows does not return to the event loop:
+// without this wait every repaint of the countdown would be dropped. Input
+// and network events stay queued, so no other command can start meanwhile.
+void waitUntilExposed(QWidget* window) {
+    QWindow* handle = window->windowHandle();
+    QElapsedTimer waited;
+    waited.start();
+    while (handle && !handle->isExposed() && waited.elapsed() < ExposeWaitMs)
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents |
+                                            QEventLoop::ExcludeSocketNotifiers,
+                                        10);
+}
+
+QLabel* boldLabel(QWidget* parent, const char* name, const QString& text, const QRect& geometry,
+                  Qt::Alignment alignment) {
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(QString::fromLatin1(name));
+    label->setGeometry(geometry);
+    label->setAlignment(alignment);
+    QFont font = label->font();
+    font.setBold(true);
+    label->setFont(font);
+    return label;
+}
+
+} // namespace
+
+QPointer<WaitWindow> WaitWindow::instance_;
+
+WaitWindow::WaitWindow(QWidget* parent)
+    : QWidget(parent, Qt::Dialog | Qt::FramelessWindowHint | Qt::CustomizeWindowHint) {
+    setObjectName(QStringLiteral("WaitWindow"));
+    setFixedSize(197, 140);
+    StaticText1 = boldLabel(
+        this, "StaticText1",
+        QStringLiteral(
+            "Please wait while the header, footer and extraneous characters are removed."),
+        {20, 20, 157, 68}, Qt::AlignCenter);
+    StaticText1->setWordWrap(true);
+    StaticText2 = boldLabel(this, "StaticText2", QStringLiteral("Count Down:"), {20, 100, 88, 20},
+                            Qt::AlignLeft | Qt::AlignVCenter);
+    CountDown = boldLabel(this, "CountDown", QString(), {113, 100, 64, 20},
+                          Qt::AlignRight | Qt::AlignVCenter);
+}
+
+WaitWindow* WaitWindow::showWindow(QWidget* parent) {
+    if (!instance_) {
+        instance_ = new WaitWindow(parent);
+        if (parent) instance_->move(parent->geometry().center() - instance_->rect().center());
+    }
+    instance_->show();
+    instance_->raise();
+    waitUntilExposed(instance_);
+    instance_->sincePaint_.invalidate();
+    return instance_;
+}
+
+WaitWindow* WaitWindow::current() { return instance_; }
+
+void WaitWindow::closeWindow() {
+    if (!instance_) return;
+    instance_->close();
+    delete instance_;
+}
+
+void WaitWindow::setCount(qsizetype waiting) {
+    CountDown->setText(QString::number(waiting));
+    if (sincePaint_.isValid() && sincePaint_.elapsed() < PaintIntervalMs) return;
+    repaint();
+    sincePaint_.start();
+}
