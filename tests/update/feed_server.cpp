@@ -69,10 +69,10 @@ bool waitUntil(const std::function<bool()>& done, int ms) {
 void spin(int ms) {
     QElapsedTimer timer;
     timer.start();
-    while (timer.elapsed() < ms) {
+    do {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
+    } while (timer.elapsed() < ms);
 }
 
 } // namespace updatetest

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QEvent>
 #include <QList>
 #include <QPointer>
 #include <QTcpServer>
@@ -40,5 +41,12 @@ QString refusingBase();
 bool waitUntil(const std::function<bool()>& done, int ms = 15000);
 // Runs the event loop for a while, deferred deletes included.
 void spin(int ms);
+
+// Keeps a closed window from being deleted while installed, as a nested
+// event loop would, so the test can see what still reaches it.
+class DeleteBlocker : public QObject {
+public:
+    bool eventFilter(QObject*, QEvent* event) override { return event->type() == QEvent::DeferredDelete; }
+};
 
 } // namespace updatetest

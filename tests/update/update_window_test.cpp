@@ -99,7 +99,6 @@ TEST_F(UpdateCheckTest, CurrentVersionSaysSoThenClosesBothWindows) {
         server.serve(200, c.page);
         // The label must read the result by the time the box is up.
         QString labelAtMessage;
-        auto recorder = std::make_shared<platform::ScriptedDialogs>();
         struct Spy : platform::Dialogs {
             std::shared_ptr<platform::ScriptedDialogs> inner;
             QString* label;
@@ -253,6 +252,8 @@ TEST_F(UpdateCheckTest, CancelWhileWaitingClosesTheWindowAndNothingArrivesLater)
         ASSERT_TRUE(u);
         ASSERT_TRUE(waitUntil([&] { return !server.requestLines.isEmpty(); }));
 
+        updatetest::DeleteBlocker keepAlive;
+        u->installEventFilter(&keepAlive);
         if (way == Way::Escape) {
             QKeyEvent key(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
             QCoreApplication::sendEvent(u, &key);
@@ -262,10 +263,16 @@ TEST_F(UpdateCheckTest, CancelWhileWaitingClosesTheWindowAndNothingArrivesLater)
             u->close();
         }
         EXPECT_EQ(updateWindow::instance(), nullptr);
+        // The answer comes while the closed window still awaits deletion.
         server.release();
         spin(300);
-        EXPECT_FALSE(u);
+        ASSERT_TRUE(u);
+        EXPECT_FALSE(u->isVisible());
         EXPECT_TRUE(dialogs->shown.isEmpty());
+        u->removeEventFilter(&keepAlive);
+        u->deleteLater();
+        spin(0);
+        EXPECT_FALSE(u);
         EXPECT_EQ(desktop->beeps, 0);
         EXPECT_NE(selfTest::instance(), nullptr);
     }
