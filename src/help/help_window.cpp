@@ -40,8 +40,6 @@ Help* Help::showHelp() {
     if (!theHelp) {
         theHelp = new Help;
         theHelp->show();
-        // The focus was given before the window could take it.
-        theHelp->TextArea1->setFocus();
     }
     theHelp->raise();
     theHelp->activateWindow();

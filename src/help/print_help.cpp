@@ -78,14 +78,18 @@ void StyledTextPrinter::drawBlock(QPainter& painter, const QRectF& rect) {
     while (end < lines_.size() && lines_[end].bottom() - top <= rect.height()) ++end;
     const qreal bottom = lines_[end - 1].bottom();
 
-    QAbstractTextDocumentLayout::PaintContext context;
-    context.palette.setColor(QPalette::Text, Qt::black);
     // Sideways the clip leaves room for slanted letters; up and down it
     // ends with the block's last whole line.
-    context.clip = QRectF(-rect.left(), top, doc_->textWidth() + 2 * rect.left(), bottom - top);
+    const QRectF clip(-rect.left(), top, doc_->textWidth() + 2 * rect.left(), bottom - top);
+    QAbstractTextDocumentLayout::PaintContext context;
+    context.palette.setColor(QPalette::Text, Qt::black);
+    // The layout draws every line that touches its clip; a line that only
+    // borders the block must not be drawn, or the page would hold hidden
+    // copies of its neighbours' lines.
+    context.clip = clip.adjusted(0, 1, 0, -1);
     painter.save();
     painter.translate(rect.left(), rect.top() - top);
-    painter.setClipRect(context.clip);
+    painter.setClipRect(clip);
     doc_->documentLayout()->draw(&painter, context);
     painter.restore();
     next_ = end;
