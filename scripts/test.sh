@@ -13,7 +13,12 @@ cmake --build build/asan
 export PARLAVOX_SERVICES_DIR
 PARLAVOX_SERVICES_DIR=$(mktemp -d /tmp/parlavox-services.XXXXXX)
 trap 'scripts/services.sh stop; rm -rf "$PARLAVOX_SERVICES_DIR"' EXIT
-scripts/services.sh start
+# Where the tests (and the program under test) find the audio server and
+# speech-dispatcher that services.sh starts.
+export PULSE_SERVER="unix:$PARLAVOX_SERVICES_DIR/pulse.sock"
+export SPEECHD_ADDRESS="unix_socket:$PARLAVOX_SERVICES_DIR/speechd.sock"
+# Without them the real-speech test fails and says why; the others still run.
+scripts/services.sh start || echo "The speech services did not start." >&2
 
 export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1

@@ -14,9 +14,15 @@ namespace platform {
 class SpeechSynthesizer {
 public:
     virtual ~SpeechSynthesizer() = default;
+    // False when the text could not be handed to the speech service;
+    // speechError() then says why.
     virtual bool startSpeakingString(const QString& Text) = 0;
     virtual bool isSpeaking() = 0;
     virtual void stopSpeaking() = 0;
+    // Why speech is not available (the service cannot be reached, or it
+    // never began the text it accepted); empty while all is well. Only
+    // meaningful once startSpeakingString failed or isSpeaking turned false.
+    virtual QString speechError() const { return {}; }
 };
 
 using SynthesizerFactory = std::function<std::unique_ptr<SpeechSynthesizer>()>;
@@ -32,29 +38,37 @@ std::unique_ptr<SpeechSynthesizer> createSystemSynthesizer();
 // What a scripted synthesizer shares with the test that drives it.
 struct ScriptedSpeech {
     QStringList spoken;  // every text passed to startSpeakingString, in order
-    bool speaking = false; // what isSpeaking answers
+    bool speaking = false; // what isSpeaking answers for the latest text
     int stops = 0;
     int created = 0;
+    // When set, speech is "not available": startSpeakingString fails, and a
+    // text being spoken ends with this as its error.
+    QString error;
 };
 
 // A stand-in for tests: speaks nothing, records everything, and is
-// "speaking" for as long as the test says.
+// "speaking" for as long as the test says. Like the real one, a synthesizer
+// that was never given a text is not speaking.
 class ScriptedSynthesizer : public SpeechSynthesizer {
 public:
     explicit ScriptedSynthesizer(std::shared_ptr<ScriptedSpeech> state) : state_(std::move(state)) {}
     bool startSpeakingString(const QString& Text) override {
+        if (!state_->error.isEmpty()) return false;
         state_->spoken.append(Text);
         state_->speaking = true;
+        started_ = true;
         return true;
     }
-    bool isSpeaking() override { return state_->speaking; }
+    bool isSpeaking() override { return started_ && state_->speaking; }
     void stopSpeaking() override {
         ++state_->stops;
         state_->speaking = false;
     }
+    QString speechError() const override { return state_->error; }
 
 private:
     std::shared_ptr<ScriptedSpeech> state_;
+    bool started_ = false;
 };
 
 // Installs a factory of scripted synthesizers sharing one state, and returns it.

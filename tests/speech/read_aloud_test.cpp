@@ -1,0 +1,322 @@
+#include "speech_fixture.h"
+
+#include <QScrollBar>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+using speechtest::madeBook;
+using speechtest::paragraphStart;
+
+const QStringList Three{QStringLiteral("Alpha beta gamma."), QStringLiteral("Delta epsilon."),
+                        QStringLiteral("Zeta eta theta.")};
+
+// Every text handed to the synthesizer when the book is read to its end.
+QStringList spokenFromStart(const QStringList& paragraphs) {
+    QStringList out;
+    for (const QString& p : paragraphs) out << p + u"\n"_s;
+    return out;
+}
+
+class ReadAloud : public speechtest::ReadAloudTest {
+protected:
+    // Reads on until the end-of-book handling has run; fails if it never comes.
+    void readToEnd() {
+        for (int guard = 0; guard < 100 && !w->LastPara->isActive(); ++guard) {
+            speakThrough();
+            if (HasFatalFailure()) return;
+        }
+        ASSERT_TRUE(w->LastPara->isActive()) << "the last stretch was never reached";
+        endSpeech();
+        w->LastPara_Action();
+    }
+
+    void expectIdle() {
+        EXPECT_EQ(timers(), (std::vector<bool>{false, false, false}));
+        EXPECT_FALSE(Module1.EndOfBookFlag);
+    }
+};
+
+TEST_F(ReadAloud, AMadeBookIsSpokenParagraphByParagraphOnceAndInOrder) {
+    openBook(madeBook(Three));
+    w->MySpeak_Action();
+    EXPECT_EQ(speech->spoken, QStringList{Three[0] + u"\n"_s});
+    EXPECT_EQ(timers(), (std::vector<bool>{true, false, false}));
+
+    // Still speaking: the poll leaves everything as it is.
+    w->SpeakingTimer_Action();
+    EXPECT_EQ(timers(), (std::vector<bool>{true, false, false}));
+
+    readToEnd();
+    EXPECT_EQ(speech->spoken, spokenFromStart(Three));
+    expectIdle();
+    EXPECT_TRUE(messages().isEmpty()) << messages().join(u'\n').toStdString();
+}
+
+TEST_F(ReadAloud, EachStretchStartsWhereThePreviousLeftOff) {
+    openBook(madeBook(Three), 6);
+    w->MySpeak_Action();
+    EXPECT_EQ(speech->spoken.last(), u"beta gamma.\n"_s);
+    speakThrough();
+    EXPECT_EQ(speech->spoken.last(), Three[1] + u"\n"_s);
+    EXPECT_EQ(Module1.CurPos, paragraphStart(Three, 1));
+    EXPECT_EQ(w->BookField->selStart(), paragraphStart(Three, 1));
+    EXPECT_EQ(Module1.LastCurPos, paragraphStart(Three, 1));
+    EXPECT_EQ(Module1.NextCurPos, paragraphStart(Three, 2));
+}
+
+// Expected own enabled state after an event: on, off, or untouched.
+enum Expect { Off = 0, On = 1, Same = -1 };
+struct ControlRow {
+    const char* name;
+    Expect afterReadToMe, afterStop, afterEnd;
+};
+const ControlRow ControlTable[] = {
+    {"MySpeak", Off, On, Off},          {"MyStop", On, Off, Off},
+    {"PlaceGroupBox", Off, On, On},     {"SearchGroupBox", Off, On, On},
+    {"PageGroupBox", Off, On, On},      {"StartAtBeginning", Same, Same, On},
+    {"SelectBook", Off, On, On},        {"GetBook", Off, On, On},
+    {"MakeBook", Off, Off, Off},        {"Define", Off, On, On},
+    {"BookMarkPlace", Off, On, On},
+};
+
+TEST_F(ReadAloud, ControlsAfterReadToMeStopAndTheEndOfTheBook) {
+    openBook(madeBook(Three));
+    auto ownEnabled = [](QWidget* c) { return !c->testAttribute(Qt::WA_ForceDisabled); };
+    // Every control starts the opposite of what the event must leave, so a
+    // control the event forgets shows up.
+    auto prime = [&](Expect ControlRow::*column) {
+        for (const ControlRow& row : ControlTable) {
+            auto* c = w->findChild<QWidget*>(QString::fromLatin1(row.name));
+            ASSERT_NE(c, nullptr) << row.name;
+            c->setEnabled(row.*column == Same ? false : row.*column == Off);
+        }
+    };
+    auto check = [&](Expect ControlRow::*column, const char* event) {
+        for (const ControlRow& row : ControlTable) {
+            auto* c = w->findChild<QWidget*>(QString::fromLatin1(row.name));
+            const bool expected = row.*column == Same ? false : row.*column == On;
+            EXPECT_EQ(ownEnabled(c), expected) << row.name << " after " << event;
+        }
+    };
+
+    prime(&ControlRow::afterReadToMe);
+    w->MySpeak_Action();
+    check(&ControlRow::afterReadToMe, "Read to Me");
+
+    prime(&ControlRow::afterStop);
+    w->MyStop_Action();
+    check(&ControlRow::afterStop, "Stop Reading");
+
+    w->BookField->setSelection(paragraphStart(Three, 1), 0);
+    w->MySpeak_Action();
+    speakThrough();
+    prime(&ControlRow::afterEnd);
+    endSpeech();
+    w->LastPara_Action();
+    check(&ControlRow::afterEnd, "the end of the book");
+}
+
+struct StopCase {
+    const char* when;
+    int stretchesDone; // stretches spoken through before Stop
+    bool inPause;      // Stop comes while the pause runs
+    int expectedPos;   // where Stop leaves the insertion point
+};
+
+TEST_F(ReadAloud, StopPutsTheInsertionPointBackAndEndsTheReading) {
+    const int curPosBefore = 3;
+    const StopCase cases[] = {
+        {"during the first stretch", 0, false, curPosBefore},
+        {"during the second stretch", 1, false, paragraphStart(Three, 1)},
+        {"during the pause after the second stretch", 1, true, paragraphStart(Three, 1)},
+        {"during the last stretch", 2, false, paragraphStart(Three, 2)},
+    };
+    for (const StopCase& c : cases) {
+        SCOPED_TRACE(c.when);
+        TearDown();
+        SetUp();
+        openBook(madeBook(Three), /*insertionPoint=*/0, curPosBefore);
+        w->MySpeak_Action();
+        for (int i = 0; i < c.stretchesDone; ++i) speakThrough();
+        if (c.inPause) {
+            endSpeech();
+            w->SpeakingTimer_Action();
+            ASSERT_TRUE(w->Pause->isActive());
+        }
+        const qsizetype spokenBefore = speech->spoken.size();
+
+        w->MyStop_Action();
+        EXPECT_EQ(speech->stops, 1);
+        EXPECT_FALSE(speech->speaking);
+        EXPECT_TRUE(Module1.StopSpeakingFlag);
+        EXPECT_EQ(Module1.CurPos, c.expectedPos);
+        EXPECT_EQ(w->BookField->selStart(), c.expectedPos);
+        EXPECT_EQ(w->BookField->selLength(), 0);
+        EXPECT_FALSE(w->SpeakingTimer->isActive());
+        EXPECT_FALSE(w->LastPara->isActive());
+        EXPECT_FALSE(Module1.EndOfBookFlag);
+
+        // A pause tick still on its way finds the reading stopped.
+        w->Pause->stop();
+        w->Pause_Action();
+        EXPECT_EQ(speech->spoken.size(), spokenBefore);
+        EXPECT_EQ(w->BookField->selStart(), c.expectedPos);
+        EXPECT_FALSE(w->SpeakingTimer->isActive());
+    }
+}
+
+TEST_F(ReadAloud, ReadToMeInTheLastParagraphGoesStraightToTheEnd) {
+    openBook(madeBook(Three), paragraphStart(Three, 2) + 5);
+    w->MySpeak_Action();
+    EXPECT_EQ(speech->spoken, QStringList{u"eta theta.\n"_s});
+    EXPECT_TRUE(Module1.EndOfBookFlag);
+    EXPECT_EQ(timers(), (std::vector<bool>{false, false, true}));
+    EXPECT_TRUE(w->MyStop->isEnabled());
+
+    // Still speaking: LastPara waits.
+    w->LastPara_Action();
+    EXPECT_TRUE(w->LastPara->isActive());
+
+    endSpeech();
+    w->LastPara_Action();
+    expectIdle();
+    EXPECT_EQ(speech->spoken.size(), 1);
+}
+
+TEST_F(ReadAloud, StopInTheLastStretchThenReadingElsewhereGoesOnPastIt) {
+    openBook(madeBook(Three), paragraphStart(Three, 2));
+    w->MySpeak_Action();
+    ASSERT_TRUE(Module1.EndOfBookFlag);
+    w->MyStop_Action();
+
+    w->BookField->setSelection(0, 0);
+    w->MySpeak_Action();
+    EXPECT_EQ(timers(), (std::vector<bool>{true, false, false}));
+    speakThrough();
+    EXPECT_EQ(speech->spoken.last(), Three[1] + u"\n"_s);
+    EXPECT_EQ(timers(), (std::vector<bool>{true, false, false}));
+}
+
+TEST_F(ReadAloud, NoStretchStartsAfterTheLastOneHasBeenSpoken) {
+    openBook(madeBook(Three));
+    w->MySpeak_Action();
+    speakThrough();
+    speakThrough();
+    // The last stretch was started from the pause: both timers poll.
+    ASSERT_EQ(timers(), (std::vector<bool>{true, false, true}));
+
+    // The synthesizer falls silent between LastPara's tick and
+    // SpeakingTimer's: whichever runs first, the reading ends there.
+    endSpeech();
+    w->SpeakingTimer_Action();
+    w->LastPara_Action();
+    if (w->Pause->isActive()) firePause();
+    EXPECT_EQ(speech->spoken, spokenFromStart(Three));
+    expectIdle();
+}
+
+TEST_F(ReadAloud, EveryStretchButTheFirstScrollsItsLineToTheTop) {
+    QStringList paragraphs;
+    for (int i = 0; i < 60; ++i) paragraphs << QStringLiteral("Paragraph number %1.").arg(i);
+    openBook(madeBook(paragraphs), paragraphStart(paragraphs, 10));
+    w->BookField->setScrollPosition(4);
+    Module1.BookSPos = 4;
+
+    w->MySpeak_Action();
+    EXPECT_EQ(w->BookField->scrollPosition(), 4);
+    for (int i = 11; i < 15; ++i) {
+        speakThrough();
+        const int start = paragraphStart(paragraphs, i);
+        const int line = w->BookField->lineNumberOf(start);
+        EXPECT_GT(line, 4);
+        EXPECT_EQ(w->BookField->scrollPosition(), line) << "paragraph " << i;
+        EXPECT_EQ(Module1.BookSPos, line);
+        EXPECT_EQ(w->BookField->selStart(), start);
+        EXPECT_EQ(w->BookField->selLength(), 0);
+    }
+    // The place a stretch is remembered by is where it started.
+    EXPECT_EQ(Module1.LastBookSPos, w->BookField->lineNumberOf(paragraphStart(paragraphs, 14)));
+}
+
+TEST_F(ReadAloud, TextWithoutAFinalLineBreakEndsWithoutStartingOver) {
+    struct Case {
+        const char* what;
+        QString text;
+        int from;
+        QStringList spoken;
+    };
+    const Case cases[] = {
+        {"last paragraph without a line break", u"One.\n\nTwo without end"_s, 0,
+         {u"One.\n"_s, u"Two without end"_s}},
+        {"book ending with one line feed", u"One.\n\nTwo.\n"_s, 0, {u"One.\n"_s, u"Two.\n"_s}},
+        {"book ending with many line feeds", u"One.\n\nTwo.\n\n\n\n"_s, 0,
+         {u"One.\n"_s, u"Two.\n"_s}},
+        {"paragraphs without empty lines", u"One.\nTwo.\nThree."_s, 0,
+         {u"One.\n"_s, u"Two.\n"_s, u"Three."_s}},
+        {"empty field", QString(), 0, {}},
+        {"insertion point at the very end", u"One.\n\n"_s, 6, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        openBook(c.text, c.from);
+        w->MySpeak_Action();
+        readToEnd();
+        EXPECT_EQ(speech->spoken, c.spoken);
+        expectIdle();
+        EXPECT_FALSE(w->MySpeak->isEnabled());
+    }
+}
+
+TEST_F(ReadAloud, ABlankStretchIsNotSentButCountsAsSpoken) {
+    openBook(madeBook(Three), paragraphStart(Three, 1) - 1); // on the empty line
+    w->MySpeak_Action();
+    EXPECT_TRUE(speech->spoken.isEmpty());
+    EXPECT_EQ(timers(), (std::vector<bool>{true, false, false}));
+    w->SpeakingTimer_Action();
+    firePause();
+    EXPECT_EQ(speech->spoken, QStringList{Three[1] + u"\n"_s});
+}
+
+TEST_F(ReadAloud, SpeechNotAvailableStopsTheReadingWithAMessage) {
+    const QString why = u"The speech service (speech-dispatcher) could not be reached."_s;
+    enum When { AtReadToMe, AtNextStretch, InAStretch, InTheLastStretch };
+    for (When when : {AtReadToMe, AtNextStretch, InAStretch, InTheLastStretch}) {
+        SCOPED_TRACE(when);
+        TearDown();
+        SetUp();
+        openBook(madeBook(Three), when == InTheLastStretch ? paragraphStart(Three, 2) : 0);
+        if (when == AtReadToMe) speech->error = why;
+        w->MySpeak_Action();
+        if (when == AtNextStretch) {
+            // The stretch ends as usual; then the next cannot start.
+            endSpeech();
+            w->SpeakingTimer_Action();
+            speech->error = why;
+            firePause();
+        } else if (when != AtReadToMe) {
+            // A text accepted but never begun ends with an error.
+            speech->error = why;
+            endSpeech();
+            if (when == InAStretch) w->SpeakingTimer_Action();
+            else w->LastPara_Action();
+        }
+
+        ASSERT_EQ(dialogs->shown.size(), 1);
+        EXPECT_EQ(dialogs->shown[0].text, u"Speech is not available."_s);
+        EXPECT_EQ(dialogs->shown[0].secondaryText, why);
+        EXPECT_EQ(dialogs->shown[0].icon, platform::Icon::Caution);
+        EXPECT_EQ(dialogs->shown[0].buttons, QList<platform::Button>{platform::Button::OK});
+        EXPECT_EQ(timers(), (std::vector<bool>{false, false, false}));
+        EXPECT_TRUE(Module1.StopSpeakingFlag);
+        EXPECT_FALSE(Module1.EndOfBookFlag);
+        EXPECT_TRUE(w->MySpeak->isEnabled());
+        EXPECT_FALSE(w->MyStop->isEnabled());
+        EXPECT_EQ(w->BookField->selStart(), Module1.LastCurPos);
+    }
+}
+
+} // namespace
