@@ -94,7 +94,8 @@ constexpr const char* guideLines[] = {
 
 QString joinLines() {
     QStringList lines;
-    for (const char* line : guideLines) lines << QString::fromUtf8(line);
+    for (const char* line : guideLines)
+        lines << QString::fromUtf8(line);
     return lines.join(QChar(u'\r'));
 }
 
@@ -116,6 +117,8 @@ const std::array<Highlight, 5>& highlights() {
     return notes;
 }
 
-QColor highlightColor() { return QColor(0, 0, 255); }
+QColor highlightColor() {
+    return QColor(0, 0, 255);
+}
 
 } // namespace help

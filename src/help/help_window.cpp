@@ -34,7 +34,9 @@ QMimeData* HelpTextArea::createMimeDataFromSelection() const {
     return data;
 }
 
-Help* Help::instance() { return theHelp; }
+Help* Help::instance() {
+    return theHelp;
+}
 
 Help* Help::showHelp() {
     if (!theHelp) {
@@ -83,8 +85,8 @@ void Help::createMenus() {
     EditMenu = platform::addEditMenu(HelpMenuBar);
     connect(EditMenu->findChild<QAction*>(QStringLiteral("EditCopy")), &QAction::triggered, this,
             [this] { _EditCopy_Action(); });
-    connect(EditMenu->findChild<QAction*>(QStringLiteral("EditSelectAll")), &QAction::triggered, this,
-            [this] { _EditSelectAll_Action(); });
+    connect(EditMenu->findChild<QAction*>(QStringLiteral("EditSelectAll")), &QAction::triggered,
+            this, [this] { _EditSelectAll_Action(); });
 }
 
 void Help::createControls() {

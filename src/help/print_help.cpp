@@ -75,7 +75,8 @@ void StyledTextPrinter::drawBlock(QPainter& painter, const QRectF& rect) {
     if (!hasMore()) return;
     const qreal top = lines_[next_].top();
     qsizetype end = next_ + 1;
-    while (end < lines_.size() && lines_[end].bottom() - top <= rect.height()) ++end;
+    while (end < lines_.size() && lines_[end].bottom() - top <= rect.height())
+        ++end;
     const qreal bottom = lines_[end - 1].bottom();
 
     // Sideways the clip leaves room for slanted letters; up and down it

@@ -31,13 +31,15 @@ std::unique_ptr<QPrinter> ScriptedPrintDialogs::choosePrinter() {
     printer->setOutputFormat(QPrinter::PdfFormat);
     printer->setOutputFileName(outputFile);
     printer->setResolution(resolution);
-    printer->setPageLayout(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait,
-                                       QMarginsF(marginPoints, marginPoints, marginPoints, marginPoints),
-                                       QPageLayout::Point));
+    printer->setPageLayout(QPageLayout(
+        QPageSize(QPageSize::Letter), QPageLayout::Portrait,
+        QMarginsF(marginPoints, marginPoints, marginPoints, marginPoints), QPageLayout::Point));
     return printer;
 }
 
-PrintDialogs& printDialogs() { return *current(); }
+PrintDialogs& printDialogs() {
+    return *current();
+}
 
 void setPrintDialogs(std::shared_ptr<PrintDialogs> replacement) {
     current() = replacement ? std::move(replacement) : std::make_shared<WidgetPrintDialogs>();

@@ -1,7 +1,6 @@
-#include "help_fixture.h"
-
 #include "app/app.h"
 #include "help/help_text.h"
+#include "help_fixture.h"
 
 #include <QAction>
 #include <QApplication>
@@ -39,7 +38,8 @@ TEST(GuideText, LinesAndLength) {
     ASSERT_EQ(lines.size(), 47);
     EXPECT_FALSE(text.endsWith(QChar(u'\r')));
     EXPECT_FALSE(text.contains(QChar(u'\n')));
-    EXPECT_EQ(text.indexOf(lines[45] + QChar(u'\r') + lines[46]), text.size() - lines[46].size() - 1);
+    EXPECT_EQ(text.indexOf(lines[45] + QChar(u'\r') + lines[46]),
+              text.size() - lines[46].size() - 1);
     EXPECT_EQ(text.indexOf(lines[46]) - 1, 4183) << "text up to the return after line 45";
     EXPECT_TRUE(lines[45].isEmpty());
     EXPECT_FALSE(lines[46].trimmed().isEmpty());
@@ -99,7 +99,8 @@ TEST_F(HelpWindowTest, OpensStyledWithTheCaretAtTheStart) {
         const help::Highlight* note = nullptr;
         for (const auto& n : notes)
             if (pos >= n.offset && pos < n.offset + n.length) note = &n;
-        const QColor colour = f.foreground().style() == Qt::NoBrush ? black : f.foreground().color();
+        const QColor colour =
+            f.foreground().style() == Qt::NoBrush ? black : f.foreground().color();
         if (note) {
             ASSERT_EQ(f.fontWeight(), QFont::Bold) << "at " << pos;
             ASSERT_EQ(f.fontItalic(), note->italic) << "at " << pos;
@@ -145,7 +146,8 @@ TEST_F(HelpWindowTest, WindowAndMenus) {
     EXPECT_EQ(help->windowTitle(), QStringLiteral("Help"));
     EXPECT_EQ(help->centralWidget()->size(), QSize(350, 348));
     EXPECT_EQ(help->minimumSize(), help->maximumSize()) << "not resizable";
-    EXPECT_FALSE(help->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+    EXPECT_FALSE(help->windowFlags() &
+                 (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
     EXPECT_TRUE(help->windowFlags() & Qt::WindowCloseButtonHint);
     EXPECT_EQ(help->TextArea1->geometry(), QRect(20, 20, 310, 308));
     EXPECT_TRUE(help->TextArea1->isReadOnly());
@@ -154,7 +156,8 @@ TEST_F(HelpWindowTest, WindowAndMenus) {
     EXPECT_EQ(help->HelpMenuBar->objectName(), QStringLiteral("HelpMenuBar"));
 
     QStringList menus;
-    for (QAction* a : help->HelpMenuBar->actions()) menus << a->menu()->objectName() + ' ' + a->text();
+    for (QAction* a : help->HelpMenuBar->actions())
+        menus << a->menu()->objectName() + ' ' + a->text();
     EXPECT_EQ(menus, QStringList({"FileMenu &File", "EditMenu &Edit"}));
     QStringList items;
     for (QMenu* menu : {help->FileMenu, help->EditMenu})
@@ -186,9 +189,11 @@ TEST_F(HelpWindowTest, TextCannotBeChanged) {
     QKeyEvent erased(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
     QApplication::sendEvent(help->TextArea1, &erased);
     choose(help, "EditSelectAll");
-    for (const char* name : {"EditCut", "EditPaste", "EditClear", "EditUndo"}) choose(help, name);
-    EXPECT_EQ(help->TextArea1->document()->toRawText().replace(QChar::ParagraphSeparator, QChar(u'\r')),
-              help::guideText());
+    for (const char* name : {"EditCut", "EditPaste", "EditClear", "EditUndo"})
+        choose(help, name);
+    EXPECT_EQ(
+        help->TextArea1->document()->toRawText().replace(QChar::ParagraphSeparator, QChar(u'\r')),
+        help::guideText());
 }
 
 TEST_F(HelpWindowTest, HiddenButtonReportsTheSelection) {

@@ -6,7 +6,9 @@
 #include <QStringList>
 #include <QTextDocumentFragment>
 
-bool havePdfToText() { return !QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty(); }
+bool havePdfToText() {
+    return !QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty();
+}
 
 QList<PdfPage> readPdfPages(const QString& path) {
     QProcess tool;
@@ -33,6 +35,7 @@ QList<PdfPage> readPdfPages(const QString& path) {
 
 QString pageText(const PdfPage& page) {
     QStringList words;
-    for (const PdfWord& w : page) words << w.text;
+    for (const PdfWord& w : page)
+        words << w.text;
     return words.join(QChar(u' '));
 }

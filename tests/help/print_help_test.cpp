@@ -1,9 +1,8 @@
-#include "help_fixture.h"
-#include "pdf_pages.h"
-
 #include "help/help_text.h"
 #include "help/print_help.h"
+#include "help_fixture.h"
 #include "main_window/window1.h"
+#include "pdf_pages.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -45,14 +44,17 @@ QString bodyOf(const QList<PdfPage>& pages, double origin) {
     QString body;
     for (const PdfPage& page : pages)
         for (const PdfWord& w : page)
-            if (w.yMin < blockBottom + origin) body += w.text.normalized(QString::NormalizationForm_KC);
+            if (w.yMin < blockBottom + origin)
+                body += w.text.normalized(QString::NormalizationForm_KC);
     return body;
 }
 
 QString withoutSpaces(QString text) {
     static const QRegularExpression space(QStringLiteral("\\s+"));
     // pdftotext reads ligatures such as "fi" back as one letter.
-    return text.replace(QChar(0x00A0), QChar(u' ')).remove(space).normalized(QString::NormalizationForm_KC);
+    return text.replace(QChar(0x00A0), QChar(u' '))
+        .remove(space)
+        .normalized(QString::NormalizationForm_KC);
 }
 
 std::unique_ptr<QPrinter> pdfPrinter(const QString& path, int resolution) {
@@ -95,7 +97,8 @@ TEST_F(PrintTest, PagesBreakBetweenWholeLinesWithOneFooterEach) {
         SCOPED_TRACE(c.rows);
         const QString path = pdfDir.filePath(QStringLiteral("rows%1.pdf").arg(c.rows));
         auto printer = pdfPrinter(path, 72);
-        EXPECT_EQ(help::printPages(*printer, *rows(c.rows), QStringLiteral("9:41, 1/2/24")), c.pages);
+        EXPECT_EQ(help::printPages(*printer, *rows(c.rows), QStringLiteral("9:41, 1/2/24")),
+                  c.pages);
         printer.reset();
         if (!havePdfToText()) continue;
         const QList<PdfPage> pages = readPdfPages(path);
@@ -103,7 +106,8 @@ TEST_F(PrintTest, PagesBreakBetweenWholeLinesWithOneFooterEach) {
         int next = 1;
         for (int p = 0; p < pages.size(); ++p) {
             const Footer footer = footerOf(pages[p], 0);
-            EXPECT_EQ(footer.words, QStringList({"page", QString::number(p + 1), "9:41,", "1/2/24"}));
+            EXPECT_EQ(footer.words,
+                      QStringList({"page", QString::number(p + 1), "9:41,", "1/2/24"}));
             EXPECT_NEAR(footer.left, 40, 0.5);
             QStringList body;
             for (const PdfWord& w : pages[p])
@@ -152,7 +156,8 @@ TEST_F(PrintTest, HelpWindowPrintsTheGuideAndStaysOpen) {
             EXPECT_GE(w.yMin, 36 + 18 - 0.5) << qPrintable(w.text) << " on page " << p + 1;
         }
     }
-    EXPECT_TRUE(possibleStamps(before, after).contains(stamps.first())) << qPrintable(stamps.first());
+    EXPECT_TRUE(possibleStamps(before, after).contains(stamps.first()))
+        << qPrintable(stamps.first());
     EXPECT_EQ(stamps.count(stamps.first()), stamps.size()) << "one stamp for the whole job";
     // Nothing lost or repeated where the pages break.
     EXPECT_EQ(bodyOf(pages, 18), withoutSpaces(help::guideText()));
@@ -174,7 +179,8 @@ TEST_F(MainWindowPrintTest, MainWindowCommandLeavesNoHelpWindow) {
     } cases[] = {{false, false}, {true, false}, {false, true}, {true, true}};
     openWindow();
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << "open before " << c.openBefore << ", cancel " << c.cancel);
+        SCOPED_TRACE(testing::Message()
+                     << "open before " << c.openBefore << ", cancel " << c.cancel);
         QFile::remove(printer->outputFile);
         printer->cancel = c.cancel;
         printer->shown = 0;
@@ -187,7 +193,8 @@ TEST_F(MainWindowPrintTest, MainWindowCommandLeavesNoHelpWindow) {
             EXPECT_EQ(qobject_cast<Help*>(top), nullptr) << "a help window is left";
         EXPECT_EQ(QFile::exists(printer->outputFile), !c.cancel);
         if (!c.cancel && havePdfToText()) {
-            EXPECT_EQ(bodyOf(readPdfPages(printer->outputFile), 0), withoutSpaces(help::guideText()));
+            EXPECT_EQ(bodyOf(readPdfPages(printer->outputFile), 0),
+                      withoutSpaces(help::guideText()));
         }
     }
 }
