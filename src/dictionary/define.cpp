@@ -1,3 +1,33 @@
+#include "app/module1.h"
+#include "dictionary/def_window.h"
+#include "dictionary/lookup_word.h"
 #include "main_window/window1.h"
+#include "platform/dialogs.h"
 
-void Window1::Define_Action() {}
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+void Window1::Define_Action() {
+    const QString noWord = QStringLiteral("First, double-click a word to define!");
+    if (BookField->selLength() < 1) {
+        platform::msgBox(noWord);
+        return;
+    }
+    const LookupWord prepared = prepareLookupWord(BookField->selText());
+    if (prepared.kind == LookupWord::Kind::Missing) {
+        platform::msgBox(noWord);
+        return;
+    }
+    if (prepared.kind == LookupWord::Kind::NotSingle) {
+        platform::msgBox(QStringLiteral("The dictionary can only be used with single words!"));
+        BookField->setSelection(Module1.CurPos, 0);
+        return;
+    }
+    // Looked up before the window opens, so that a dictionary that cannot be
+    // read is reported without an empty window behind the message.
+    const std::optional<QString> definition = defineOrExplain(prepared.word);
+    if (!definition) return;
+    DefWindow* window = DefWindow::showWindow();
+    window->EditField1->setText(prepared.word);
+    window->DefText->setPlainText(*definition);
+}

@@ -1,0 +1,53 @@
+// Look-ups in the installed WordNet: the first one after start, which opens
+// the index and the data file, and warm ones over a mix of words (found as
+// typed, found by a base form, and unknown).
+#include "platform/dictionary_service.h"
+
+#include <QFile>
+#include <benchmark/benchmark.h>
+
+using platform::DictionaryService;
+
+namespace {
+
+bool wordNetInstalled(benchmark::State& state) {
+    const platform::DictionaryPaths paths = DictionaryService::defaultPaths();
+    if (QFile::exists(paths.index) && QFile::exists(paths.data)) return true;
+    state.SkipWithError("WordNet is not installed");
+    return false;
+}
+
+void BM_FirstLookup(benchmark::State& state) {
+    if (!wordNetInstalled(state)) return;
+    for (auto _ : state) {
+        state.PauseTiming();
+        DictionaryService::usePaths(DictionaryService::defaultPaths());
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(DictionaryService::TextDefinition(QStringLiteral("serendipity")));
+    }
+}
+BENCHMARK(BM_FirstLookup)->Unit(benchmark::kMillisecond);
+
+void BM_WarmLookup(benchmark::State& state) {
+    if (!wordNetInstalled(state)) return;
+    const QString words[] = {QStringLiteral("serendipity"), QStringLiteral("run"), QStringLiteral("happy"),
+                             QStringLiteral("zebra"), QStringLiteral("abacus"), QStringLiteral("xyzzy")};
+    DictionaryService::usePaths(DictionaryService::defaultPaths());
+    for (const QString& w : words) DictionaryService::TextDefinition(w);
+    size_t i = 0;
+    for (auto _ : state) benchmark::DoNotOptimize(DictionaryService::TextDefinition(words[i++ % std::size(words)]));
+}
+BENCHMARK(BM_WarmLookup)->Unit(benchmark::kMicrosecond);
+
+// A word with no entry of its own, found through the exception lists.
+void BM_WarmLookupInflected(benchmark::State& state) {
+    if (!wordNetInstalled(state)) return;
+    DictionaryService::usePaths(DictionaryService::defaultPaths());
+    DictionaryService::TextDefinition(QStringLiteral("ran"));
+    for (auto _ : state) benchmark::DoNotOptimize(DictionaryService::TextDefinition(QStringLiteral("ran")));
+}
+BENCHMARK(BM_WarmLookupInflected)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
