@@ -172,6 +172,9 @@ public:
     // [speech]
     // [/speech]
     // [navigation]
+    // Return in FindString presses Find while Find is the default button
+    // (a main window has no default-button handling of its own).
+    void FindString_Return();
     // [/navigation]
     // [dictionary]
     // [/dictionary]

@@ -1,17 +1,99 @@
+#include "app/module1.h"
+#include "main_window/layout.h"
 #include "main_window/window1.h"
+#include "navigation/book_view.h"
+#include "prefs/pref_module.h"
 
-void Window1::PageUp_Action() {}
-void Window1::PageDown_Action() {}
-void Window1::StartAtBeginning_Action() {}
-void Window1::BookMarkPlace_Open() { BookMarkPlace->setText(QStringLiteral("Remember Place")); }
-bool Window1::Canvas1_MouseDown(int, int) { return true; }
-void Window1::Find_Action() {}
-void Window1::FindAgain_Action() {}
-void Window1::FindPrevious_Action() {}
-void Window1::FindString_TextChange() {}
-void Window1::FindCount_TextChange() {}
-void Window1::AdHocHits_TextChange() {}
-bool Window1::fontSizeCommand(int) { return true; }
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+
+const QString RememberText = QStringLiteral("Remember Place");
+const QString ReturnText = QStringLiteral("Return to Place");
+
+// The label's colour is the toggle's state: black, nothing remembered.
+bool placeRemembered(const ColorLabel& label) { return label.textColor().rgb() != qRgb(0, 0, 0); }
+
+} // namespace
+
+// Paging works on the program's own idea of the top line, never on where the
+// user has scrolled by hand.
+void Window1::PageUp_Action() {
+    Module1.BookSPos = std::max(Module1.BookSPos - Module1.ScrollDelta, 1);
+    BookField->setScrollPosition(Module1.BookSPos);
+    MySpeak->setEnabled(true);
+}
+
+void Window1::PageDown_Action() {
+    Module1.BookSPos += Module1.ScrollDelta;
+    BookField->setScrollPosition(Module1.BookSPos);
+    MySpeak->setEnabled(true);
+}
+
+void Window1::StartAtBeginning_Action() {
+    Module1.BookSPos = 1;
+    BookField->setScrollPosition(1);
+    MySpeak->setEnabled(true);
+    navigation::setFieldText(*FindString, QString(), [this] { FindString_TextChange(); });
+    navigation::setFieldText(*FindCount, QString(), [this] { FindCount_TextChange(); });
+    navigation::setFieldText(*AdHocHits, QString(), [this] { AdHocHits_TextChange(); });
+    FindPrevious->setEnabled(false);
+    FindAgain->setEnabled(false);
+    // The reading position stays: only the insertion point goes to the top.
+    navigation::placeCaret(*BookField, 0);
+    update();
+}
+
+void Window1::BookMarkPlace_Open() {
+    BookMarkPlace->setText(RememberText);
+    Canvas1->setAccessibleName(RememberText);
+}
+
+bool Window1::Canvas1_MouseDown(int, int) {
+    if (!placeRemembered(*BookMarkPlace)) {
+        Module1.CacheScroll = Module1.LastBookSPos;
+        Module1.CacheCursor = BookField->selStart();
+        BookMarkPlace->setText(ReturnText);
+        BookMarkPlace->setTextColor(QColor(255, 0, 0));
+        Canvas1->setAccessibleName(ReturnText);
+        return true;
+    }
+    BookMarkPlace->setTextColor(QColor(0, 0, 0));
+    Module1.BookSPos = Module1.CacheScroll;
+    Module1.LastBookSPos = Module1.CacheScroll;
+    BookField->setScrollPosition(Module1.CacheScroll);
+    Module1.CurPos = Module1.CacheCursor;
+    navigation::placeCaret(*BookField, Module1.CacheCursor);
+    navigation::setFieldText(*FindCount, QString(), [this] { FindCount_TextChange(); });
+    navigation::setFieldText(*AdHocHits, QString(), [this] { AdHocHits_TextChange(); });
+    navigation::setFieldText(*FindString, QString(), [this] { FindString_TextChange(); });
+    MySpeak->setEnabled(true);
+    SearchGroupBox->setEnabled(true);
+    BookField->viewport()->update();
+    BookMarkPlace->setText(RememberText);
+    Canvas1->setAccessibleName(RememberText);
+    return true;
+}
+
+bool Window1::fontSizeCommand(int points) {
+    checkFontSizeItem(points);
+    if (const auto step = layout::stepFor(points, prefModule.Window1Height)) {
+        Module1.ScrollDelta = step->pageStep;
+        BookField->resize(BookField->width(), step->fieldHeight);
+    }
+    // At 14 points the size changes before the caret and the view are put
+    // back, so they land on the text as laid out at 14 points.
+    if (points == 14) BookField->setTextSize(14);
+    prefModule.TextFontSize = points;
+    BookField->setSelection(Module1.CurPos, 0);
+    BookField->setScrollPosition(Module1.BookSPos);
+    BookField->setTextSize(points);
+    update();
+    return true;
+}
+
 bool Window1::_BookFontSize10_Action() { return fontSizeCommand(10); }
 bool Window1::_BookFontSize12_Action() { return fontSizeCommand(12); }
 bool Window1::_BookFontSize14_Action() { return fontSizeCommand(14); }

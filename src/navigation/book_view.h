@@ -1,0 +1,31 @@
+#pragma once
+
+#include "platform/book_field.h"
+
+#include <QLineEdit>
+
+namespace navigation {
+
+// Selects the hit at 1-based position p, length characters long, and scrolls
+// so that the hit's line is the sixth visible one (the field shows its first
+// line when the hit lies within the first five). The field gets the focus
+// first: a field without focus hides its selection.
+void showHit(platform::BookTextField& field, int p, int length);
+
+// Puts the insertion point at offset without letting the field scroll to it,
+// so the top line the caller has just set stays.
+void placeCaret(platform::BookTextField& field, int offset);
+
+// The hidden hit fields and the search field drive the buttons through their
+// change handlers, and every assignment the program makes must run them;
+// QLineEdit notifies only when the text really changes, so an unchanged text
+// calls the handler directly.
+template <typename Handler>
+void setFieldText(QLineEdit& field, const QString& text, Handler handler) {
+    if (field.text() == text)
+        handler();
+    else
+        field.setText(text);
+}
+
+} // namespace navigation

@@ -1,0 +1,489 @@
+#include "app/module1.h"
+#include "main_window/window1.h"
+#include "prefs/pref_module.h"
+#include "support/test_support.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPushButton>
+
+namespace {
+
+// A book of short lines that never wrap, so display line n is text line n.
+QString numberedLines(int count) {
+    QString text;
+    for (int i = 0; i < count; ++i) text += QStringLiteral("line %1 of the book\n").arg(i);
+    return text;
+}
+
+// Offset of the start of display line n in numberedLines().
+int offsetOfLine(const QString& text, int n) {
+    int at = 0;
+    for (int i = 0; i < n; ++i) at = int(text.indexOf(QLatin1Char('\n'), at)) + 1;
+    return at;
+}
+
+class NavigationTest : public testsupport::MainWindowTest {
+protected:
+    // Opens the window and puts a book in it with the controls a loaded book
+    // has, as opening a stored book leaves them.
+    void openBook(const QString& text) {
+        openWindow();
+        w->show();
+        w->BookField->setText(text);
+        for (QWidget* c : std::initializer_list<QWidget*>{w->MySpeak, w->PageGroupBox, w->PlaceGroupBox,
+                                                          w->BookMarkPlace, w->SearchGroupBox})
+            c->setEnabled(true);
+        w->BookField->setSelection(0, 0);
+        w->BookField->setScrollPosition(0);
+    }
+
+    void type(const QString& s) { w->FindString->setText(s); }
+
+    void click(QWidget* target) {
+        const QPointF at(5, 5);
+        QMouseEvent press(QEvent::MouseButtonPress, at, target->mapToGlobal(at), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &press);
+    }
+
+    void key(QWidget* target, int k) {
+        QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier);
+        QApplication::sendEvent(target, &press);
+    }
+
+    QStringList messages() const {
+        QStringList texts;
+        for (const auto& m : dialogs->shown) texts << m.text;
+        return texts;
+    }
+};
+
+// --- Find, Next, Previous ---
+
+TEST_F(NavigationTest, FindCountsEveryHitAndSelectsTheFirstWhereverTheCaretIs) {
+    const struct {
+        const char* book;
+        const char* search;
+        int hits;
+        int firstOffset;
+    } cases[] = {
+        {"the cat\nThe dog\nTHE END", "the", 3, 0},
+        {"a run of aaaa here", "aaa", 2, 9},
+        {"Un été\nL'ÉTÉ est chaud", "été", 2, 3},
+        {"xx\nyy\nfind Me once", "ME O", 1, 11},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.book);
+        if (!w) openBook(QString());
+        const QString book = QString::fromUtf8(c.book);
+        w->BookField->setText(book);
+        w->BookField->setSelection(int(book.size()), 0); // caret at the end
+        type(QString::fromUtf8(c.search));
+        w->Find_Action();
+        EXPECT_EQ(w->AdHocHits->text(), QString::number(c.hits));
+        EXPECT_EQ(w->FindCount->text(), QStringLiteral("1"));
+        EXPECT_EQ(w->BookField->selStart(), c.firstOffset);
+        EXPECT_EQ(w->BookField->selText().toLower(), QString::fromUtf8(c.search).toLower());
+        EXPECT_EQ(Module1.P, c.firstOffset + 1);
+        EXPECT_EQ(Module1.Q, c.firstOffset + 2);
+        EXPECT_EQ(Module1.NHits, 1);
+        EXPECT_FALSE(w->Find->isDefault());
+    }
+    EXPECT_TRUE(dialogs->shown.isEmpty());
+}
+
+TEST_F(NavigationTest, NextAndPreviousWalkThreeHitsWithTheButtonsFollowing) {
+    openBook(QStringLiteral("One word.\nA Word again.\nLast WORD."));
+    type(QStringLiteral("word"));
+    const struct {
+        const char* step;
+        int selStart;
+        const char* count;
+        bool prevEnabled, nextEnabled;
+    } walk[] = {
+        {"find", 4, "1", false, true},
+        {"next", 12, "2", true, true},
+        {"next", 29, "3", true, false},
+        {"previous", 12, "2", true, true},
+        {"previous", 4, "1", false, true},
+        {"next", 12, "2", true, true},
+    };
+    for (const auto& s : walk) {
+        const QString step = QString::fromLatin1(s.step);
+        SCOPED_TRACE(s.step);
+        if (step == QStringLiteral("find")) w->Find_Action();
+        else if (step == QStringLiteral("next")) w->FindAgain_Action();
+        else w->FindPrevious_Action();
+        EXPECT_EQ(w->BookField->selStart(), s.selStart);
+        EXPECT_EQ(w->BookField->selLength(), 4);
+        EXPECT_EQ(w->FindCount->text(), QString::fromLatin1(s.count));
+        EXPECT_EQ(w->FindPrevious->isEnabled(), s.prevEnabled);
+        EXPECT_EQ(w->FindAgain->isEnabled(), s.nextEnabled);
+    }
+}
+
+TEST_F(NavigationTest, NextAfterTheLastHitAndPreviousBeforeTheFirstDoNothing) {
+    openBook(QStringLiteral("abc def abc"));
+    type(QStringLiteral("abc"));
+    w->Find_Action();
+    w->FindAgain_Action();
+    ASSERT_EQ(w->BookField->selStart(), 8);
+    w->FindAgain_Action(); // no wrap to the top
+    EXPECT_EQ(w->BookField->selStart(), 8);
+    EXPECT_EQ(w->FindCount->text(), QStringLiteral("2"));
+    EXPECT_EQ(Module1.P, 0);
+    w->FindPrevious_Action();
+    w->FindPrevious_Action();
+    EXPECT_EQ(w->BookField->selStart(), 0);
+    EXPECT_EQ(w->FindCount->text(), QStringLiteral("1"));
+    EXPECT_TRUE(dialogs->shown.isEmpty());
+}
+
+TEST_F(NavigationTest, OneHitLeavesNextAndPreviousDisabled) {
+    openBook(QStringLiteral("only one needle in here"));
+    type(QStringLiteral("needle"));
+    w->Find_Action();
+    EXPECT_EQ(w->BookField->selText(), QStringLiteral("needle"));
+    EXPECT_FALSE(w->FindAgain->isEnabled());
+    EXPECT_FALSE(w->FindPrevious->isEnabled());
+    EXPECT_TRUE(w->Find->isEnabled());
+}
+
+TEST_F(NavigationTest, FindFailuresShowTheirMessage) {
+    const struct {
+        const char* search;
+        const char* message;
+        const char* hits;  // AdHocHits afterwards
+        const char* count; // FindCount afterwards
+    } cases[] = {
+        {"zebra", "Sorry, there is no match in the entire book.", "0", "0"},
+        {"ab", "The search string should be at least three characters!", "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.search);
+        delete w;
+        w = nullptr;
+        dialogs->shown.clear();
+        openBook(QStringLiteral("a book about cats and dogs, abc"));
+        w->BookField->setSelection(5, 3);
+        type(QString::fromLatin1(c.search));
+        w->Find_Action();
+        EXPECT_EQ(messages(), QStringList{QString::fromLatin1(c.message)});
+        EXPECT_EQ(w->AdHocHits->text(), QString::fromLatin1(c.hits));
+        EXPECT_EQ(w->FindCount->text(), QString::fromLatin1(c.count));
+        EXPECT_FALSE(w->FindAgain->isEnabled());
+        EXPECT_FALSE(w->FindPrevious->isEnabled());
+        EXPECT_EQ(Module1.NHits, 0);
+        EXPECT_EQ(Module1.Q, 1);
+        EXPECT_EQ(Module1.W, QString::fromLatin1(c.search));
+        // The selection is left alone.
+        EXPECT_EQ(w->BookField->selStart(), 5);
+        EXPECT_EQ(w->BookField->selLength(), 3);
+    }
+}
+
+TEST_F(NavigationTest, AHitIsShownOnTheSixthVisibleLine) {
+    const QString book = numberedLines(400) + QStringLiteral("marker\n") + numberedLines(100);
+    openBook(book);
+    const struct {
+        const char* search;
+        int line;
+        int top;
+    } cases[] = {
+        {"line 3 of", 3, 0}, // within the first five lines: the field's top
+        {"line 5 of", 5, 0},
+        {"line 6 of", 6, 1},
+        {"marker", 400, 395},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.search);
+        type(QString::fromLatin1(c.search));
+        w->FindString->setFocus();
+        w->Find_Action();
+        ASSERT_EQ(w->BookField->lineNumberOf(w->BookField->selStart()), c.line);
+        EXPECT_EQ(w->BookField->scrollPosition(), c.top);
+        EXPECT_EQ(w->focusWidget(), w->BookField);
+    }
+}
+
+TEST_F(NavigationTest, TypingAfterAFindResetsTheHitFieldsAndButtons) {
+    openBook(QStringLiteral("word word word"));
+    type(QStringLiteral("word"));
+    EXPECT_TRUE(w->Find->isEnabled());
+    EXPECT_TRUE(w->Find->isDefault());
+    w->Find_Action();
+    w->FindAgain_Action();
+    ASSERT_TRUE(w->FindPrevious->isEnabled());
+
+    type(QStringLiteral("word "));
+    EXPECT_EQ(w->FindCount->text(), QString());
+    EXPECT_EQ(w->AdHocHits->text(), QString());
+    EXPECT_FALSE(w->FindAgain->isEnabled());
+    EXPECT_FALSE(w->FindPrevious->isEnabled());
+    EXPECT_TRUE(w->Find->isEnabled());
+    EXPECT_TRUE(w->Find->isDefault());
+
+    type(QString());
+    EXPECT_FALSE(w->Find->isEnabled());
+}
+
+TEST_F(NavigationTest, ReturnInTheSearchFieldPressesFindWhileItIsTheDefault) {
+    openBook(QStringLiteral("abc abc"));
+    type(QStringLiteral("abc"));
+    key(w->FindString, Qt::Key_Return);
+    EXPECT_EQ(w->AdHocHits->text(), QStringLiteral("2"));
+    EXPECT_EQ(w->BookField->selStart(), 0);
+    // Find is no longer the default: Return does not run it again.
+    w->FindAgain_Action();
+    key(w->FindString, Qt::Key_Return);
+    EXPECT_EQ(w->BookField->selStart(), 4);
+}
+
+TEST_F(NavigationTest, HitRuleFollowsBothHiddenFields) {
+    openBook(QStringLiteral("text"));
+    const struct {
+        const char* count;
+        const char* total;
+        bool prev, next;
+    } cases[] = {
+        {"1", "5", false, true}, {"1", "1", false, false}, {"3", "5", true, true},
+        {"5", "5", true, false}, {"6", "5", true, false}, // otherwise: unchanged
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.count) + "/" + c.total);
+        w->FindCount->setText(QString());
+        w->AdHocHits->setText(QString::fromLatin1(c.total));
+        w->FindCount->setText(QString::fromLatin1(c.count));
+        EXPECT_EQ(w->FindPrevious->isEnabled(), c.prev);
+        EXPECT_EQ(w->FindAgain->isEnabled(), c.next);
+    }
+    w->AdHocHits->setText(QStringLiteral("0"));
+    EXPECT_FALSE(w->FindPrevious->isEnabled());
+    EXPECT_FALSE(w->FindAgain->isEnabled());
+}
+
+// --- Paging and the remembered place ---
+
+TEST_F(NavigationTest, PageUpStopsAtLineOneAndPageDownHasNoEnd) {
+    openBook(numberedLines(300));
+    Module1.ScrollDelta = 100;
+    Module1.BookSPos = 1;
+    const int bottom = [&] {
+        w->BookField->setScrollPosition(100000);
+        return w->BookField->scrollPosition();
+    }();
+    ASSERT_LT(bottom, 301);
+    const struct {
+        bool down;
+        int bookSPos;
+        int top;
+    } steps[] = {
+        {false, 1, 1},     {true, 101, 101},   {true, 201, std::min(201, bottom)},
+        {true, 301, bottom}, {true, 401, bottom}, // past the end: the field shows the end
+        {false, 301, bottom}, {false, 201, std::min(201, bottom)},
+        {false, 101, 101}, {false, 1, 1},       {false, 1, 1},
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.bookSPos);
+        w->MySpeak->setEnabled(false);
+        s.down ? w->PageDown_Action() : w->PageUp_Action();
+        EXPECT_EQ(Module1.BookSPos, s.bookSPos);
+        EXPECT_EQ(w->BookField->scrollPosition(), s.top);
+        EXPECT_TRUE(w->MySpeak->isEnabled());
+    }
+    Module1.BookSPos = 30;
+    w->PageUp_Action();
+    EXPECT_EQ(Module1.BookSPos, 1);
+}
+
+TEST_F(NavigationTest, PagingIgnoresScrollingByHandAndKeepsTheCaret) {
+    openBook(numberedLines(300));
+    Module1.ScrollDelta = 20;
+    Module1.BookSPos = 40;
+    Module1.CurPos = 77;
+    w->BookField->setSelection(50, 0);
+    w->BookField->setScrollPosition(200); // the user's scroll bar
+    w->PageDown_Action();
+    EXPECT_EQ(w->BookField->scrollPosition(), 60);
+    EXPECT_EQ(w->BookField->selStart(), 50);
+    EXPECT_EQ(Module1.CurPos, 77);
+}
+
+TEST_F(NavigationTest, GoToPageOneKeepsTheReadingPositionAndClearsTheSearch) {
+    const QString book = numberedLines(300);
+    openBook(book);
+    type(QStringLiteral("line 250 of"));
+    w->Find_Action();
+    ASSERT_EQ(w->FindCount->text(), QStringLiteral("1"));
+    Module1.CurPos = 1234;
+    Module1.BookSPos = 200;
+    w->MySpeak->setEnabled(false);
+
+    w->StartAtBeginning_Action();
+    EXPECT_EQ(Module1.BookSPos, 1);
+    EXPECT_EQ(w->BookField->scrollPosition(), 1);
+    EXPECT_EQ(Module1.CurPos, 1234);
+    EXPECT_EQ(w->BookField->selStart(), 0);
+    EXPECT_EQ(w->BookField->selLength(), 0);
+    EXPECT_TRUE(w->MySpeak->isEnabled());
+    EXPECT_EQ(w->FindString->text(), QString());
+    EXPECT_EQ(w->FindCount->text(), QString());
+    EXPECT_EQ(w->AdHocHits->text(), QString());
+    EXPECT_FALSE(w->Find->isEnabled());
+    EXPECT_FALSE(w->FindAgain->isEnabled());
+    EXPECT_FALSE(w->FindPrevious->isEnabled());
+}
+
+TEST_F(NavigationTest, RememberSearchFarAwayThenReturn) {
+    const QString book = numberedLines(300) + QStringLiteral("zebra\n") + numberedLines(300);
+    openBook(book);
+    const int caret = offsetOfLine(book, 40) + 3;
+    w->BookField->setSelection(caret, 0);
+    Module1.LastBookSPos = 37;
+    Module1.CurPos = 11;
+
+    click(w->Canvas1);
+    EXPECT_EQ(w->BookMarkPlace->text(), QStringLiteral("Return to Place"));
+    EXPECT_EQ(w->BookMarkPlace->textColor(), QColor(255, 0, 0));
+    EXPECT_EQ(w->Canvas1->accessibleName(), QStringLiteral("Return to Place"));
+    EXPECT_EQ(Module1.CacheScroll, 37);
+    EXPECT_EQ(Module1.CacheCursor, caret);
+
+    type(QStringLiteral("zebra"));
+    w->Find_Action();
+    ASSERT_GT(w->BookField->scrollPosition(), 250);
+    Module1.LastBookSPos = 500;
+    w->MySpeak->setEnabled(false);
+    w->SearchGroupBox->setEnabled(false);
+
+    key(w->Canvas1, Qt::Key_Space); // the keyboard works like a click
+    EXPECT_EQ(w->BookMarkPlace->text(), QStringLiteral("Remember Place"));
+    EXPECT_EQ(w->BookMarkPlace->textColor(), QColor(0, 0, 0));
+    EXPECT_EQ(w->Canvas1->accessibleName(), QStringLiteral("Remember Place"));
+    EXPECT_EQ(w->BookField->scrollPosition(), 37);
+    EXPECT_EQ(Module1.BookSPos, 37);
+    EXPECT_EQ(Module1.LastBookSPos, 37);
+    EXPECT_EQ(Module1.CurPos, caret);
+    EXPECT_EQ(w->BookField->selStart(), caret);
+    EXPECT_EQ(w->BookField->selLength(), 0);
+    EXPECT_EQ(w->FindString->text(), QString());
+    EXPECT_EQ(w->FindCount->text(), QString());
+    EXPECT_EQ(w->AdHocHits->text(), QString());
+    EXPECT_FALSE(w->FindAgain->isEnabled());
+    EXPECT_FALSE(w->FindPrevious->isEnabled());
+    EXPECT_TRUE(w->MySpeak->isEnabled());
+    EXPECT_TRUE(w->SearchGroupBox->isEnabled());
+}
+
+TEST_F(NavigationTest, ReturnToPlaceDisablesTheSearchButtonsEvenWithAnEmptySearchField) {
+    openBook(QStringLiteral("some text"));
+    // An emptied search field and cleared hit fields: the handlers must still
+    // leave Previous and Next disabled.
+    type(QStringLiteral("x"));
+    type(QString());
+    w->Canvas1_MouseDown(0, 0);
+    w->Canvas1_MouseDown(0, 0);
+    EXPECT_FALSE(w->FindPrevious->isEnabled());
+    EXPECT_FALSE(w->FindAgain->isEnabled());
+    EXPECT_FALSE(w->Find->isEnabled());
+}
+
+TEST_F(NavigationTest, TheToggleFollowsTheLabelColourAndIgnoresClicksWhileDisabled) {
+    openBook(numberedLines(50));
+    w->BookField->setSelection(120, 0);
+
+    w->PlaceGroupBox->setEnabled(false);
+    click(w->Canvas1);
+    key(w->Canvas1, Qt::Key_Return);
+    EXPECT_EQ(w->BookMarkPlace->text(), QStringLiteral("Remember Place"));
+    EXPECT_EQ(w->BookMarkPlace->textColor(), QColor(0, 0, 0));
+    EXPECT_EQ(Module1.CacheCursor, 0);
+
+    // Opening another book turns the label black while it may still read
+    // "Return to Place": the next click remembers.
+    w->PlaceGroupBox->setEnabled(true);
+    click(w->Canvas1);
+    w->BookMarkPlace->setTextColor(Qt::black);
+    w->BookField->setSelection(200, 0);
+    Module1.CurPos = 7;
+    click(w->Canvas1);
+    EXPECT_EQ(Module1.CacheCursor, 200);
+    EXPECT_EQ(Module1.CurPos, 7);
+    EXPECT_EQ(w->BookMarkPlace->text(), QStringLiteral("Return to Place"));
+
+    // Remember does not enable Read to Me.
+    w->BookMarkPlace->setTextColor(Qt::black);
+    w->MySpeak->setEnabled(false);
+    EXPECT_TRUE(w->Canvas1_MouseDown(0, 0));
+    EXPECT_FALSE(w->MySpeak->isEnabled());
+    EXPECT_TRUE(w->Canvas1->focusPolicy() & Qt::TabFocus);
+}
+
+// --- Font sizes ---
+
+TEST_F(NavigationTest, FontSizeCommandsFollowTheLayoutTableWithOneCheckMark) {
+    openBook(numberedLines(300));
+    const struct {
+        int height;
+        int size;
+        int step;
+        int fieldHeight;
+    } cases[] = {
+        {700, 10, 42, 508}, {700, 12, 33, 499}, {700, 14, 29, 497}, {700, 16, 27, 491},
+        {700, 18, 23, 488}, {700, 24, 18, 508}, {1100, 12, 60, 904}, {701, 18, 14, 299},
+        {0, 10, 25, 304},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.height) + "/" + std::to_string(c.size));
+        prefModule.Window1Height = c.height;
+        w->fontSizeItem(c.size)->trigger();
+        EXPECT_EQ(Module1.ScrollDelta, c.step);
+        EXPECT_EQ(w->BookField->height(), c.fieldHeight);
+        EXPECT_EQ(prefModule.TextFontSize, c.size);
+        EXPECT_EQ(w->BookField->textSize(), c.size);
+        int checked = 0;
+        for (QAction* item : w->BookFontSizeMenu->actions()) checked += item->isChecked();
+        EXPECT_EQ(checked, 1);
+        EXPECT_TRUE(w->fontSizeItem(c.size)->isChecked());
+    }
+}
+
+TEST_F(NavigationTest, FontSizeCommandPutsTheCaretAndViewBackEvenForTheSameSize) {
+    const QString book = numberedLines(300);
+    openBook(book);
+    prefModule.Window1Height = 700;
+    w->_BookFontSize18_Action();
+    Module1.CurPos = offsetOfLine(book, 120);
+    Module1.BookSPos = 100;
+    w->BookField->setSelection(5, 0);
+    w->BookField->setScrollPosition(3);
+
+    EXPECT_TRUE(w->_BookFontSize18_Action());
+    EXPECT_EQ(w->BookField->selStart(), Module1.CurPos);
+    EXPECT_EQ(w->BookField->scrollPosition(), 100);
+}
+
+TEST_F(NavigationTest, FourteenPointsLaysOutTheTextBeforeTheViewIsPutBack) {
+    // Long paragraphs wrap differently at each size; at 14 points the tracked
+    // line is taken from the text as laid out at 14 points.
+    QString book;
+    for (int i = 0; i < 200; ++i)
+        book += QStringLiteral("Paragraph %1: ").arg(i) + QStringLiteral("many words in a row ").repeated(12) +
+                QStringLiteral("\n\n");
+    openBook(book);
+    prefModule.Window1Height = 700;
+    w->_BookFontSize24_Action();
+    Module1.CurPos = 0;
+    Module1.BookSPos = 150;
+    w->_BookFontSize14_Action();
+    EXPECT_EQ(w->BookField->scrollPosition(), 150);
+    EXPECT_EQ(w->BookField->textSize(), 14);
+}
+
+} // namespace

@@ -1,0 +1,80 @@
+#include "navigation/search_core.h"
+
+#include <QString>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct FindCase {
+    const char* text;
+    const char* what;
+    int from;
+    int expected;
+};
+
+TEST(SearchCore, FindFromIgnoresCaseOfEveryLetterAndReportsOneBasedPositions) {
+    const FindCase cases[] = {
+        {"The cat", "the", 1, 1},
+        {"a cat, THE cat", "the", 1, 8},
+        {"the the", "the", 2, 5},           // starts at from, not before
+        {"the the", "the", 5, 5},           // a hit right at from counts
+        {"the the", "the", 6, 0},
+        {"Un ÉTÉ chaud", "été", 1, 4},      // accented capitals
+        {"ΑΛΦΑ", "αλφα", 1, 1},             // not only Latin letters
+        {"abc", "abcd", 1, 0},
+        {"abc", "", 1, 0},                  // an empty string finds nothing
+        {"abc", "abc", 0, 0},
+        {"abc", "abc", 9, 0},
+    };
+    for (const FindCase& c : cases)
+        EXPECT_EQ(search::findFrom(QString::fromUtf8(c.text), QString::fromUtf8(c.what), c.from), c.expected)
+            << c.text << " / " << c.what << " from " << c.from;
+}
+
+TEST(SearchCore, CountHitsCountsOverlappingOccurrencesWhateverTheirCase) {
+    const struct {
+        const char* text;
+        const char* what;
+        int expected;
+    } cases[] = {
+        {"aaaa", "aaa", 2},
+        {"xAaAax", "aaa", 2},
+        {"the cat\nThe dog\nTHE END\nother", "the", 4},
+        {"été, ÉTÉ, Été", "été", 3},
+        {"nothing here", "zebra", 0},
+        {"", "abc", 0},
+        {"abc", "", 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(search::countHits(QString::fromUtf8(c.text), QString::fromUtf8(c.what)), c.expected)
+            << c.text << " / " << c.what;
+}
+
+TEST(SearchCore, PreviousScansBackFromOnePastTheCurrentHit) {
+    //                   1234567890123456789012
+    const QString text = QStringLiteral("xx abc yy ABC zz Abc");
+    const struct {
+        int q;
+        int expected;
+    } cases[] = {
+        {19, 11},  // current hit at 18 -> the one before
+        {12, 4},
+        {5, 0},    // before the first hit: nothing
+        {1, 0},
+        {100, 18}, // a start past the end finds the last hit
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(search::previousFrom(text, QStringLiteral("abc"), c.q), c.expected) << "q " << c.q;
+}
+
+TEST(SearchCore, PreviousTriesCandidatesOverlappingTheCurrentHitByTwoAtMost) {
+    // Hits of "aaa" in "aaaaa" start at 1, 2 and 3.
+    const QString text = QStringLiteral("aaaaa");
+    EXPECT_EQ(search::previousFrom(text, QStringLiteral("aaa"), 4), 2);
+    EXPECT_EQ(search::previousFrom(text, QStringLiteral("aaa"), 3), 1);
+    EXPECT_EQ(search::previousFrom(text, QStringLiteral("aaa"), 2), 0);
+    EXPECT_EQ(search::previousFrom(text, QString(), 4), 0);
+    EXPECT_EQ(search::previousFrom(QStringLiteral("Été puis été"), QStringLiteral("ÉTÉ"), 11), 1);
+}
+
+} // namespace
