@@ -99,6 +99,7 @@ int Connection::say(const QByteArray& text, QString* why) {
         if (id >= 0) {
             std::lock_guard state(stateMutex_);
             progress_.erase(progress_.begin(), progress_.lower_bound(id - KeptMessages));
+            lastMessage_ = id;
             return id;
         }
         spd_close(c);
@@ -111,6 +112,11 @@ int Connection::say(const QByteArray& text, QString* why) {
 void Connection::cancel() {
     std::lock_guard lock(connMutex_);
     if (conn_) spd_cancel(conn_);
+}
+
+int Connection::lastMessage() {
+    std::lock_guard lock(stateMutex_);
+    return lastMessage_;
 }
 
 Connection::Progress Connection::progress(int id) {

@@ -32,6 +32,9 @@ public:
     // is left alone.
     void cancel();
 
+    // The id of the message say() queued last, or -1.
+    int lastMessage();
+
     struct Progress {
         bool begun = false;
         bool done = false; // ended or cancelled
@@ -63,6 +66,7 @@ private:
 
     std::mutex stateMutex_;
     std::map<int, Progress> progress_;
+    int lastMessage_ = -1;
 };
 
 } // namespace platform::speechd

@@ -1,6 +1,6 @@
 #include "speech_fixture.h"
 
-#include <QFileInfo>
+#include <QLocalSocket>
 #include <QProcess>
 
 using namespace Qt::StringLiterals;
@@ -73,8 +73,15 @@ private:
 QString servicesMissing() {
     const QString address = qEnvironmentVariable("SPEECHD_ADDRESS");
     const QString prefix = QStringLiteral("unix_socket:");
-    if (!address.startsWith(prefix) || !QFileInfo::exists(address.mid(prefix.size())))
-        return QStringLiteral("SPEECHD_ADDRESS does not name a running speech-dispatcher socket");
+    if (!address.startsWith(prefix))
+        return QStringLiteral("SPEECHD_ADDRESS does not name a speech-dispatcher socket");
+    // A socket left behind by a dead server would have the library start a
+    // server of its own, which nothing would stop.
+    QLocalSocket socket;
+    socket.connectToServer(address.mid(prefix.size()));
+    if (!socket.waitForConnected(2000))
+        return QStringLiteral("nothing answers on ") + address;
+    socket.abort();
     if (qEnvironmentVariableIsEmpty("PULSE_SERVER")) return QStringLiteral("PULSE_SERVER is not set");
     QProcess pactl;
     pactl.start(QStringLiteral("pactl"), {QStringLiteral("info")});

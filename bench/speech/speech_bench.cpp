@@ -1,0 +1,117 @@
+// Read-aloud latency through the real speech-dispatcher: from Read to Me to
+// the BEGIN event of the first paragraph, and the gap between the END of one
+// paragraph and the BEGIN of the next. Needs the services of
+// scripts/services.sh (PULSE_SERVER and SPEECHD_ADDRESS set as
+// scripts/test.sh sets them).
+#include "app/module1.h"
+#include "main_window/window1.h"
+#include "platform/dialogs.h"
+#include "platform/speech_synthesizer.h"
+#include "platform/speechd_connection.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <functional>
+#include <thread>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using platform::speechd::Connection;
+
+// Runs the event loop until done(), for at most timeoutMs.
+bool runUntil(const std::function<bool()>& done, int timeoutMs) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.hasExpired(timeoutMs)) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    return true;
+}
+
+Window1* window() {
+    static Window1* w = [] {
+        Module1.Z = platform::createSynthesizer();
+        auto* created = Window1::create();
+        return created;
+    }();
+    return w;
+}
+
+void startReading(Window1* w, const QString& text) {
+    w->BookField->setText(text);
+    w->BookField->setSelection(0, 0);
+    Module1.CurPos = 0;
+    w->MySpeak_Action();
+}
+
+void stopReading(Window1* w) {
+    const int id = Connection::instance().lastMessage();
+    w->MyStop_Action();
+    runUntil([&] { return Connection::instance().progress(id).done; }, 3000);
+}
+
+void BM_ReadToMeToBegin(benchmark::State& state) {
+    Window1* w = window();
+    for (auto _ : state) {
+        const int before = Connection::instance().lastMessage();
+        const auto start = Clock::now();
+        startReading(w, QStringLiteral("Hello, here is a paragraph.\n\n"));
+        const int id = Connection::instance().lastMessage();
+        if (id == before ||
+            !runUntil([&] { return Connection::instance().progress(id).begun; }, 5000)) {
+            state.SkipWithError("speech did not begin; are the speech services running?");
+            stopReading(w);
+            return;
+        }
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+        stopReading(w);
+    }
+}
+BENCHMARK(BM_ReadToMeToBegin)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void BM_GapBetweenParagraphs(benchmark::State& state) {
+    Window1* w = window();
+    for (auto _ : state) {
+        startReading(w, QStringLiteral("One.\n\nTwo.\n\n"));
+        const int first = Connection::instance().lastMessage();
+        Clock::time_point ended;
+        const bool ok =
+            runUntil([&] { return Connection::instance().progress(first).done; }, 5000) &&
+            (ended = Clock::now(), true) && runUntil([&] {
+                const int id = Connection::instance().lastMessage();
+                return id != first && Connection::instance().progress(id).begun;
+            }, 5000);
+        if (!ok) {
+            state.SkipWithError("the second paragraph did not begin");
+            stopReading(w);
+            return;
+        }
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - ended).count());
+        stopReading(w);
+    }
+}
+BENCHMARK(BM_GapBetweenParagraphs)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir home;
+    qputenv("HOME", home.path().toUtf8());
+    qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/.config")).toUtf8());
+    QApplication app(argc, argv);
+    // A message box would wait for a click: a failure shows up as a skipped
+    // benchmark instead.
+    platform::setDialogs(std::make_shared<platform::ScriptedDialogs>());
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    delete Window1::instance();
+    return 0;
+}
