@@ -2,6 +2,10 @@
 
 #include <algorithm>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace book {
 
 QString normalizeLineEnds(QStringView text) {
@@ -71,12 +75,50 @@ TrimResult trimGutenberg(QStringView text) {
     return {true, text.mid(start, p3 - start).toString()};
 }
 
+namespace {
+
+// How many characters from s on, up to limit, are copied as they stand: no
+// tab, no line feed, no space followed by a space. Eight at a time where the
+// processor allows; the scalar rules take over at the first other one.
+qsizetype ordinaryRun(const char16_t* s, qsizetype from, qsizetype limit, qsizetype n,
+                      char16_t* o) {
+    qsizetype i = from;
+#if defined(__SSE2__)
+    const __m128i tab = _mm_set1_epi16(u'\t');
+    const __m128i lf = _mm_set1_epi16(u'\n');
+    const __m128i space = _mm_set1_epi16(u' ');
+    // The look-ahead reads one character past the eight.
+    while (i + 8 <= limit && i + 9 <= n) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+        const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i + 1));
+        const __m128i special = _mm_or_si128(
+            _mm_or_si128(_mm_cmpeq_epi16(a, tab), _mm_cmpeq_epi16(a, lf)),
+            _mm_and_si128(_mm_cmpeq_epi16(a, space), _mm_cmpeq_epi16(next, space)));
+        // The output never runs ahead of the input, so the eight fit.
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(o + (i - from)), a);
+        const int mask = _mm_movemask_epi8(special);
+        if (mask != 0) return i - from + __builtin_ctz(static_cast<unsigned>(mask)) / 2;
+        i += 8;
+    }
+#else
+    Q_UNUSED(n);
+#endif
+    while (i < limit && s[i] > u' ') {
+        o[i - from] = s[i];
+        ++i;
+    }
+    return i - from;
+}
+
+} // namespace
+
 QString reflow(QStringView text, ReflowMode mode, const Progress& progress) {
     const char16_t single = mode == ReflowMode::KeepLines ? u'\n' : u' ';
     const qsizetype n = text.size();
     const char16_t* s = reinterpret_cast<const char16_t*>(text.utf16());
     QString out(n + 2, Qt::Uninitialized);
-    char16_t* o = reinterpret_cast<char16_t*>(out.data());
+    char16_t* const begin = reinterpret_cast<char16_t*>(out.data());
+    char16_t* o = begin;
 
     qsizetype i = 0;
     qsizetype waiting = n;
@@ -88,32 +130,27 @@ QString reflow(QStringView text, ReflowMode mode, const Progress& progress) {
         // A pair may reach one character past the chunk's end; the next chunk
         // then starts after it, which keeps every pair of the whole text.
         while (i < chunkEnd) {
+            const qsizetype run = ordinaryRun(s, i, chunkEnd, n, o);
+            i += run;
+            o += run;
+            if (i >= chunkEnd) break;
             const char16_t c = s[i];
-            if (c > u' ') {
-                *o++ = c;
+            const bool pairs = i + 1 < n && s[i + 1] == c;
+            if (c == u'\t' || (c == u' ' && pairs)) {
                 ++i;
-            } else if (c == u'\t') {
-                ++i;
-            } else if (c == u'\n') {
-                if (i + 1 < n && s[i + 1] == u'\n') {
-                    *o++ = u'\n';
-                    *o++ = u'\n';
-                    i += 2;
-                } else {
-                    *o++ = single;
-                    ++i;
-                }
-            } else if (c == u' ' && i + 1 < n && s[i + 1] == u' ') {
-                ++i;
+            } else if (c == u'\n' && pairs) {
+                *o++ = u'\n';
+                *o++ = u'\n';
+                i += 2;
             } else {
-                *o++ = c;
+                *o++ = c == u'\n' ? single : c;
                 ++i;
             }
         }
     }
     *o++ = u'\n';
     *o++ = u'\n';
-    out.truncate(o - reinterpret_cast<char16_t*>(out.data()));
+    out.truncate(o - begin);
     return out;
 }
 

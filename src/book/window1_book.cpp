@@ -12,8 +12,9 @@
 #include <QGuiApplication>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScrollBar>
 #include <QUrl>
+
+#include <utility>
 
 namespace {
 
@@ -106,24 +107,29 @@ void Window1::MakeBook_Action() {
         return;
     }
 
-    // E-texts come with CR LF line ends and often a byte-order mark; the
-    // trimming and the reflow know only the line feed.
-    BookField->insertPlainText(book::normalizeLineEnds(pasted));
-    repaint();
+    // The field's text with the clipboard's text in place of the selection,
+    // worked out as text: the trimming and the reflow replace it straight
+    // away, and laying a raw 3 MB e-text into the field would cost more than
+    // all the rest. E-texts come with CR LF line ends and often a byte-order
+    // mark; the trimming and the reflow know only the line feed.
+    QString field = BookField->text();
+    field.replace(BookField->selStart(), BookField->selLength(), book::normalizeLineEnds(pasted));
+    BookField->setText(QString());
     BookField->setTextSize(prefModule.TextFontSize);
     repaint();
-    Module1.CachedText = BookField->text();
+    Module1.CachedText = std::move(field);
 
     TrimBook_Action();
 }
 
+// Trims the text Make Book left in Module1.CachedText (the field with the
+// clipboard pasted in) and hands the result to the reflow in Module1.BigBook.
 void Window1::TrimBook_Action() {
     QGuiApplication::clipboard()->setText(QString());
 
-    book::TrimResult trimmed = book::trimGutenberg(BookField->text());
+    book::TrimResult trimmed = book::trimGutenberg(Module1.CachedText);
     if (trimmed.found) {
-        BookField->setText(trimmed.text);
-        repaint();
+        Module1.BigBook = std::move(trimmed.text);
     } else {
         const platform::Button answer = platform::okCancel(
             QStringLiteral("Header/Footer not found. Is it OK to continue to parse text or do you "
@@ -140,33 +146,30 @@ void Window1::TrimBook_Action() {
             repaint();
             return;
         }
-        BookField->setText(Module1.CachedText);
-        repaint();
+        Module1.BigBook = Module1.CachedText;
         Module1.NotGutenberg = true;
     }
 
     BookField->setSelection(0);
     Module1.BookSPos = 0;
-    // The field is emptied by the reflow straight away; the scroll bar is set
-    // directly so that the whole pasted text is not laid out for nothing.
-    BookField->verticalScrollBar()->setValue(Module1.BookSPos);
+    BookField->setScrollPosition(Module1.BookSPos);
     WaitWindow::showWindow(this);
     ParseText();
 }
 
+// Reflows the text waiting in Module1.BigBook into BookField, counting down
+// in the wait window, then asks for the new book's title.
 void Window1::ParseText() {
-    const QString input = BookField->text();
-    Module1.BigBook.clear();
+    const QString input = std::exchange(Module1.BigBook, QString());
     Module1.ShortStr.clear();
     BookField->setText(QString());
 
     WaitWindow* wait = WaitWindow::current();
     const book::ReflowMode mode =
         Module1.NotGutenberg ? book::ReflowMode::KeepLines : book::ReflowMode::Join;
-    const QString output = book::reflow(input, mode, [wait](qsizetype waiting) {
+    BookField->setText(book::reflow(input, mode, [wait](qsizetype waiting) {
         if (wait) wait->setCount(waiting);
-    });
-    BookField->setText(output);
+    }));
 
     Module1.NotGutenberg = false;
     enableAll({PageDown, PageGroupBox, BookMarkPlace, PlaceGroupBox}, true);

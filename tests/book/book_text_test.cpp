@@ -2,6 +2,7 @@
 #include "qstring_print.h"
 
 #include <QList>
+#include <QRandomGenerator>
 #include <gtest/gtest.h>
 
 namespace {
@@ -135,6 +136,47 @@ TEST(Reflow, CountsDownPerChunk) {
     EXPECT_EQ(countdown(QString()), (Values{0}));
     // A pair across the edge still leaves the countdown on its 2000 steps.
     EXPECT_EQ(countdown(repeated(u'a', 1999) + "\n\n\n"), (Values{2002, 2, 0}));
+}
+
+// The rules as plainly as they can be written, one character at a time over
+// the whole text.
+QString reflowByRules(const QString& in, bool keepLines) {
+    QString out;
+    for (qsizetype i = 0; i < in.size();) {
+        const QChar c1 = in[i];
+        const QChar c2 = i + 1 < in.size() ? in[i + 1] : QChar();
+        if (c1 == u'\t') {
+            i += 1;
+        } else if (c1 == u'\n' && c2 == u'\n') {
+            out += "\n\n";
+            i += 2;
+        } else if (c1 == u' ' && c2 == u' ') {
+            i += 1;
+        } else if (c1 == u'\n') {
+            out += keepLines ? u'\n' : u' ';
+            i += 1;
+        } else {
+            out += c1;
+            i += 1;
+        }
+    }
+    return out + "\n\n";
+}
+
+TEST(Reflow, MatchesTheRulesOnRandomTexts) {
+    // Few letters and many white-space characters, so that every rule meets
+    // every alignment and both chunk edges.
+    const char16_t alphabet[] = u"ab \n\t\r\n  ";
+    QRandomGenerator random(20240611);
+    for (int round = 0; round < 300; ++round) {
+        const qsizetype length = random.bounded(round < 200 ? 60 : 4500);
+        QString text;
+        for (qsizetype i = 0; i < length; ++i) text += QChar(alphabet[random.bounded(int(std::size(alphabet)) - 1)]);
+        for (bool keep : {false, true})
+            ASSERT_EQ(book::reflow(text, keep ? book::ReflowMode::KeepLines : book::ReflowMode::Join),
+                      reflowByRules(text, keep))
+                << "round " << round << (keep ? " keeping lines" : "");
+    }
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "qstring_print.h"
 #include "main_window/window1.h"
 #include "shelf/bookshelf_store.h"
+#include "shelf/save_file.h"
 #include "support/test_support.h"
 
 #include <QApplication>
@@ -88,6 +89,7 @@ protected:
         EXPECT_TRUE(Module1.BigBook.isEmpty());
         EXPECT_TRUE(Module1.ShortStr.isEmpty());
         EXPECT_EQ(WaitWindow::current(), nullptr);
+        EXPECT_NE(SaveFile::current(), nullptr);
         for (QWidget* c : {static_cast<QWidget*>(w->PageDown), static_cast<QWidget*>(w->PageGroupBox),
                            static_cast<QWidget*>(w->BookMarkPlace),
                            static_cast<QWidget*>(w->PlaceGroupBox)})
@@ -234,6 +236,7 @@ TEST_F(MakeBookTest, SecondMakeBookMeetsTheClipboardTheTrimmingEmptied) {
     setClipboard(etext());
     w->MakeBook_Action();
     ASSERT_EQ(w->BookField->text(), EtextBook);
+    ASSERT_NE(SaveFile::current(), nullptr);
 
     w->MakeBook_Action();
 
