@@ -31,7 +31,8 @@ QString reflowedWarAndPeace() {
     QString text = QString::fromUtf8(f.readAll());
     text.remove(u'\r');
     QStringList paragraphs = text.split(QRegularExpression(QStringLiteral("\n[ \t]*\n+")));
-    for (QString& p : paragraphs) p = p.simplified();
+    for (QString& p : paragraphs)
+        p = p.simplified();
     paragraphs.removeAll(QString());
     return paragraphs.join(QStringLiteral("\n\n")) + QStringLiteral("\n\n");
 }
@@ -62,7 +63,8 @@ void peakMemory(benchmark::State& state) {
     if (!status.open(QIODevice::ReadOnly)) return;
     for (const QByteArray& line : status.readAll().split('\n'))
         if (line.startsWith("VmHWM:"))
-            state.counters["peak_MB"] = line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+            state.counters["peak_MB"] =
+                line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
 }
 
 Window1* startProgram() {
@@ -131,7 +133,8 @@ void BM_ListShelfOf5000Books(benchmark::State& state) {
         return;
     }
     qsizetype rows = 0;
-    for (auto _ : state) rows = shelf::listTitles().size();
+    for (auto _ : state)
+        rows = shelf::listTitles().size();
     state.counters["titles"] = double(rows);
 }
 BENCHMARK(BM_ListShelfOf5000Books)->Unit(benchmark::kMillisecond);

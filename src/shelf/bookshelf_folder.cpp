@@ -6,6 +6,8 @@
 
 namespace shelf {
 
-QString folder() { return QDir(platform::documentsFolder()).filePath(QString::fromLatin1(FolderName)); }
+QString folder() {
+    return QDir(platform::documentsFolder()).filePath(QString::fromLatin1(FolderName));
+}
 
 } // namespace shelf

@@ -45,9 +45,13 @@ QStringList names(bool skipNonBooks) {
 
 } // namespace
 
-QString bookFileName(const QString& title) { return title + QStringLiteral(".txt"); }
+QString bookFileName(const QString& title) {
+    return title + QStringLiteral(".txt");
+}
 
-QString pointerFileName(const QString& title) { return title + QStringLiteral("-Pointers.txt"); }
+QString pointerFileName(const QString& title) {
+    return title + QStringLiteral("-Pointers.txt");
+}
 
 QString pathInShelf(const QString& fileName) {
     if (!isPlainName(fileName)) return {};
@@ -64,11 +68,14 @@ QString titleProblem(const QString& title) {
     if (title == u"." || title == u"..")
         return QStringLiteral("A title cannot be \".\" or \"..\".  Please select another!");
     if (QFile::encodeName(pointerFileName(title)).size() > MaxNameBytes)
-        return QStringLiteral("That title is too long for a file name.  Please select a shorter one!");
+        return QStringLiteral(
+            "That title is too long for a file name.  Please select a shorter one!");
     return {};
 }
 
-QString pointerLine(int a, int b) { return QStringLiteral("%1\t%2\n").arg(a).arg(b); }
+QString pointerLine(int a, int b) {
+    return QStringLiteral("%1\t%2\n").arg(a).arg(b);
+}
 
 bool storeBook(const QString& title, const QString& text, int a, int b, QString* error) {
     const QString bookPath = pathInShelf(bookFileName(title));
@@ -131,9 +138,13 @@ std::optional<StoredBook> loadBook(const QString& bookFile, const QString& point
     return book;
 }
 
-QStringList listTitles() { return names(true); }
+QStringList listTitles() {
+    return names(true);
+}
 
-QStringList listAllNames() { return names(false); }
+QStringList listAllNames() {
+    return names(false);
+}
 
 void deleteBook(const QString& title) {
     for (const QString& name : {bookFileName(title), pointerFileName(title)}) {

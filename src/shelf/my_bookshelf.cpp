@@ -56,7 +56,8 @@ MyBookshelf::MyBookshelf(Window1* main) : QDialog(main), main_(main) {
     DeleteBook->setObjectName(QStringLiteral("DeleteBook"));
     DeleteBook->setGeometry(188, 251, 100, 20);
 
-    connect(MyBookNames, &QListWidget::itemSelectionChanged, this, [this] { MyBookNames_Change(); });
+    connect(MyBookNames, &QListWidget::itemSelectionChanged, this,
+            [this] { MyBookNames_Change(); });
     connect(MyBookNames, &QListWidget::itemDoubleClicked, this,
             [this] { MyBookNames_DoubleClick(); });
     connect(SelectBook, &QPushButton::clicked, this, [this] { SelectBook_Action(); });
@@ -65,7 +66,9 @@ MyBookshelf::MyBookshelf(Window1* main) : QDialog(main), main_(main) {
 
 MyBookshelf::~MyBookshelf() = default;
 
-MyBookshelf* MyBookshelf::current() { return theShelf(); }
+MyBookshelf* MyBookshelf::current() {
+    return theShelf();
+}
 
 MyBookshelf* MyBookshelf::showFor(Window1* main) {
     if (!theShelf()) theShelf() = new MyBookshelf(main);
@@ -76,11 +79,15 @@ MyBookshelf* MyBookshelf::showFor(Window1* main) {
     return shelf;
 }
 
-void MyBookshelf::reject() { close(); }
+void MyBookshelf::reject() {
+    close();
+}
 
 // Closing always closes: QDialog's own handling would route it through
 // reject() and back here.
-void MyBookshelf::closeEvent(QCloseEvent* event) { event->accept(); }
+void MyBookshelf::closeEvent(QCloseEvent* event) {
+    event->accept();
+}
 
 void MyBookshelf::fillList() {
     MyBookNames->clear();
@@ -125,8 +132,9 @@ void MyBookshelf::SelectBook_Action() {
     Module1.CurPos = book->position;
     w->BookField->setText(book->text);
     w->BookMarkPlace->setTextColor(Qt::black);
-    for (QWidget* c : std::initializer_list<QWidget*>{w->MySpeak, w->PageGroupBox, w->PlaceGroupBox,
-                                                      w->BookMarkPlace, w->SearchGroupBox, w->Define})
+    for (QWidget* c :
+         std::initializer_list<QWidget*>{w->MySpeak, w->PageGroupBox, w->PlaceGroupBox,
+                                         w->BookMarkPlace, w->SearchGroupBox, w->Define})
         c->setEnabled(true);
     w->setWindowTitle(t);
     w->BookField->setTextSize(prefModule.TextFontSize);

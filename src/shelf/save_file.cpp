@@ -37,7 +37,8 @@ SaveFile::SaveFile(Window1* main) : QDialog(main), main_(main) {
     setFixedSize(300, 170);
 
     StaticText1 = new QLabel(
-        QStringLiteral("Enter name for this book and click on \"Save Book File\" pushbutton."), this);
+        QStringLiteral("Enter name for this book and click on \"Save Book File\" pushbutton."),
+        this);
     StaticText1->setObjectName(QStringLiteral("StaticText1"));
     StaticText1->setGeometry(38, 20, 224, 49);
     StaticText1->setWordWrap(true);
@@ -69,7 +70,9 @@ SaveFile::SaveFile(Window1* main) : QDialog(main), main_(main) {
 
 SaveFile::~SaveFile() = default;
 
-SaveFile* SaveFile::current() { return theSaveWindow(); }
+SaveFile* SaveFile::current() {
+    return theSaveWindow();
+}
 
 SaveFile* SaveFile::showFor(Window1* main) {
     if (!theSaveWindow()) {
@@ -138,7 +141,9 @@ void SaveFile::SaveBook_Action() {
     close();
 }
 
-void SaveFile::reject() { close(); }
+void SaveFile::reject() {
+    close();
+}
 
 void SaveFile::closeEvent(QCloseEvent* event) {
     Event_Close();

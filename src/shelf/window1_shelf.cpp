@@ -42,7 +42,8 @@ void Window1::SelectBook_Action() {
             // Opening another book now would drop the unsaved text: the book
             // stays loaded as it was, and the user knows why.
             platform::msgBox(shelf::storeFailedText(windowTitle(), reason));
-            for (qsizetype i = 0; i < groups.size(); ++i) groups[i]->setEnabled(wasEnabled[i]);
+            for (qsizetype i = 0; i < groups.size(); ++i)
+                groups[i]->setEnabled(wasEnabled[i]);
             return;
         }
     }
@@ -50,7 +51,9 @@ void Window1::SelectBook_Action() {
     shelfWindow->fillList();
 }
 
-void Window1::SaveBook_Action() { SaveFile::showFor(this); }
+void Window1::SaveBook_Action() {
+    SaveFile::showFor(this);
+}
 
 void Window1::restoreCurrentBook() {
     std::optional<shelf::StoredBook> book;
@@ -69,8 +72,8 @@ void Window1::restoreCurrentBook() {
             c->setEnabled(true);
         MakeBook->setEnabled(false);
     } else {
-        for (QWidget* c : std::initializer_list<QWidget*>{MakeBook, MySpeak, PageGroupBox,
-                                                          PlaceGroupBox, BookMarkPlace, SearchGroupBox})
+        for (QWidget* c : std::initializer_list<QWidget*>{
+                 MakeBook, MySpeak, PageGroupBox, PlaceGroupBox, BookMarkPlace, SearchGroupBox})
             c->setEnabled(false);
     }
     BookField->setSelection(Module1.CurPos, 0);

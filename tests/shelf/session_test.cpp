@@ -22,9 +22,10 @@ protected:
     // Small window at 18 points: a page step of 14, so the opening scrolls
     // 14 / 4 = 3 lines below the insertion point's line.
     void writePrefs(const QString& currentBook) {
-        writeFile(home->preferences(),
-                  QStringLiteral("#Window1Position 50,10,670,550\n#TextFontSize 18\n#CurrentBook %1\n")
-                      .arg(currentBook));
+        writeFile(
+            home->preferences(),
+            QStringLiteral("#Window1Position 50,10,670,550\n#TextFontSize 18\n#CurrentBook %1\n")
+                .arg(currentBook));
     }
     // Closes the window as the program does, then starts the program afresh
     // on the same HOME.
@@ -37,7 +38,8 @@ protected:
         w->show();
     }
     QList<QWidget*> readingControls() const {
-        return {w->MySpeak, w->PageGroupBox, w->PlaceGroupBox, w->BookMarkPlace, w->SearchGroupBox, w->Define};
+        return {w->MySpeak,       w->PageGroupBox,   w->PlaceGroupBox,
+                w->BookMarkPlace, w->SearchGroupBox, w->Define};
     }
 };
 
@@ -62,7 +64,8 @@ TEST_F(SessionTest, AnEditedBookIsStoredOnCloseAndReopensAtItsPlace) {
     EXPECT_TRUE(readFile(shelfPath("Emma.txt")).startsWith(QStringLiteral("EDITED Line")));
     EXPECT_EQ(readFile(shelfPath("Emma-Pointers.txt")), QStringLiteral("42\t1241\n"));
     EXPECT_EQ(readFile(home->preferences()),
-              QStringLiteral("#Window1Position 50,10,670,550\n#TextFontSize 18\n#CurrentBook Emma.txt\n"));
+              QStringLiteral(
+                  "#Window1Position 50,10,670,550\n#TextFontSize 18\n#CurrentBook Emma.txt\n"));
 
     restart();
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Emma"));
@@ -74,7 +77,8 @@ TEST_F(SessionTest, AnEditedBookIsStoredOnCloseAndReopensAtItsPlace) {
     EXPECT_EQ(Module1.LastBookSPos, 43);
     EXPECT_EQ(Module1.BookSPos, 1);
     EXPECT_EQ(w->BookMarkPlace->textColor(), QColor(Qt::black));
-    for (QWidget* c : readingControls()) EXPECT_TRUE(c->isEnabled()) << c->objectName().toStdString();
+    for (QWidget* c : readingControls())
+        EXPECT_TRUE(c->isEnabled()) << c->objectName().toStdString();
     EXPECT_FALSE(w->MakeBook->isEnabled());
     EXPECT_TRUE(dialogs->shown.isEmpty());
 }
@@ -99,7 +103,8 @@ TEST_F(SessionTest, ClosingWithoutABookStoresNoBookAndKeepsTheCurrentBook) {
 }
 
 TEST_F(SessionTest, ACurrentBookMissingFromTheShelfRestoresNothingSilently) {
-    writeFile(home->documents() + QStringLiteral("/Secret.txt"), QStringLiteral("outside the shelf"));
+    writeFile(home->documents() + QStringLiteral("/Secret.txt"),
+              QStringLiteral("outside the shelf"));
     QDir(home->bookshelf()).mkpath(QStringLiteral("Folder.txt"));
     for (const QString& current : {QStringLiteral("Emma.txt"), QStringLiteral("../Secret.txt"),
                                    QStringLiteral("Folder.txt")}) {
@@ -110,7 +115,8 @@ TEST_F(SessionTest, ACurrentBookMissingFromTheShelfRestoresNothingSilently) {
         EXPECT_TRUE(w->windowTitle().isEmpty());
         EXPECT_EQ(Module1.CurPos, 0);
         EXPECT_EQ(Module1.BookSPos, 1);
-        for (QWidget* c : readingControls()) EXPECT_FALSE(c->isEnabled()) << c->objectName().toStdString();
+        for (QWidget* c : readingControls())
+            EXPECT_FALSE(c->isEnabled()) << c->objectName().toStdString();
         EXPECT_FALSE(w->MakeBook->isEnabled());
         EXPECT_TRUE(dialogs->shown.isEmpty());
         EXPECT_EQ(prefModule.CurrentBook, current);
@@ -143,7 +149,8 @@ TEST_F(SessionTest, ABookNotInUtf8SurvivesARoundTrip) {
     openWindow();
     ASSERT_EQ(w->windowTitle(), QStringLiteral("Angler"));
     ASSERT_TRUE(w->Event_Close());
-    EXPECT_EQ(readBytes(shelfPath("Angler.txt")), QStringLiteral("The Compleat Angler · café").toUtf8());
+    EXPECT_EQ(readBytes(shelfPath("Angler.txt")),
+              QStringLiteral("The Compleat Angler · café").toUtf8());
 }
 
 TEST_F(SessionTest, AFailedSaveOnCloseLetsTheUserStayOrQuitAnyway) {
@@ -157,8 +164,10 @@ TEST_F(SessionTest, AFailedSaveOnCloseLetsTheUserStayOrQuitAnyway) {
     EXPECT_FALSE(w->Event_Close()); // default answer: stay
     ASSERT_EQ(dialogs->shown.size(), 1);
     const platform::MessageRequest& box = dialogs->shown[0];
-    EXPECT_EQ(box.text, QStringLiteral("The book \"Emma\" could not be saved: the folder \"%1\" cannot be made")
-                            .arg(home->bookshelf()));
+    EXPECT_EQ(
+        box.text,
+        QStringLiteral("The book \"Emma\" could not be saved: the folder \"%1\" cannot be made")
+            .arg(home->bookshelf()));
     EXPECT_EQ(box.secondaryText,
               QStringLiteral("Stay to keep the text on screen, or quit and lose the changes."));
     EXPECT_THAT(box.buttons, ElementsAre(platform::Button::Alternate, platform::Button::Cancel));

@@ -16,12 +16,15 @@ namespace shelftest {
 // Line 40 then starts at offset 1210 and holds offset 1234.
 inline QString shortLines(int count, const QString& first = QStringLiteral("Line")) {
     QString text = first.leftJustified(39, u'.') + u'\n';
-    for (int i = 1; i < count; ++i) text += QStringLiteral("line %1").arg(i).leftJustified(29, u'.') + u'\n';
+    for (int i = 1; i < count; ++i)
+        text += QStringLiteral("line %1").arg(i).leftJustified(29, u'.') + u'\n';
     return text;
 }
 
 // The offset at which line n of shortLines starts.
-inline int lineStart(int n) { return n == 0 ? 0 : 40 + (n - 1) * 30; }
+inline int lineStart(int n) {
+    return n == 0 ? 0 : 40 + (n - 1) * 30;
+}
 
 // Every entry name of a folder, sorted.
 inline QStringList entries(const QString& folder) {
@@ -41,6 +44,8 @@ inline void writeBytes(const QString& path, const QByteArray& bytes) {
 }
 
 // Lets windows closed with WA_DeleteOnClose go away.
-inline void flushDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+inline void flushDeletes() {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
 
 } // namespace shelftest

@@ -22,7 +22,9 @@ protected:
     QString shelfPath(const QString& name) const { return home->bookshelf() + u'/' + name; }
 };
 
-TEST_F(StoreTest, FolderIsMyBookshelfInDocuments) { EXPECT_EQ(shelf::folder(), home->bookshelf()); }
+TEST_F(StoreTest, FolderIsMyBookshelfInDocuments) {
+    EXPECT_EQ(shelf::folder(), home->bookshelf());
+}
 
 TEST_F(StoreTest, StoringWritesBothFilesAndStoringAgainReplacesThem) {
     const QString text = QStringLiteral("Emma Woodhouse, handsome, clever, and rich.\n\nÉmile\n\n");
@@ -50,11 +52,11 @@ TEST_F(StoreTest, ReadingPositionComesFromThePointerFileElseFromTheBookText) {
     };
     const Case cases[] = {
         {"42\t1234\n", "text", 1234},
-        {"42", "12\t345\ttext", 0},       // a pointer file without a tab
-        {"42\tabc\n", "text", 0},         // second field not a number
-        {"42\t77.9\n", "text", 77},       // fraction dropped
-        {"\t5", "text", 5},               // empty first field
-        {"1\t2\t3\n", "text", 2},         // further fields ignored
+        {"42", "12\t345\ttext", 0}, // a pointer file without a tab
+        {"42\tabc\n", "text", 0},   // second field not a number
+        {"42\t77.9\n", "text", 77}, // fraction dropped
+        {"\t5", "text", 5},         // empty first field
+        {"1\t2\t3\n", "text", 2},   // further fields ignored
         {nullptr, "12\t345\tCall me", 345},
         {nullptr, "12\t345", 345},        // one tab: the rest of the text
         {nullptr, "Call me Ishmael.", 0}, // no tab at all
@@ -106,8 +108,8 @@ TEST_F(StoreTest, ListingsForTheShelfWindowAndForTheDuplicateTest) {
     EXPECT_THAT(shelf::listTitles(), ElementsAre("", "Emma", "notes", "Old B", "Persuasion", "re"));
 
     const QStringList all = shelf::listAllNames();
-    EXPECT_THAT(all, UnorderedElementsAre("", ".DS_S", ".ds_s", "Emma", "Emma-Pointers", "Emma-POINTERS",
-                                          "notes", "Old B", "Persuasion", "re"));
+    EXPECT_THAT(all, UnorderedElementsAre("", ".DS_S", ".ds_s", "Emma", "Emma-Pointers",
+                                          "Emma-POINTERS", "notes", "Old B", "Persuasion", "re"));
     EXPECT_TRUE(std::is_sorted(all.begin(), all.end(), [](const QString& a, const QString& b) {
         return a.compare(b, Qt::CaseInsensitive) < 0;
     }));
@@ -129,10 +131,12 @@ TEST_F(StoreTest, DeletingRemovesOnlyThatBooksFiles) {
 }
 
 TEST_F(StoreTest, TitlesThatWouldNotBePlainFileNamesAreRefused) {
-    const QString slash = QStringLiteral("A title cannot contain \"/\" or \"\\\".  Please select another!");
-    const QString control = QStringLiteral(
-        "A title cannot contain tabs, line breaks or other control characters.  Please select another!");
-    const QString dots = QStringLiteral("A title cannot be \".\" or \"..\".  Please select another!");
+    const QString slash =
+        QStringLiteral("A title cannot contain \"/\" or \"\\\".  Please select another!");
+    const QString control = QStringLiteral("A title cannot contain tabs, line breaks or other "
+                                           "control characters.  Please select another!");
+    const QString dots =
+        QStringLiteral("A title cannot be \".\" or \"..\".  Please select another!");
     const QString tooLong =
         QStringLiteral("That title is too long for a file name.  Please select a shorter one!");
     const QString nul = QStringLiteral("a") + QChar(0) + QStringLiteral("b");
@@ -152,9 +156,9 @@ TEST_F(StoreTest, TitlesThatWouldNotBePlainFileNamesAreRefused) {
         {QStringLiteral("a\nb"), control},
         {QStringLiteral("."), dots},
         {QStringLiteral(".."), dots},
-        {QString(242, u'x'), {}},       // 242 + "-Pointers.txt" = 255 bytes
+        {QString(242, u'x'), {}}, // 242 + "-Pointers.txt" = 255 bytes
         {QString(243, u'x'), tooLong},
-        {QString(121, u'é'), {}},       // 242 bytes in UTF-8
+        {QString(121, u'é'), {}}, // 242 bytes in UTF-8
         {QString(122, u'é'), tooLong},
     };
     for (const auto& c : cases) {
@@ -195,7 +199,8 @@ TEST_F(StoreTest, TheOldBookSurvivesAFailedWrite) {
     small.rlim_cur = 4096;
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
     QString reason;
-    const bool stored = shelf::storeBook(QStringLiteral("Emma"), QString(100000, u'n'), 2, 0, &reason);
+    const bool stored =
+        shelf::storeBook(QStringLiteral("Emma"), QString(100000, u'n'), 2, 0, &reason);
     setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, previousHandler);
 

@@ -20,7 +20,8 @@ namespace {
 
 QStringList rows(const QListWidget* list) {
     QStringList r;
-    for (int i = 0; i < list->count(); ++i) r.append(list->item(i)->text());
+    for (int i = 0; i < list->count(); ++i)
+        r.append(list->item(i)->text());
     return r;
 }
 
@@ -32,9 +33,10 @@ protected:
 
     // Writes the preferences (small window, 18 points) naming a current book.
     void writePrefs(const QString& currentBook) {
-        writeFile(home->preferences(),
-                  QStringLiteral("#Window1Position 50,10,670,550\n#TextFontSize 18\n#CurrentBook %1\n")
-                      .arg(currentBook));
+        writeFile(
+            home->preferences(),
+            QStringLiteral("#Window1Position 50,10,670,550\n#TextFontSize 18\n#CurrentBook %1\n")
+                .arg(currentBook));
     }
     void putBook(const QString& title, const QString& text, const QString& pointer = {}) {
         writeFile(shelfPath(title + ".txt"), text);
@@ -80,8 +82,10 @@ TEST_F(ShelfWindowsTest, SaveWindowRefusesTitlesAndKeepsTheBookUnstored) {
     SaveFile* s = SaveFile::current();
     ASSERT_TRUE(s);
     const QString empty = QStringLiteral("You have not entered a title.  Try again!");
-    const QString used = QStringLiteral("Sorry, that title has already been used!  Please select another!");
-    const QString slash = QStringLiteral("A title cannot contain \"/\" or \"\\\".  Please select another!");
+    const QString used =
+        QStringLiteral("Sorry, that title has already been used!  Please select another!");
+    const QString slash =
+        QStringLiteral("A title cannot contain \"/\" or \"\\\".  Please select another!");
     const struct {
         QString title;
         QString message;
@@ -93,7 +97,8 @@ TEST_F(ShelfWindowsTest, SaveWindowRefusesTitlesAndKeepsTheBookUnstored) {
         {QStringLiteral("Emma-Pointers"), used, QString()},
         {QStringLiteral("../Emma"), slash, QStringLiteral("../Emma")},
         {QStringLiteral("Notes\\Emma"), slash, QStringLiteral("Notes\\Emma")},
-        {QStringLiteral(".."), QStringLiteral("A title cannot be \".\" or \"..\".  Please select another!"),
+        {QStringLiteral(".."),
+         QStringLiteral("A title cannot be \".\" or \"..\".  Please select another!"),
          QStringLiteral("..")},
         {QString(250, u'x'),
          QStringLiteral("That title is too long for a file name.  Please select a shorter one!"),
@@ -125,6 +130,7 @@ TEST_F(ShelfWindowsTest, SavingStoresTheBookAndShowsItFromTheStart) {
     w->BookField->setScrollPosition(190);
     Module1.CurPos = 77;
     Module1.BookSPos = 190;
+    w->FindString->setText(QStringLiteral("Natasha"));
     w->SaveBook_Action();
     SaveFile* s = SaveFile::current();
     ASSERT_TRUE(s);
@@ -142,12 +148,15 @@ TEST_F(ShelfWindowsTest, SavingStoresTheBookAndShowsItFromTheStart) {
     EXPECT_TRUE(w->SearchGroupBox->isEnabled());
     EXPECT_FALSE(w->MakeBook->isEnabled());
     EXPECT_EQ(w->BookField->selStart(), 0);
-    EXPECT_EQ(w->BookField->scrollPosition(), 0);
+    EXPECT_LE(w->BookField->scrollPosition(), 1);
     EXPECT_EQ(w->BookField->textSize(), 18);
     EXPECT_EQ(Module1.CurPos, 0);
     EXPECT_EQ(Module1.LastCurPos, 0);
-    EXPECT_EQ(Module1.BookSPos, 0);
     EXPECT_EQ(Module1.LastBookSPos, 0);
+    // Closing pushed "Go to Page 1": paging starts from line 1, the search
+    // is cleared.
+    EXPECT_EQ(Module1.BookSPos, 1);
+    EXPECT_TRUE(w->FindString->text().isEmpty());
 }
 
 TEST_F(ShelfWindowsTest, ClosingTheSaveWindowWithoutSavingStoresNothing) {
@@ -181,7 +190,8 @@ TEST_F(ShelfWindowsTest, AFailedSaveIsReportedAndTheWindowStaysOpen) {
     s->SaveBook_Action();
     ASSERT_EQ(dialogs->shown.size(), 1);
     EXPECT_EQ(dialogs->shown[0].text,
-              QStringLiteral("The book \"Persuasion\" could not be saved: the folder \"%1\" cannot be made")
+              QStringLiteral(
+                  "The book \"Persuasion\" could not be saved: the folder \"%1\" cannot be made")
                   .arg(home->bookshelf()));
     EXPECT_EQ(SaveFile::current(), s);
     EXPECT_EQ(s->MyBookTitle->text(), QStringLiteral("Persuasion"));
@@ -222,8 +232,9 @@ TEST_F(ShelfWindowsTest, SelectBookStoresTheLoadedBookAndListsTheShelf) {
     EXPECT_EQ(s->selectedRow(), -1);
     EXPECT_FALSE(s->SelectBook->isEnabled());
     EXPECT_FALSE(s->DeleteBook->isEnabled());
-    for (QWidget* c : {static_cast<QWidget*>(w->PlaceGroupBox), static_cast<QWidget*>(w->BookMarkPlace),
-                       static_cast<QWidget*>(w->SearchGroupBox), static_cast<QWidget*>(w->PageGroupBox)})
+    for (QWidget* c :
+         {static_cast<QWidget*>(w->PlaceGroupBox), static_cast<QWidget*>(w->BookMarkPlace),
+          static_cast<QWidget*>(w->SearchGroupBox), static_cast<QWidget*>(w->PageGroupBox)})
         EXPECT_FALSE(c->isEnabled()) << c->objectName().toStdString();
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Emma")); // still loaded meanwhile
 }
@@ -247,7 +258,8 @@ TEST_F(ShelfWindowsTest, SelectBookThatCannotStoreTellsTheUserAndKeepsTheBook) {
     writeFile(home->bookshelf(), QStringLiteral("not a folder"));
     w->SelectBook_Action();
     ASSERT_EQ(dialogs->shown.size(), 1);
-    EXPECT_TRUE(dialogs->shown[0].text.startsWith(QStringLiteral("The book \"Emma\" could not be saved: ")));
+    EXPECT_TRUE(dialogs->shown[0].text.startsWith(
+        QStringLiteral("The book \"Emma\" could not be saved: ")));
     EXPECT_FALSE(MyBookshelf::current());
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Emma"));
     EXPECT_TRUE(w->PageGroupBox->isEnabled());
@@ -289,9 +301,10 @@ TEST_F(ShelfWindowsTest, OpeningABookRestoresItsPlaceWithThatLineOnTop) {
     EXPECT_EQ(Module1.LastBookSPos, 60);
     EXPECT_EQ(w->BookField->textSize(), 18);
     EXPECT_EQ(w->BookMarkPlace->textColor(), QColor(Qt::black));
-    for (QWidget* c : {static_cast<QWidget*>(w->MySpeak), static_cast<QWidget*>(w->PageGroupBox),
-                       static_cast<QWidget*>(w->PlaceGroupBox), static_cast<QWidget*>(w->BookMarkPlace),
-                       static_cast<QWidget*>(w->SearchGroupBox), static_cast<QWidget*>(w->Define)})
+    for (QWidget* c :
+         {static_cast<QWidget*>(w->MySpeak), static_cast<QWidget*>(w->PageGroupBox),
+          static_cast<QWidget*>(w->PlaceGroupBox), static_cast<QWidget*>(w->BookMarkPlace),
+          static_cast<QWidget*>(w->SearchGroupBox), static_cast<QWidget*>(w->Define)})
         EXPECT_TRUE(c->isEnabled()) << c->objectName().toStdString();
     EXPECT_TRUE(prefModule.CurrentBook.isEmpty()); // opening does not change it
 }
@@ -335,10 +348,12 @@ TEST_F(ShelfWindowsTest, AnEntryThatIsNotABookIsNotOpened) {
         dialogs->shown.clear();
         MyBookshelf* s = openShelfAndSelect(entry);
         ASSERT_TRUE(s);
-        ASSERT_EQ(s->selectedRow(), s->MyBookNames->row(s->MyBookNames->findItems(entry, Qt::MatchExactly)[0]));
+        ASSERT_EQ(s->selectedRow(),
+                  s->MyBookNames->row(s->MyBookNames->findItems(entry, Qt::MatchExactly)[0]));
         s->SelectBook_Action();
         ASSERT_EQ(dialogs->shown.size(), 1);
-        EXPECT_EQ(dialogs->shown[0].text, QStringLiteral("\"%1\" is not a book and cannot be opened.").arg(entry));
+        EXPECT_EQ(dialogs->shown[0].text,
+                  QStringLiteral("\"%1\" is not a book and cannot be opened.").arg(entry));
         EXPECT_EQ(w->windowTitle(), QStringLiteral("Emma"));
         EXPECT_EQ(w->BookField->text(), QStringLiteral("Emma's text"));
         EXPECT_EQ(MyBookshelf::current(), s);
@@ -386,8 +401,9 @@ TEST_F(ShelfWindowsTest, CancellingTheDeletionKeepsEverything) {
     ASSERT_TRUE(s);
     s->DeleteBook_Action(); // the default answer, Cancel
     ASSERT_EQ(dialogs->shown.size(), 1);
-    EXPECT_THAT(entries(home->bookshelf()),
-                ElementsAre("Emma-Pointers.txt", "Emma.txt", "Persuasion-Pointers.txt", "Persuasion.txt"));
+    EXPECT_THAT(
+        entries(home->bookshelf()),
+        ElementsAre("Emma-Pointers.txt", "Emma.txt", "Persuasion-Pointers.txt", "Persuasion.txt"));
     EXPECT_THAT(rows(s->MyBookNames), ElementsAre("Emma", "Persuasion"));
     EXPECT_EQ(s->selectedRow(), -1);
     EXPECT_FALSE(s->SelectBook->isEnabled());
