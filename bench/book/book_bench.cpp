@@ -125,8 +125,10 @@ void BM_MakeBookChain(benchmark::State& state) {
         state.PauseTiming();
         if (!w->BookField->text().startsWith(QStringLiteral(" An Anonymous Volunteer")))
             state.SkipWithError("the book was not made");
-        if (!SaveFile::current()) state.SkipWithError("no save window");
-        else SaveFile::current()->close();
+        if (!SaveFile::current())
+            state.SkipWithError("no save window");
+        else
+            SaveFile::current()->close();
         QCoreApplication::processEvents();
         state.ResumeTiming();
     }
@@ -140,7 +142,8 @@ BENCHMARK(BM_MakeBookChain)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_Reflow(benchmark::State& state) {
     if (!haveText(state)) return;
-    for (auto _ : state) benchmark::DoNotOptimize(book::reflow(bookText(), book::ReflowMode::Join));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(book::reflow(bookText(), book::ReflowMode::Join));
     setRate(state, bookText().size());
 }
 BENCHMARK(BM_Reflow)->Unit(benchmark::kMillisecond);
@@ -149,29 +152,33 @@ void BM_ReflowWithCountdown(benchmark::State& state) {
     if (!haveText(state)) return;
     QString countDown;
     for (auto _ : state)
-        benchmark::DoNotOptimize(book::reflow(bookText(), book::ReflowMode::Join,
-                                              [&](qsizetype n) { countDown = QString::number(n); }));
+        benchmark::DoNotOptimize(book::reflow(bookText(), book::ReflowMode::Join, [&](qsizetype n) {
+            countDown = QString::number(n);
+        }));
     setRate(state, bookText().size());
 }
 BENCHMARK(BM_ReflowWithCountdown)->Unit(benchmark::kMillisecond);
 
 void BM_ChunkLoopReflow(benchmark::State& state) {
     if (!haveText(state)) return;
-    for (auto _ : state) benchmark::DoNotOptimize(chunkLoopReflow(bookText(), false));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(chunkLoopReflow(bookText(), false));
     setRate(state, bookText().size());
 }
 BENCHMARK(BM_ChunkLoopReflow)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_Trim(benchmark::State& state) {
     if (!haveText(state)) return;
-    for (auto _ : state) benchmark::DoNotOptimize(book::trimGutenberg(etext()));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(book::trimGutenberg(etext()));
     setRate(state, etext().size());
 }
 BENCHMARK(BM_Trim)->Unit(benchmark::kMillisecond);
 
 void BM_NormalizeLineEnds(benchmark::State& state) {
     if (!haveText(state)) return;
-    for (auto _ : state) benchmark::DoNotOptimize(book::normalizeLineEnds(etext()));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(book::normalizeLineEnds(etext()));
     setRate(state, etext().size());
 }
 BENCHMARK(BM_NormalizeLineEnds)->Unit(benchmark::kMillisecond);

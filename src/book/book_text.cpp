@@ -91,9 +91,9 @@ qsizetype ordinaryRun(const char16_t* s, qsizetype from, qsizetype limit, qsizet
     while (i + 8 <= limit && i + 9 <= n) {
         const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
         const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i + 1));
-        const __m128i special = _mm_or_si128(
-            _mm_or_si128(_mm_cmpeq_epi16(a, tab), _mm_cmpeq_epi16(a, lf)),
-            _mm_and_si128(_mm_cmpeq_epi16(a, space), _mm_cmpeq_epi16(next, space)));
+        const __m128i special =
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(a, tab), _mm_cmpeq_epi16(a, lf)),
+                         _mm_and_si128(_mm_cmpeq_epi16(a, space), _mm_cmpeq_epi16(next, space)));
         // The output never runs ahead of the input, so the eight fit.
         _mm_storeu_si128(reinterpret_cast<__m128i*>(o + (i - from)), a);
         const int mask = _mm_movemask_epi8(special);

@@ -18,9 +18,8 @@ void waitUntilExposed(QWidget* window) {
     QElapsedTimer waited;
     waited.start();
     while (handle && !handle->isExposed() && waited.elapsed() < ExposeWaitMs)
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents |
-                                            QEventLoop::ExcludeSocketNotifiers,
-                                        10);
+        QCoreApplication::processEvents(
+            QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers, 10);
 }
 
 QLabel* boldLabel(QWidget* parent, const char* name, const QString& text, const QRect& geometry,
@@ -67,7 +66,9 @@ WaitWindow* WaitWindow::showWindow(QWidget* parent) {
     return instance_;
 }
 
-WaitWindow* WaitWindow::current() { return instance_; }
+WaitWindow* WaitWindow::current() {
+    return instance_;
+}
 
 void WaitWindow::closeWindow() {
     if (!instance_) return;

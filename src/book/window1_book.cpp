@@ -13,7 +13,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QUrl>
-
 #include <utility>
 
 namespace {
@@ -31,7 +30,8 @@ bool storeLoadedBook(const QString& title, const QString& text, int a, int b) {
 }
 
 void enableAll(std::initializer_list<QWidget*> widgets, bool enabled) {
-    for (QWidget* w : widgets) w->setEnabled(enabled);
+    for (QWidget* w : widgets)
+        w->setEnabled(enabled);
 }
 
 } // namespace
@@ -40,7 +40,8 @@ void Window1::GetBook_Action() {
     const std::initializer_list<QWidget*> held{PlaceGroupBox, SearchGroupBox, PageGroupBox,
                                                BookMarkPlace, MySpeak,        Define};
     QList<bool> wasEnabled;
-    for (QWidget* w : held) wasEnabled.append(w->isEnabled());
+    for (QWidget* w : held)
+        wasEnabled.append(w->isEnabled());
     enableAll(held, false);
     repaint();
 
@@ -48,7 +49,8 @@ void Window1::GetBook_Action() {
     if (!title.isEmpty()) {
         if (!storeLoadedBook(title, BookField->text(), Module1.BookSPos, Module1.CurPos)) {
             qsizetype i = 0;
-            for (QWidget* w : held) w->setEnabled(wasEnabled[i++]);
+            for (QWidget* w : held)
+                w->setEnabled(wasEnabled[i++]);
             return;
         }
         setWindowTitle(QString());

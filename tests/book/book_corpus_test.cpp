@@ -64,12 +64,12 @@ TEST_P(CorpusBook, IsTheWholeBookTextInParagraphsWithoutLicence) {
     EXPECT_TRUE(book.endsWith(QStringLiteral("\n\n")));
 
     const QString bookText = bookTextByLines(lf);
-    const QString firstLine =
-        bookText.trimmed().section(u'\n', 0, 0).simplified();
+    const QString firstLine = bookText.trimmed().section(u'\n', 0, 0).simplified();
     ASSERT_FALSE(firstLine.isEmpty());
     EXPECT_TRUE(book.trimmed().startsWith(firstLine)) << qPrintable(book.left(200));
 
-    for (const char* licence : {"***", "Project Gutenberg-tm", "FULL LICENSE", "This file should be named"})
+    for (const char* licence :
+         {"***", "Project Gutenberg-tm", "FULL LICENSE", "This file should be named"})
         EXPECT_FALSE(book.contains(QLatin1String(licence), Qt::CaseInsensitive)) << licence;
 
     const QStringList expected = paragraphs(bookText);
@@ -78,15 +78,16 @@ TEST_P(CorpusBook, IsTheWholeBookTextInParagraphsWithoutLicence) {
     EXPECT_TRUE(got == expected) << "paragraphs merged or changed";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Etexts, CorpusBook,
-    ::testing::Values("pg11-alice-in-wonderland.txt", "pg1342-pride-and-prejudice.txt",
-                      "pg2600-war-and-peace.txt", "pg44157-entre-nous.txt",
-                      "pg5200-metamorphosis.txt", "pg69030-the-girl-in-the-crowd.txt",
-                      "pg9198-the-complete-angler.txt"),
-    [](const ::testing::TestParamInfo<const char*>& info) {
-        QString name = QString::fromLatin1(info.param).section(u'-', 0, 0);
-        return name.toStdString();
-    });
+INSTANTIATE_TEST_SUITE_P(Etexts, CorpusBook,
+                         ::testing::Values("pg11-alice-in-wonderland.txt",
+                                           "pg1342-pride-and-prejudice.txt",
+                                           "pg2600-war-and-peace.txt", "pg44157-entre-nous.txt",
+                                           "pg5200-metamorphosis.txt",
+                                           "pg69030-the-girl-in-the-crowd.txt",
+                                           "pg9198-the-complete-angler.txt"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             QString name = QString::fromLatin1(info.param).section(u'-', 0, 0);
+                             return name.toStdString();
+                         });
 
 } // namespace

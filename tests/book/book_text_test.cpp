@@ -13,7 +13,9 @@ struct Case {
     QString expected;
 };
 
-QString repeated(QChar c, qsizetype n) { return QString(n, c); }
+QString repeated(QChar c, qsizetype n) {
+    return QString(n, c);
+}
 
 QList<qsizetype> countdown(const QString& text, book::ReflowMode mode = book::ReflowMode::Join) {
     QList<qsizetype> values;
@@ -31,13 +33,15 @@ TEST(NormalizeLineEnds, MakesEveryLineEndALineFeedAndDropsALeadingMark) {
         {"inner mark kept", QString("a") + QChar(0xFEFF), QString("a") + QChar(0xFEFF)},
         {"empty", "", ""},
     };
-    for (const Case& c : cases) EXPECT_EQ(book::normalizeLineEnds(c.input), c.expected) << c.name;
+    for (const Case& c : cases)
+        EXPECT_EQ(book::normalizeLineEnds(c.input), c.expected) << c.name;
 }
 
 TEST(TrimGutenberg, CutsBetweenTheStartLineAndTheEndMarker) {
     const QList<Case> cases{
-        {"modern", "Title block\n*** START OF THE PROJECT GUTENBERG EBOOK X ***\nBook text\n\nEnd.\n"
-                   "*** END OF THE PROJECT GUTENBERG EBOOK X ***\nLicence *** text",
+        {"modern",
+         "Title block\n*** START OF THE PROJECT GUTENBERG EBOOK X ***\nBook text\n\nEnd.\n"
+         "*** END OF THE PROJECT GUTENBERG EBOOK X ***\nLicence *** text",
          "Book text\n\nEnd.\n"},
         {"older, further markers ignored",
          "Head\n*** START OF THIS PROJECT GUTENBERG EBOOK X ***\n\nBody\n"
@@ -46,9 +50,10 @@ TEST(TrimGutenberg, CutsBetweenTheStartLineAndTheEndMarker) {
          "\nBody\n"},
         {"no spaces", "***START OF THE PROJECT GUTENBERG EBOOK X***\nBody\n***END OF THE X***",
          "Body\n"},
-        {"case ignored, indented end", "*** start of x ***\nBody\n   *** end of x ***", "Body\n   "},
-        {"character after second marker dropped whatever it is",
-         "*** START ***XBody\n*** END ***", "Body\n"},
+        {"case ignored, indented end", "*** start of x ***\nBody\n   *** end of x ***",
+         "Body\n   "},
+        {"character after second marker dropped whatever it is", "*** START ***XBody\n*** END ***",
+         "Body\n"},
         {"empty book", "*** START ***\n*** END ***", ""},
     };
     for (const Case& c : cases) {
@@ -66,9 +71,11 @@ TEST(TrimGutenberg, ReportsNotFoundRatherThanCuttingAtStrayMarkers) {
         {"nothing after second marker", "Head\n*** START OF X ***", ""},
         {"one character after second marker", "*** START OF X ***\n", ""},
         {"header line named file",
-         "******This file should be named abc10.txt******\n*** START OF X ***\nBody\n*** END ***", ""},
+         "******This file should be named abc10.txt******\n*** START OF X ***\nBody\n*** END ***",
+         ""},
         {"header volunteers line",
-         "*****These eBooks Were Prepared By Thousands of Volunteers!*****\nSTART\n*** END ***", ""},
+         "*****These eBooks Were Prepared By Thousands of Volunteers!*****\nSTART\n*** END ***",
+         ""},
         {"small print line",
          "*END*THE SMALL PRINT! FOR PUBLIC DOMAIN ETEXTS*Ver.04.29.93*END***\nText\n***END\n", ""},
         {"first two markers on different lines", "*** START\nBody ***\n*** END ***", ""},
@@ -171,10 +178,12 @@ TEST(Reflow, MatchesTheRulesOnRandomTexts) {
     for (int round = 0; round < 300; ++round) {
         const qsizetype length = random.bounded(round < 200 ? 60 : 4500);
         QString text;
-        for (qsizetype i = 0; i < length; ++i) text += QChar(alphabet[random.bounded(int(std::size(alphabet)) - 1)]);
+        for (qsizetype i = 0; i < length; ++i)
+            text += QChar(alphabet[random.bounded(int(std::size(alphabet)) - 1)]);
         for (bool keep : {false, true})
-            ASSERT_EQ(book::reflow(text, keep ? book::ReflowMode::KeepLines : book::ReflowMode::Join),
-                      reflowByRules(text, keep))
+            ASSERT_EQ(
+                book::reflow(text, keep ? book::ReflowMode::KeepLines : book::ReflowMode::Join),
+                reflowByRules(text, keep))
                 << "round " << round << (keep ? " keeping lines" : "");
     }
 }

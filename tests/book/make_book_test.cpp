@@ -1,7 +1,7 @@
 #include "app/module1.h"
 #include "book/wait_window.h"
-#include "qstring_print.h"
 #include "main_window/window1.h"
+#include "qstring_print.h"
 #include "shelf/bookshelf_store.h"
 #include "shelf/save_file.h"
 #include "support/test_support.h"
@@ -38,8 +38,12 @@ QString etext() {
 }
 const QString EtextBook = QStringLiteral(" Chapter One\n\nIt was a dark and stormy night.\n\n\n\n");
 
-void setClipboard(const QString& text) { QGuiApplication::clipboard()->setText(text); }
-QString clipboard() { return QGuiApplication::clipboard()->text(); }
+void setClipboard(const QString& text) {
+    QGuiApplication::clipboard()->setText(text);
+}
+QString clipboard() {
+    return QGuiApplication::clipboard()->text();
+}
 
 // Watches the countdown window from outside: whether it was ever shown, and
 // the count it showed each time it was painted.
@@ -90,9 +94,9 @@ protected:
         EXPECT_TRUE(Module1.ShortStr.isEmpty());
         EXPECT_EQ(WaitWindow::current(), nullptr);
         EXPECT_NE(SaveFile::current(), nullptr);
-        for (QWidget* c : {static_cast<QWidget*>(w->PageDown), static_cast<QWidget*>(w->PageGroupBox),
-                           static_cast<QWidget*>(w->BookMarkPlace),
-                           static_cast<QWidget*>(w->PlaceGroupBox)})
+        for (QWidget* c :
+             {static_cast<QWidget*>(w->PageDown), static_cast<QWidget*>(w->PageGroupBox),
+              static_cast<QWidget*>(w->BookMarkPlace), static_cast<QWidget*>(w->PlaceGroupBox)})
             EXPECT_TRUE(c->isEnabled()) << c->objectName().toStdString();
     }
 };
@@ -114,7 +118,8 @@ TEST_F(MakeBookTest, PastedEtextBecomesAReflowedBookFromItsPlainText) {
 
 TEST_F(MakeBookTest, CountdownIsPaintedWhileTheReflowRunsAndClosesAtTheEnd) {
     QString body;
-    for (int i = 0; i < 400; ++i) body += "A line of the book\nand its second line.\n\n";
+    for (int i = 0; i < 400; ++i)
+        body += "A line of the book\nand its second line.\n\n";
     setClipboard("*** START OF THE X ***\n" + body + "*** END OF THE X ***\n");
     WaitWatcher watcher;
 
@@ -130,7 +135,8 @@ TEST_F(MakeBookTest, CountdownIsPaintedWhileTheReflowRunsAndClosesAtTheEnd) {
         EXPECT_LT(watcher.painted[i].toInt(), watcher.painted[i - 1].toInt());
     EXPECT_EQ(WaitWindow::current(), nullptr);
     QString book;
-    for (int i = 0; i < 400; ++i) book += "A line of the book and its second line.\n\n";
+    for (int i = 0; i < 400; ++i)
+        book += "A line of the book and its second line.\n\n";
     EXPECT_EQ(w->BookField->text(), book + "\n\n");
 }
 
@@ -148,7 +154,8 @@ TEST_F(MakeBookTest, WaitWindowHasItsLabels) {
     } labels[] = {
         {wait->StaticText1,
          "Please wait while the header, footer and extraneous characters are removed.",
-         {20, 20, 157, 68}, Qt::AlignHCenter},
+         {20, 20, 157, 68},
+         Qt::AlignHCenter},
         {wait->StaticText2, "Count Down:", {20, 100, 88, 20}, Qt::AlignLeft},
         {wait->CountDown, "", {113, 100, 64, 20}, Qt::AlignRight},
     };
@@ -250,7 +257,8 @@ TEST_F(MakeBookTest, LoadedBookIsStoredDroppedOrKeptByTheAnswer) {
         Button answer;
         bool stored;
         bool made;
-    } cases[] = {{Button::Yes, true, true}, {Button::No, false, true}, {Button::Cancel, false, false}};
+    } cases[] = {
+        {Button::Yes, true, true}, {Button::No, false, true}, {Button::Cancel, false, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.answer));
         dialogs->shown.clear();
@@ -297,7 +305,8 @@ TEST_F(MakeBookTest, FailedStoreKeepsTheLoadedBookAndSaysWhy) {
 
     ASSERT_EQ(dialogs->shown.size(), 2);
     EXPECT_TRUE(dialogs->shown[1].text.startsWith("The book \"Old Book\" could not be stored: "));
-    EXPECT_GT(dialogs->shown[1].text.size(), QString("The book \"Old Book\" could not be stored: ").size());
+    EXPECT_GT(dialogs->shown[1].text.size(),
+              QString("The book \"Old Book\" could not be stored: ").size());
     EXPECT_EQ(w->windowTitle(), "Old Book");
     EXPECT_EQ(w->BookField->text(), "old text");
     EXPECT_EQ(clipboard(), etext());
@@ -320,9 +329,9 @@ TEST_F(GetBookTest, StoresTheLoadedBookAndOffersTheSite) {
         Module1.BookSPos = 6;
         Module1.CurPos = 42;
         w->MakeBook->setEnabled(false);
-        for (QWidget* c : std::initializer_list<QWidget*>{w->PlaceGroupBox, w->BookMarkPlace,
-                                                          w->SearchGroupBox, w->PageGroupBox,
-                                                          w->MySpeak, w->Define})
+        for (QWidget* c :
+             std::initializer_list<QWidget*>{w->PlaceGroupBox, w->BookMarkPlace, w->SearchGroupBox,
+                                             w->PageGroupBox, w->MySpeak, w->Define})
             c->setEnabled(true);
         dialogs->answers = {answer};
 
@@ -341,9 +350,9 @@ TEST_F(GetBookTest, StoresTheLoadedBookAndOffersTheSite) {
         EXPECT_TRUE(w->MakeBook->isEnabled());
         EXPECT_EQ(Module1.CurPos, 0);
         EXPECT_EQ(Module1.BookSPos, 0);
-        for (QWidget* c : std::initializer_list<QWidget*>{w->PlaceGroupBox, w->BookMarkPlace,
-                                                          w->SearchGroupBox, w->PageGroupBox,
-                                                          w->MySpeak, w->Define})
+        for (QWidget* c :
+             std::initializer_list<QWidget*>{w->PlaceGroupBox, w->BookMarkPlace, w->SearchGroupBox,
+                                             w->PageGroupBox, w->MySpeak, w->Define})
             EXPECT_FALSE(c->isEnabled()) << c->objectName().toStdString();
         if (answer == Button::OK)
             EXPECT_EQ(desktop->opened, QList<QUrl>{QUrl("https://www.gutenberg.org/")});
