@@ -83,10 +83,13 @@ void BM_GapBetweenParagraphs(benchmark::State& state) {
         Clock::time_point ended;
         const bool ok =
             runUntil([&] { return Connection::instance().progress(first).done; }, 5000) &&
-            (ended = Clock::now(), true) && runUntil([&] {
-                const int id = Connection::instance().lastMessage();
-                return id != first && Connection::instance().progress(id).begun;
-            }, 5000);
+            (ended = Clock::now(), true) &&
+            runUntil(
+                [&] {
+                    const int id = Connection::instance().lastMessage();
+                    return id != first && Connection::instance().progress(id).begun;
+                },
+                5000);
         if (!ok) {
             state.SkipWithError("the second paragraph did not begin");
             stopReading(w);

@@ -37,7 +37,7 @@ std::unique_ptr<SpeechSynthesizer> createSystemSynthesizer();
 
 // What a scripted synthesizer shares with the test that drives it.
 struct ScriptedSpeech {
-    QStringList spoken;  // every text passed to startSpeakingString, in order
+    QStringList spoken;    // every text passed to startSpeakingString, in order
     bool speaking = false; // what isSpeaking answers for the latest text
     int stops = 0;
     int created = 0;
@@ -51,7 +51,8 @@ struct ScriptedSpeech {
 // that was never given a text is not speaking.
 class ScriptedSynthesizer : public SpeechSynthesizer {
 public:
-    explicit ScriptedSynthesizer(std::shared_ptr<ScriptedSpeech> state) : state_(std::move(state)) {}
+    explicit ScriptedSynthesizer(std::shared_ptr<ScriptedSpeech> state)
+        : state_(std::move(state)) {}
     bool startSpeakingString(const QString& Text) override {
         if (!state_->error.isEmpty()) return false;
         state_->spoken.append(Text);

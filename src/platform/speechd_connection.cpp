@@ -21,7 +21,9 @@ void onEvent(size_t msgId, size_t, SPDNotificationType type) {
     Connection::instance().noteEvent(static_cast<int>(msgId), type != SPD_EVENT_BEGIN);
 }
 
-void shutDownAtExit() { Connection::instance().shutDown(); }
+void shutDownAtExit() {
+    Connection::instance().shutDown();
+}
 
 } // namespace
 
@@ -77,7 +79,8 @@ void Connection::startConnecting() {
 SPDConnection* Connection::waitForConnection(std::unique_lock<std::mutex>& lock, QString* why) {
     startConnecting();
     if (!connectDone_.wait_for(lock, ConnectWait, [this] { return !connecting_; })) {
-        *why = QStringLiteral("The speech service (speech-dispatcher) did not answer within %1 seconds.")
+        *why = QStringLiteral(
+                   "The speech service (speech-dispatcher) did not answer within %1 seconds.")
                    .arg(std::chrono::seconds(ConnectWait).count());
         return nullptr;
     }
@@ -128,8 +131,10 @@ Connection::Progress Connection::progress(int id) {
 void Connection::noteEvent(int id, bool ended) {
     std::lock_guard lock(stateMutex_);
     Progress& p = progress_[id];
-    if (ended) p.done = true;
-    else p.begun = true;
+    if (ended)
+        p.done = true;
+    else
+        p.begun = true;
 }
 
 void Connection::shutDown() {

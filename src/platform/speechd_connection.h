@@ -5,7 +5,6 @@
 #include <condition_variable>
 #include <map>
 #include <mutex>
-
 #include <speech-dispatcher/libspeechd.h>
 
 namespace platform::speechd {
@@ -50,7 +49,7 @@ public:
 
 private:
     Connection() = default;
-    void startConnecting();                              // needs connMutex_
+    void startConnecting(); // needs connMutex_
     SPDConnection* waitForConnection(std::unique_lock<std::mutex>& lock, QString* why);
 
     // connMutex_ guards the connection and serialises calls into the library;

@@ -31,8 +31,8 @@ public:
         if (progress.done) return false;
         if (!progress.begun && sent_.hasExpired(BeginTimeoutMs)) {
             error_ = QStringLiteral(
-                "The speech service (speech-dispatcher) did not begin speaking within %1 "
-                "seconds. Check that it has a working audio output.")
+                         "The speech service (speech-dispatcher) did not begin speaking within %1 "
+                         "seconds. Check that it has a working audio output.")
                          .arg(BeginTimeoutMs / 1000);
             stopSpeaking();
             return false;

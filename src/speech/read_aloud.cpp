@@ -55,8 +55,9 @@ void Window1::SpeakAWhile() {
         const QString words = text.mid(stretch.start, stretch.length);
         if (!speech::isBlank(words) && !Module1.Z->startSpeakingString(words)) {
             const QString why = Module1.Z->speechError();
-            abandonReading(this, why.isEmpty() ? QStringLiteral("The speech service did not accept the text.")
-                                               : why);
+            abandonReading(this, why.isEmpty()
+                                     ? QStringLiteral("The speech service did not accept the text.")
+                                     : why);
             return;
         }
 
@@ -75,9 +76,9 @@ void Window1::SpeakAWhile() {
 void Window1::MySpeak_Action() {
     MySpeak->setEnabled(false);
     MyStop->setEnabled(true);
-    for (QWidget* c : std::initializer_list<QWidget*>{PlaceGroupBox, SearchGroupBox, PageGroupBox,
-                                                      SelectBook, GetBook, MakeBook, Define,
-                                                      BookMarkPlace})
+    for (QWidget* c :
+         std::initializer_list<QWidget*>{PlaceGroupBox, SearchGroupBox, PageGroupBox, SelectBook,
+                                         GetBook, MakeBook, Define, BookMarkPlace})
         c->setEnabled(false);
     Module1.StopSpeakingFlag = false;
     SpeakAWhile();

@@ -7,9 +7,9 @@ namespace speech {
 // One stretch of the book read aloud in one go: the text from the insertion
 // point up to and including the next line feed.
 struct Stretch {
-    int start = 0;  // 0-based offset of its first character
-    int length = 0; // characters to speak
-    int next = 0;   // where the following stretch starts
+    int start = 0;     // 0-based offset of its first character
+    int length = 0;    // characters to speak
+    int next = 0;      // where the following stretch starts
     bool last = false; // nothing but line breaks and spaces follows it
 };
 

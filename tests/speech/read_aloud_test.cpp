@@ -15,7 +15,8 @@ const QStringList Three{QStringLiteral("Alpha beta gamma."), QStringLiteral("Del
 // Every text handed to the synthesizer when the book is read to its end.
 QStringList spokenFromStart(const QStringList& paragraphs) {
     QStringList out;
-    for (const QString& p : paragraphs) out << p + u"\n"_s;
+    for (const QString& p : paragraphs)
+        out << p + u"\n"_s;
     return out;
 }
 
@@ -73,11 +74,11 @@ struct ControlRow {
     Expect afterReadToMe, afterStop, afterEnd;
 };
 const ControlRow ControlTable[] = {
-    {"MySpeak", Off, On, Off},          {"MyStop", On, Off, Off},
-    {"PlaceGroupBox", Off, On, On},     {"SearchGroupBox", Off, On, On},
-    {"PageGroupBox", Off, On, On},      {"StartAtBeginning", Same, Same, On},
-    {"SelectBook", Off, On, On},        {"GetBook", Off, On, On},
-    {"MakeBook", Off, Off, Off},        {"Define", Off, On, On},
+    {"MySpeak", Off, On, Off},      {"MyStop", On, Off, Off},
+    {"PlaceGroupBox", Off, On, On}, {"SearchGroupBox", Off, On, On},
+    {"PageGroupBox", Off, On, On},  {"StartAtBeginning", Same, Same, On},
+    {"SelectBook", Off, On, On},    {"GetBook", Off, On, On},
+    {"MakeBook", Off, Off, Off},    {"Define", Off, On, On},
     {"BookMarkPlace", Off, On, On},
 };
 
@@ -139,7 +140,8 @@ TEST_F(ReadAloud, StopPutsTheInsertionPointBackAndEndsTheReading) {
         SetUp();
         openBook(madeBook(Three), /*insertionPoint=*/0, curPosBefore);
         w->MySpeak_Action();
-        for (int i = 0; i < c.stretchesDone; ++i) speakThrough();
+        for (int i = 0; i < c.stretchesDone; ++i)
+            speakThrough();
         if (c.inPause) {
             endSpeech();
             w->SpeakingTimer_Action();
@@ -219,7 +221,8 @@ TEST_F(ReadAloud, NoStretchStartsAfterTheLastOneHasBeenSpoken) {
 
 TEST_F(ReadAloud, EveryStretchButTheFirstScrollsItsLineToTheTop) {
     QStringList paragraphs;
-    for (int i = 0; i < 60; ++i) paragraphs << QStringLiteral("Paragraph number %1.").arg(i);
+    for (int i = 0; i < 60; ++i)
+        paragraphs << QStringLiteral("Paragraph number %1.").arg(i);
     openBook(madeBook(paragraphs), paragraphStart(paragraphs, 10));
     w->BookField->setScrollPosition(4);
     Module1.BookSPos = 4;
@@ -248,12 +251,18 @@ TEST_F(ReadAloud, TextWithoutAFinalLineBreakEndsWithoutStartingOver) {
         QStringList spoken;
     };
     const Case cases[] = {
-        {"last paragraph without a line break", u"One.\n\nTwo without end"_s, 0,
+        {"last paragraph without a line break",
+         u"One.\n\nTwo without end"_s,
+         0,
          {u"One.\n"_s, u"Two without end"_s}},
         {"book ending with one line feed", u"One.\n\nTwo.\n"_s, 0, {u"One.\n"_s, u"Two.\n"_s}},
-        {"book ending with many line feeds", u"One.\n\nTwo.\n\n\n\n"_s, 0,
+        {"book ending with many line feeds",
+         u"One.\n\nTwo.\n\n\n\n"_s,
+         0,
          {u"One.\n"_s, u"Two.\n"_s}},
-        {"paragraphs without empty lines", u"One.\nTwo.\nThree."_s, 0,
+        {"paragraphs without empty lines",
+         u"One.\nTwo.\nThree."_s,
+         0,
          {u"One.\n"_s, u"Two.\n"_s, u"Three."_s}},
         {"empty field", QString(), 0, {}},
         {"insertion point at the very end", u"One.\n\n"_s, 6, {}},
@@ -301,8 +310,10 @@ TEST_F(ReadAloud, SpeechNotAvailableStopsTheReadingWithAMessage) {
             // A text accepted but never begun ends with an error.
             speech->error = why;
             endSpeech();
-            if (when == InAStretch) w->SpeakingTimer_Action();
-            else w->LastPara_Action();
+            if (when == InAStretch)
+                w->SpeakingTimer_Action();
+            else
+                w->LastPara_Action();
         }
 
         ASSERT_EQ(dialogs->shown.size(), 1);

@@ -28,9 +28,9 @@ public:
     bool start(QString* why) {
         QObject::connect(&parec_, &QProcess::readyReadStandardOutput, &parec_, [this] { take(); });
         parec_.start(QStringLiteral("parec"),
-                     {QStringLiteral("--device=@DEFAULT_MONITOR@"), QStringLiteral("--format=s16le"),
-                      QStringLiteral("--rate=16000"), QStringLiteral("--channels=1"),
-                      QStringLiteral("--latency-msec=20")});
+                     {QStringLiteral("--device=@DEFAULT_MONITOR@"),
+                      QStringLiteral("--format=s16le"), QStringLiteral("--rate=16000"),
+                      QStringLiteral("--channels=1"), QStringLiteral("--latency-msec=20")});
         if (!parec_.waitForStarted(3000)) {
             *why = QStringLiteral("parec did not start: ") + parec_.errorString();
             return false;
@@ -79,10 +79,10 @@ QString servicesMissing() {
     // server of its own, which nothing would stop.
     QLocalSocket socket;
     socket.connectToServer(address.mid(prefix.size()));
-    if (!socket.waitForConnected(2000))
-        return QStringLiteral("nothing answers on ") + address;
+    if (!socket.waitForConnected(2000)) return QStringLiteral("nothing answers on ") + address;
     socket.abort();
-    if (qEnvironmentVariableIsEmpty("PULSE_SERVER")) return QStringLiteral("PULSE_SERVER is not set");
+    if (qEnvironmentVariableIsEmpty("PULSE_SERVER"))
+        return QStringLiteral("PULSE_SERVER is not set");
     QProcess pactl;
     pactl.start(QStringLiteral("pactl"), {QStringLiteral("info")});
     if (!pactl.waitForFinished(3000) || pactl.exitCode() != 0)
@@ -105,7 +105,8 @@ TEST_F(RealSpeech, SoundWhileReadingAndSilenceSoonAfterStop) {
     ASSERT_TRUE(missing.isEmpty())
         << "the speech services are not running (" << missing.toStdString()
         << "). scripts/test.sh starts them; by hand: scripts/services.sh start with "
-           "PARLAVOX_SERVICES_DIR, PULSE_SERVER and SPEECHD_ADDRESS set as scripts/test.sh sets them.";
+           "PARLAVOX_SERVICES_DIR, PULSE_SERVER and SPEECHD_ADDRESS set as scripts/test.sh sets "
+           "them.";
 
     QElapsedTimer clock;
     clock.start();
@@ -124,8 +125,8 @@ TEST_F(RealSpeech, SoundWhileReadingAndSilenceSoonAfterStop) {
     ASSERT_TRUE(messages().isEmpty()) << messages().join(u'\n').toStdString();
 
     const int second = paragraphStart(paragraphs, 1);
-    const bool reachedSecond = waitUntil(
-        [&] { return Module1.CurPos == second || !dialogs->shown.isEmpty(); }, 20000);
+    const bool reachedSecond =
+        waitUntil([&] { return Module1.CurPos == second || !dialogs->shown.isEmpty(); }, 20000);
     ASSERT_TRUE(reachedSecond && dialogs->shown.isEmpty())
         << "the second paragraph was never reached. " << messages().join(u'\n').toStdString();
     const qint64 secondAt = clock.elapsed();

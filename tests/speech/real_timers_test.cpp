@@ -48,7 +48,8 @@ TEST_F(RealTimers, ReadEveryParagraphOnceWithAPauseBetween) {
         700);
 
     QStringList expected;
-    for (const QString& p : paragraphs) expected << p + u"\n"_s;
+    for (const QString& p : paragraphs)
+        expected << p + u"\n"_s;
     EXPECT_EQ(speech->spoken, expected);
     ASSERT_EQ(started.size(), 3);
     ASSERT_EQ(ended.size(), 3);

@@ -18,12 +18,15 @@ using namespace Qt::StringLiterals;
 
 // A made book: paragraphs separated by an empty line, two line feeds at the
 // end.
-inline QString madeBook(const QStringList& paragraphs) { return paragraphs.join(u"\n\n") + u"\n\n"_s; }
+inline QString madeBook(const QStringList& paragraphs) {
+    return paragraphs.join(u"\n\n") + u"\n\n"_s;
+}
 
 // Offset of the first character of paragraph index in madeBook(paragraphs).
 inline int paragraphStart(const QStringList& paragraphs, int index) {
     int at = 0;
-    for (int i = 0; i < index; ++i) at += int(paragraphs[i].size()) + 2;
+    for (int i = 0; i < index; ++i)
+        at += int(paragraphs[i].size()) + 2;
     return at;
 }
 
@@ -50,9 +53,9 @@ protected:
         openWindow();
         w->show();
         w->BookField->setText(text);
-        for (QWidget* c : std::initializer_list<QWidget*>{w->MySpeak, w->PageGroupBox,
-                                                          w->PlaceGroupBox, w->BookMarkPlace,
-                                                          w->SearchGroupBox, w->Define})
+        for (QWidget* c :
+             std::initializer_list<QWidget*>{w->MySpeak, w->PageGroupBox, w->PlaceGroupBox,
+                                             w->BookMarkPlace, w->SearchGroupBox, w->Define})
             c->setEnabled(true);
         w->BookField->setSelection(insertionPoint, 0);
         Module1.CurPos = curPos;
@@ -82,7 +85,8 @@ protected:
 
     QStringList messages() const {
         QStringList out;
-        for (const auto& m : dialogs->shown) out << m.text + u" / "_s + m.secondaryText;
+        for (const auto& m : dialogs->shown)
+            out << m.text + u" / "_s + m.secondaryText;
         return out;
     }
 };

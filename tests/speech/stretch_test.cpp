@@ -39,7 +39,9 @@ const StretchCase Cases[] = {
     {"three line feeds between paragraphs", "One.\n\n\nTwo.\n\n", 0, "One.\n", 6, false},
 };
 
-void PrintTo(const StretchCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const StretchCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class StretchTest : public ::testing::TestWithParam<StretchCase> {};
 
@@ -52,13 +54,12 @@ TEST_P(StretchTest, BoundsOfTheStretchAndTheNextOne) {
     EXPECT_EQ(s.last, c.last);
 }
 
-INSTANTIATE_TEST_SUITE_P(Texts, StretchTest, ::testing::ValuesIn(Cases),
-                         [](const auto& info) {
-                             std::string n = info.param.name;
-                             for (char& ch : n)
-                                 if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-                             return n;
-                         });
+INSTANTIATE_TEST_SUITE_P(Texts, StretchTest, ::testing::ValuesIn(Cases), [](const auto& info) {
+    std::string n = info.param.name;
+    for (char& ch : n)
+        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+    return n;
+});
 
 TEST(StretchBlank, OnlyLineBreaksAndSpacesAreBlank) {
     EXPECT_TRUE(speech::isBlank(u""));
