@@ -58,7 +58,8 @@ void Window1::SaveBook_Action() {
 void Window1::restoreCurrentBook() {
     std::optional<shelf::StoredBook> book;
     if (!prefModule.CurrentBook.isEmpty())
-        book = shelf::loadBook(prefModule.CurrentBook, titleOfCurrentBook() + "-Pointers.txt");
+        book =
+            shelf::loadBook(prefModule.CurrentBook, shelf::pointerFileName(titleOfCurrentBook()));
     if (book) Module1.CurPos = book->position;
     if (Module1.BookSPos < 1) Module1.BookSPos = 1;
     BookField->setTextSize(prefModule.TextFontSize);
