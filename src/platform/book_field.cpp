@@ -1,6 +1,7 @@
 #include "platform/book_field.h"
 
 #include <QPlainTextDocumentLayout>
+#include <QResizeEvent>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextLayout>
@@ -21,21 +22,20 @@ BookTextField::BookTextField(QWidget* parent) : QPlainTextEdit(parent) {
     // The field only ever holds plain text; QPlainTextEdit pastes the plain
     // text of whatever is on the clipboard, never a browser's HTML.
     connect(document(), &QTextDocument::contentsChange, this,
-            [this](int, int removed, int added) {
-                if (removed || added) layoutDirty_ = true;
+            [this](int position, int removed, int added) {
+                if (removed || added) forgetLayoutFrom(document()->findBlock(position).blockNumber());
             });
 }
 
 void BookTextField::setText(const QString& text) {
     setPlainText(text);
-    layoutDirty_ = true;
+    laidOut_ = 0;
 }
 
 void BookTextField::appendText(const QString& text) {
     QTextCursor cursor(document());
     cursor.movePosition(QTextCursor::End);
     cursor.insertText(text);
-    layoutDirty_ = true;
 }
 
 int BookTextField::textLength() const { return document()->characterCount() - 1; }
@@ -63,37 +63,57 @@ void BookTextField::setSelection(int start, int length) {
     setTextCursor(c);
 }
 
-void BookTextField::ensureLaidOut() {
-    if (!layoutDirty_) return;
+void BookTextField::forgetLayoutFrom(int blockNumber) { laidOut_ = std::min(laidOut_, blockNumber); }
+
+void BookTextField::layOutThrough(int blockNumber) {
     auto* layout = qobject_cast<QPlainTextDocumentLayout*>(document()->documentLayout());
-    if (layout) {
-        for (QTextBlock b = document()->firstBlock(); b.isValid(); b = b.next())
-            layout->ensureBlockLayout(b);
+    if (!layout || blockNumber < laidOut_) return;
+    for (QTextBlock b = document()->findBlockByNumber(laidOut_); b.isValid() && b.blockNumber() <= blockNumber;
+         b = b.next()) {
+        layout->ensureBlockLayout(b);
+        laidOut_ = b.blockNumber() + 1;
     }
-    layoutDirty_ = false;
+}
+
+void BookTextField::layOutLines(int lastLine) {
+    auto* layout = qobject_cast<QPlainTextDocumentLayout*>(document()->documentLayout());
+    if (!layout) return;
+    QTextBlock b = document()->findBlockByNumber(laidOut_);
+    int next = b.isValid() ? b.firstLineNumber() : 0;
+    for (; b.isValid() && next <= lastLine; b = b.next()) {
+        layout->ensureBlockLayout(b);
+        laidOut_ = b.blockNumber() + 1;
+        next += b.lineCount();
+    }
 }
 
 int BookTextField::lineNumberOf(int offset) {
-    ensureLaidOut();
     offset = std::clamp(offset, 0, textLength());
     const QTextBlock block = document()->findBlock(offset);
     if (!block.isValid()) return 0;
+    layOutThrough(block.blockNumber());
     const QTextLine line = block.layout()->lineForTextPosition(offset - block.position());
     return block.firstLineNumber() + (line.isValid() ? line.lineNumber() : 0);
 }
 
 int BookTextField::scrollPosition() {
-    ensureLaidOut();
+    // Laying out the paragraphs above the view renumbers its lines; the bar
+    // follows at once.
+    const QTextBlock top = firstVisibleBlock();
+    if (top.isValid()) layOutThrough(top.blockNumber());
     return verticalScrollBar()->value();
 }
 
 void BookTextField::setScrollPosition(int line) {
-    ensureLaidOut();
-    verticalScrollBar()->setValue(std::max(line, 0));
+    line = std::max(line, 0);
+    // Lay out the lines to show as well, so the bar's range reaches them.
+    const int screen = viewport()->height() / std::max(fontMetrics().lineSpacing(), 1) + 1;
+    layOutLines(line + screen);
+    verticalScrollBar()->setValue(line);
 }
 
 int BookTextField::lineCount() {
-    ensureLaidOut();
+    layOutThrough(document()->blockCount() - 1);
     return document()->lineCount();
 }
 
@@ -104,17 +124,17 @@ void BookTextField::setTextSize(int points) {
     QFont f = font();
     f.setPointSize(points);
     setFont(f);
-    layoutDirty_ = true;
 }
 
 void BookTextField::resizeEvent(QResizeEvent* event) {
     QPlainTextEdit::resizeEvent(event);
-    layoutDirty_ = true;
+    // A new width wraps the lines anew; a new height changes nothing.
+    if (event->oldSize().width() != event->size().width()) laidOut_ = 0;
 }
 
 void BookTextField::changeEvent(QEvent* event) {
     QPlainTextEdit::changeEvent(event);
-    if (event->type() == QEvent::FontChange) layoutDirty_ = true;
+    if (event->type() == QEvent::FontChange) laidOut_ = 0;
 }
 
 } // namespace platform

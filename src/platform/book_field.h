@@ -42,8 +42,13 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    void ensureLaidOut();
-    bool layoutDirty_ = true;
+    // Exact line numbers need the paragraphs before a place laid out; the
+    // field lays out the rest only as it is shown. laidOut_ counts the
+    // leading paragraphs known to be laid out at the current width and font.
+    void layOutThrough(int blockNumber);
+    void layOutLines(int lastLine);
+    void forgetLayoutFrom(int blockNumber);
+    int laidOut_ = 0;
 };
 
 } // namespace platform
