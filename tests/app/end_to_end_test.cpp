@@ -1,0 +1,146 @@
+// The whole road through the real program, in-process: make a book from a
+// real e-text, read it, search it, close, start again, and find everything
+// where it was left.
+#include "app/app.h"
+#include "app/module1.h"
+#include "main_window/window1.h"
+#include "prefs/pref_module.h"
+#include "support/test_support.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QClipboard>
+#include <QFile>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTextEdit>
+
+namespace {
+
+QWidget* topLevel(const char* name) {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String(name) && w->isVisible()) return w;
+    return nullptr;
+}
+
+QStringList rows(QAbstractItemView* list) {
+    QStringList out;
+    for (int r = 0; r < list->model()->rowCount(); ++r)
+        out << list->model()->data(list->model()->index(r, 0)).toString();
+    return out;
+}
+
+QString textOf(QWidget* w) {
+    if (auto* p = qobject_cast<QPlainTextEdit*>(w)) return p->toPlainText();
+    if (auto* t = qobject_cast<QTextEdit*>(w)) return t->toPlainText();
+    if (auto* l = qobject_cast<QLineEdit*>(w)) return l->text();
+    return {};
+}
+
+class EndToEndTest : public testsupport::ParlavoxTest {};
+
+TEST_F(EndToEndTest, MakeReadSearchCloseAndComeBack) {
+    PV_REQUIRE_CORPUS(path, "pg2600-war-and-peace.txt");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+
+    int readingPosition = 0;
+    {
+        App app;
+        app.Event_Open();
+        Window1* w = app.mainWindow();
+        ASSERT_NE(w, nullptr);
+
+        QGuiApplication::clipboard()->setText(QString::fromUtf8(file.readAll()));
+        dialogs->answers = {platform::Button::OK};
+        w->GetBook_Action();
+        ASSERT_EQ(desktop->opened.size(), 1);
+        EXPECT_EQ(desktop->opened[0].toString(), "https://www.gutenberg.org/");
+        ASSERT_TRUE(w->MakeBook->isEnabled());
+
+        w->MakeBook_Action();
+        QWidget* save = topLevel("SaveFile");
+        ASSERT_NE(save, nullptr) << "the save window did not open";
+        EXPECT_TRUE(w->BookField->text().left(300).contains("WAR AND PEACE"));
+        EXPECT_FALSE(w->BookField->text().contains("START OF THIS PROJECT GUTENBERG"));
+        EXPECT_FALSE(w->BookField->text().contains("Project Gutenberg License"));
+        save->findChild<QLineEdit*>("MyBookTitle")->setText("War and Peace");
+        save->findChild<QPushButton*>("SaveBook")->click();
+        EXPECT_EQ(w->windowTitle(), "War and Peace");
+        EXPECT_TRUE(QFile::exists(home->bookshelf() + "/War and Peace.txt"));
+        EXPECT_EQ(testsupport::readFile(home->bookshelf() + "/War and Peace-Pointers.txt"), "0\t0\n");
+
+        // Read two paragraphs aloud from the start of a chapter.
+        const QString text = w->BookField->text();
+        const int chapter = text.indexOf("CHAPTER II\n\nAnna Pavlovna's drawing room");
+        ASSERT_GT(chapter, 0);
+        w->BookField->setSelection(chapter, 0);
+        w->MySpeak_Action();
+        ASSERT_EQ(speech->spoken.size(), 1);
+        EXPECT_EQ(speech->spoken[0], "CHAPTER II\n");
+        speech->speaking = false;
+        w->SpeakingTimer_Action();
+        w->Pause_Action();
+        ASSERT_EQ(speech->spoken.size(), 2);
+        EXPECT_TRUE(speech->spoken[1].startsWith("Anna Pavlovna's drawing room"));
+        readingPosition = Module1.CurPos;
+        EXPECT_GT(readingPosition, chapter);
+        w->MyStop_Action();
+        EXPECT_EQ(w->BookField->selStart(), readingPosition);
+
+        // Remember the place, search far away, come back.
+        ASSERT_TRUE(w->PlaceGroupBox->isEnabled());
+        w->Canvas1_MouseDown(0, 0);
+        EXPECT_EQ(w->BookMarkPlace->text(), "Return to Place");
+        w->FindString->setText("Borodino");
+        w->Find_Action();
+        EXPECT_GT(w->BookField->selStart(), readingPosition + 100000);
+        EXPECT_EQ(w->BookField->selText().toLower(), "borodino");
+        w->Canvas1_MouseDown(0, 0);
+        EXPECT_EQ(w->BookField->selStart(), readingPosition);
+        EXPECT_EQ(w->BookMarkPlace->text(), "Remember Place");
+
+        w->_BookFontSize14_Action();
+        EXPECT_EQ(w->BookField->textSize(), 14);
+        w->close();
+    }
+    EXPECT_TRUE(testsupport::readFile(home->preferences()).contains("#TextFontSize 14\n#CurrentBook War and Peace.txt\n"));
+    EXPECT_TRUE(testsupport::readFile(home->bookshelf() + "/War and Peace-Pointers.txt")
+                    .endsWith(QStringLiteral("\t%1\n").arg(readingPosition)));
+
+    // The next start brings back the book, its place and the font size.
+    resetModule1();
+    resetPrefModule();
+    App app;
+    app.Event_Open();
+    Window1* w = app.mainWindow();
+    EXPECT_EQ(w->windowTitle(), "War and Peace");
+    EXPECT_EQ(w->BookField->selStart(), readingPosition);
+    EXPECT_EQ(w->BookField->textSize(), 14);
+    EXPECT_TRUE(w->fontSizeItem(14)->isChecked());
+    EXPECT_TRUE(w->MySpeak->isEnabled());
+
+    // Define a word of the book.
+    const int word = w->BookField->text().indexOf(" ran ");
+    ASSERT_GT(word, 0);
+    w->BookField->setSelection(word + 1, 3);
+    w->Define_Action();
+    QWidget* def = topLevel("DefWindow");
+    ASSERT_NE(def, nullptr) << "the definition window did not open";
+    EXPECT_EQ(textOf(def->findChild<QWidget*>("EditField1")), "ran");
+    EXPECT_TRUE(textOf(def->findChild<QWidget*>("DefText")).contains("run")) << "no definition shown";
+    def->close();
+
+    // Select Book stores the book and lists the shelf with it.
+    w->SelectBook_Action();
+    QWidget* shelfWindow = topLevel("MyBookshelf");
+    ASSERT_NE(shelfWindow, nullptr);
+    auto* list = shelfWindow->findChild<QAbstractItemView*>("MyBookNames");
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(rows(list), QStringList{"War and Peace"});
+    shelfWindow->close();
+}
+
+} // namespace
