@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <benchmark/benchmark.h>
 #include <memory>
@@ -63,6 +64,20 @@ void BM_FindThe(benchmark::State& state) {
     for (auto _ : state) w.Find_Action();
 }
 BENCHMARK(BM_FindThe)->Unit(benchmark::kMillisecond);
+
+// The first Find after a book is loaded also lays out the whole text once.
+void BM_FindTheAfterLoading(benchmark::State& state) {
+    if (!haveBook(state)) return;
+    Window1& w = window();
+    w.FindString->setText(QStringLiteral("the"));
+    for (auto _ : state) {
+        state.PauseTiming();
+        w.BookField->setText(bookText());
+        state.ResumeTiming();
+        w.Find_Action();
+    }
+}
+BENCHMARK(BM_FindTheAfterLoading)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_NextDeep(benchmark::State& state) {
     if (!haveBook(state)) return;

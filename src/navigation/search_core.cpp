@@ -1,17 +1,68 @@
 #include "navigation/search_core.h"
 
+#include <QString>
+
 namespace search {
+
+namespace {
+
+// The forward scan for one needle. Qt's case-insensitive search folds every
+// character of the book through the Unicode tables; counting every "the" in a
+// long novel is about twice as fast when only characters that can start a hit
+// are looked at closely. Each candidate is then confirmed by Qt's own
+// case-insensitive comparison, so the hits are exactly the ones
+// QStringView::indexOf would report.
+class Scanner {
+public:
+    explicit Scanner(QStringView what) : what_(what) {
+        const QString folded = what.toString().toCaseFolded();
+        first_ = folded.isEmpty() ? u'\0' : folded.at(0).unicode();
+        firstUpper_ = QChar::toUpper(first_);
+        // A needle starting with a surrogate pair folds as a whole code
+        // point; leave that rare case to Qt.
+        simple_ = !what.isEmpty() && !QChar::isSurrogate(first_) && !what.at(0).isSurrogate();
+    }
+
+    // 0-based index of the first hit at or after from, or -1.
+    qsizetype next(QStringView text, qsizetype from) const {
+        if (!simple_) return text.indexOf(what_, from, Qt::CaseInsensitive);
+        const qsizetype length = what_.size();
+        const char16_t* chars = text.utf16();
+        for (qsizetype i = from, last = text.size() - length; i <= last; ++i) {
+            if (!canStartHit(chars[i])) continue;
+            if (text.mid(i, length).compare(what_, Qt::CaseInsensitive) == 0) return i;
+        }
+        return -1;
+    }
+
+private:
+    bool canStartHit(char16_t c) const {
+        if (c == first_ || c == firstUpper_) return true;
+        // Only A to Z fold among ASCII characters, and toUpper covered them;
+        // beyond ASCII a few characters fold onto other letters (the Kelvin
+        // sign onto k), so ask the tables.
+        return c >= 0x80 && QChar::toCaseFolded(c) == first_;
+    }
+
+    QStringView what_;
+    char16_t first_ = 0;
+    char16_t firstUpper_ = 0;
+    bool simple_ = false;
+};
+
+} // namespace
 
 int findFrom(QStringView text, QStringView what, int from) {
     if (what.isEmpty() || from < 1 || from > text.size()) return 0;
-    const qsizetype at = text.indexOf(what, from - 1, Qt::CaseInsensitive);
+    const qsizetype at = Scanner(what).next(text, from - 1);
     return at < 0 ? 0 : int(at) + 1;
 }
 
 int countHits(QStringView text, QStringView what) {
     if (what.isEmpty()) return 0;
+    const Scanner scanner(what);
     int hits = 0;
-    for (int p = findFrom(text, what, 1); p > 0; p = findFrom(text, what, p + 1)) ++hits;
+    for (qsizetype at = scanner.next(text, 0); at >= 0; at = scanner.next(text, at + 1)) ++hits;
     return hits;
 }
 

@@ -1,4 +1,7 @@
 #include "navigation/search_core.h"
+#include "support/test_support.h"
+
+#include <QFile>
 
 #include <QString>
 #include <gtest/gtest.h>
@@ -21,6 +24,9 @@ TEST(SearchCore, FindFromIgnoresCaseOfEveryLetterAndReportsOneBasedPositions) {
         {"the the", "the", 6, 0},
         {"Un ÉTÉ chaud", "été", 1, 4},      // accented capitals
         {"ΑΛΦΑ", "αλφα", 1, 1},             // not only Latin letters
+        {"x \u212Aelvin", "kelvin", 1, 3}, // the Kelvin sign folds onto k
+        {"the ſun", "SUN", 1, 5},          // and the long s onto s
+        {"\U00010400\U00010428", "\U00010428\U00010428", 1, 1}, // beyond 16 bits
         {"abc", "abcd", 1, 0},
         {"abc", "", 1, 0},                  // an empty string finds nothing
         {"abc", "abc", 0, 0},
@@ -75,6 +81,27 @@ TEST(SearchCore, PreviousTriesCandidatesOverlappingTheCurrentHitByTwoAtMost) {
     EXPECT_EQ(search::previousFrom(text, QStringLiteral("aaa"), 2), 0);
     EXPECT_EQ(search::previousFrom(text, QString(), 4), 0);
     EXPECT_EQ(search::previousFrom(QStringLiteral("Été puis été"), QStringLiteral("ÉTÉ"), 11), 1);
+}
+
+// The fast scan must report exactly the hits of Qt's own case-insensitive
+// search, on a real book with accented capitals.
+TEST(SearchCore, HitsMatchQtsOwnSearchOnARealBook) {
+    PV_REQUIRE_CORPUS(path, "pg44157-entre-nous.txt");
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(f.readAll());
+    for (const char* needle : {"été", "ÉCOLE", "les", "QU’IL", "the", "\u00e0 la"}) {
+        const QString what = QString::fromUtf8(needle);
+        int expected = 0, firstHit = 0;
+        for (qsizetype at = text.indexOf(what, 0, Qt::CaseInsensitive); at >= 0;
+             at = text.indexOf(what, at + 1, Qt::CaseInsensitive)) {
+            if (!firstHit) firstHit = int(at) + 1;
+            ++expected;
+        }
+        EXPECT_GT(expected, 0) << needle;
+        EXPECT_EQ(search::countHits(text, what), expected) << needle;
+        EXPECT_EQ(search::findFrom(text, what, 1), firstHit) << needle;
+    }
 }
 
 } // namespace
