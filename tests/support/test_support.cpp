@@ -2,8 +2,10 @@
 
 #include "app/module1.h"
 #include "main_window/window1.h"
+#include "platform/print_dialog.h"
 #include "prefs/pref_module.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -34,9 +36,19 @@ void ParlavoxTest::SetUp() {
     desktop = std::make_shared<platform::ScriptedDesktop>();
     platform::setDesktop(desktop);
     speech = platform::useScriptedSpeech();
+    // No test may wait on a real print dialog: unless a test installs its own,
+    // printing is cancelled.
+    auto print = std::make_shared<platform::ScriptedPrintDialogs>();
+    print->cancel = true;
+    platform::setPrintDialogs(print);
 }
 
 void ParlavoxTest::TearDown() {
+    // Windows a test left open (help, definitions, bookshelf...) close, so
+    // the next test starts without them.
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window->isVisible()) window->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     resetModule1();
     home.reset();
 }
