@@ -52,7 +52,8 @@ int deepHit() {
 
 void BM_CountTheCore(benchmark::State& state) {
     if (!haveBook(state)) return;
-    for (auto _ : state) benchmark::DoNotOptimize(search::countHits(bookText(), QStringLiteral("the")));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(search::countHits(bookText(), QStringLiteral("the")));
     state.counters["hits"] = search::countHits(bookText(), QStringLiteral("the"));
 }
 BENCHMARK(BM_CountTheCore)->Unit(benchmark::kMillisecond);
@@ -61,7 +62,8 @@ void BM_FindThe(benchmark::State& state) {
     if (!haveBook(state)) return;
     Window1& w = window();
     w.FindString->setText(QStringLiteral("the"));
-    for (auto _ : state) w.Find_Action();
+    for (auto _ : state)
+        w.Find_Action();
 }
 BENCHMARK(BM_FindThe)->Unit(benchmark::kMillisecond);
 
@@ -108,7 +110,8 @@ void BM_ShowHitDeep(benchmark::State& state) {
     if (!haveBook(state)) return;
     Window1& w = window();
     const int at = deepHit();
-    for (auto _ : state) navigation::showHit(*w.BookField, at, 3);
+    for (auto _ : state)
+        navigation::showHit(*w.BookField, at, 3);
 }
 BENCHMARK(BM_ShowHitDeep)->Unit(benchmark::kMillisecond);
 

@@ -34,9 +34,11 @@ void Window1::Find_Action() {
         navigation::showHit(*BookField, Module1.P, int(Module1.W.size()));
         Module1.Q = Module1.P + 1;
         Module1.NHits = 1;
-        navigation::setFieldText(*FindCount, QStringLiteral("1"), [this] { FindCount_TextChange(); });
+        navigation::setFieldText(*FindCount, QStringLiteral("1"),
+                                 [this] { FindCount_TextChange(); });
     } else {
-        navigation::setFieldText(*FindCount, QStringLiteral("0"), [this] { FindCount_TextChange(); });
+        navigation::setFieldText(*FindCount, QStringLiteral("0"),
+                                 [this] { FindCount_TextChange(); });
     }
     update();
 

@@ -62,7 +62,8 @@ int countHits(QStringView text, QStringView what) {
     if (what.isEmpty()) return 0;
     const Scanner scanner(what);
     int hits = 0;
-    for (qsizetype at = scanner.next(text, 0); at >= 0; at = scanner.next(text, at + 1)) ++hits;
+    for (qsizetype at = scanner.next(text, 0); at >= 0; at = scanner.next(text, at + 1))
+        ++hits;
     return hits;
 }
 

@@ -14,7 +14,9 @@ const QString RememberText = QStringLiteral("Remember Place");
 const QString ReturnText = QStringLiteral("Return to Place");
 
 // The label's colour is the toggle's state: black, nothing remembered.
-bool placeRemembered(const ColorLabel& label) { return label.textColor().rgb() != qRgb(0, 0, 0); }
+bool placeRemembered(const ColorLabel& label) {
+    return label.textColor().rgb() != qRgb(0, 0, 0);
+}
 
 } // namespace
 
@@ -94,9 +96,21 @@ bool Window1::fontSizeCommand(int points) {
     return true;
 }
 
-bool Window1::_BookFontSize10_Action() { return fontSizeCommand(10); }
-bool Window1::_BookFontSize12_Action() { return fontSizeCommand(12); }
-bool Window1::_BookFontSize14_Action() { return fontSizeCommand(14); }
-bool Window1::_BookFontSize16_Action() { return fontSizeCommand(16); }
-bool Window1::_BookFontSize18_Action() { return fontSizeCommand(18); }
-bool Window1::_BookFontSize24_Action() { return fontSizeCommand(24); }
+bool Window1::_BookFontSize10_Action() {
+    return fontSizeCommand(10);
+}
+bool Window1::_BookFontSize12_Action() {
+    return fontSizeCommand(12);
+}
+bool Window1::_BookFontSize14_Action() {
+    return fontSizeCommand(14);
+}
+bool Window1::_BookFontSize16_Action() {
+    return fontSizeCommand(16);
+}
+bool Window1::_BookFontSize18_Action() {
+    return fontSizeCommand(18);
+}
+bool Window1::_BookFontSize24_Action() {
+    return fontSizeCommand(24);
+}

@@ -17,14 +17,16 @@ namespace {
 // A book of short lines that never wrap, so display line n is text line n.
 QString numberedLines(int count) {
     QString text;
-    for (int i = 0; i < count; ++i) text += QStringLiteral("line %1 of the book\n").arg(i);
+    for (int i = 0; i < count; ++i)
+        text += QStringLiteral("line %1 of the book\n").arg(i);
     return text;
 }
 
 // Offset of the start of display line n in numberedLines().
 int offsetOfLine(const QString& text, int n) {
     int at = 0;
-    for (int i = 0; i < n; ++i) at = int(text.indexOf(QLatin1Char('\n'), at)) + 1;
+    for (int i = 0; i < n; ++i)
+        at = int(text.indexOf(QLatin1Char('\n'), at)) + 1;
     return at;
 }
 
@@ -36,8 +38,9 @@ protected:
         openWindow();
         w->show();
         w->BookField->setText(text);
-        for (QWidget* c : std::initializer_list<QWidget*>{w->MySpeak, w->PageGroupBox, w->PlaceGroupBox,
-                                                          w->BookMarkPlace, w->SearchGroupBox})
+        for (QWidget* c :
+             std::initializer_list<QWidget*>{w->MySpeak, w->PageGroupBox, w->PlaceGroupBox,
+                                             w->BookMarkPlace, w->SearchGroupBox})
             c->setEnabled(true);
         w->BookField->setSelection(0, 0);
         w->BookField->setScrollPosition(0);
@@ -59,7 +62,8 @@ protected:
 
     QStringList messages() const {
         QStringList texts;
-        for (const auto& m : dialogs->shown) texts << m.text;
+        for (const auto& m : dialogs->shown)
+            texts << m.text;
         return texts;
     }
 };
@@ -107,19 +111,19 @@ TEST_F(NavigationTest, NextAndPreviousWalkThreeHitsWithTheButtonsFollowing) {
         const char* count;
         bool prevEnabled, nextEnabled;
     } walk[] = {
-        {"find", 4, "1", false, true},
-        {"next", 12, "2", true, true},
-        {"next", 29, "3", true, false},
-        {"previous", 12, "2", true, true},
-        {"previous", 4, "1", false, true},
-        {"next", 12, "2", true, true},
+        {"find", 4, "1", false, true},     {"next", 12, "2", true, true},
+        {"next", 29, "3", true, false},    {"previous", 12, "2", true, true},
+        {"previous", 4, "1", false, true}, {"next", 12, "2", true, true},
     };
     for (const auto& s : walk) {
         const QString step = QString::fromLatin1(s.step);
         SCOPED_TRACE(s.step);
-        if (step == QStringLiteral("find")) w->Find_Action();
-        else if (step == QStringLiteral("next")) w->FindAgain_Action();
-        else w->FindPrevious_Action();
+        if (step == QStringLiteral("find"))
+            w->Find_Action();
+        else if (step == QStringLiteral("next"))
+            w->FindAgain_Action();
+        else
+            w->FindPrevious_Action();
         EXPECT_EQ(w->BookField->selStart(), s.selStart);
         EXPECT_EQ(w->BookField->selLength(), 4);
         EXPECT_EQ(w->FindCount->text(), QString::fromLatin1(s.count));
@@ -284,10 +288,16 @@ TEST_F(NavigationTest, PageUpStopsAtLineOneAndPageDownHasNoEnd) {
         int bookSPos;
         int top;
     } steps[] = {
-        {false, 1, 1},     {true, 101, 101},   {true, 201, std::min(201, bottom)},
-        {true, 301, bottom}, {true, 401, bottom}, // past the end: the field shows the end
-        {false, 301, bottom}, {false, 201, std::min(201, bottom)},
-        {false, 101, 101}, {false, 1, 1},       {false, 1, 1},
+        {false, 1, 1},
+        {true, 101, 101},
+        {true, 201, std::min(201, bottom)},
+        {true, 301, bottom},
+        {true, 401, bottom}, // past the end: the field shows the end
+        {false, 301, bottom},
+        {false, 201, std::min(201, bottom)},
+        {false, 101, 101},
+        {false, 1, 1},
+        {false, 1, 1},
     };
     for (const auto& s : steps) {
         SCOPED_TRACE(s.bookSPos);
@@ -435,9 +445,9 @@ TEST_F(NavigationTest, FontSizeCommandsFollowTheLayoutTableWithOneCheckMark) {
         int step;
         int fieldHeight;
     } cases[] = {
-        {700, 10, 42, 508}, {700, 12, 33, 499}, {700, 14, 29, 497}, {700, 16, 27, 491},
-        {700, 18, 23, 488}, {700, 24, 18, 508}, {1100, 12, 60, 904}, {701, 18, 14, 299},
-        {0, 10, 25, 304},
+        {700, 10, 42, 508},  {700, 12, 33, 499}, {700, 14, 29, 497},
+        {700, 16, 27, 491},  {700, 18, 23, 488}, {700, 24, 18, 508},
+        {1100, 12, 60, 904}, {701, 18, 14, 299}, {0, 10, 25, 304},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.height) + "/" + std::to_string(c.size));
@@ -448,7 +458,8 @@ TEST_F(NavigationTest, FontSizeCommandsFollowTheLayoutTableWithOneCheckMark) {
         EXPECT_EQ(prefModule.TextFontSize, c.size);
         EXPECT_EQ(w->BookField->textSize(), c.size);
         int checked = 0;
-        for (QAction* item : w->BookFontSizeMenu->actions()) checked += item->isChecked();
+        for (QAction* item : w->BookFontSizeMenu->actions())
+            checked += item->isChecked();
         EXPECT_EQ(checked, 1);
         EXPECT_TRUE(w->fontSizeItem(c.size)->isChecked());
     }
@@ -474,8 +485,8 @@ TEST_F(NavigationTest, FourteenPointsLaysOutTheTextBeforeTheViewIsPutBack) {
     // line is taken from the text as laid out at 14 points.
     QString book;
     for (int i = 0; i < 200; ++i)
-        book += QStringLiteral("Paragraph %1: ").arg(i) + QStringLiteral("many words in a row ").repeated(12) +
-                QStringLiteral("\n\n");
+        book += QStringLiteral("Paragraph %1: ").arg(i) +
+                QStringLiteral("many words in a row ").repeated(12) + QStringLiteral("\n\n");
     openBook(book);
     prefModule.Window1Height = 700;
     w->_BookFontSize24_Action();

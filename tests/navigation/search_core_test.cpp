@@ -2,7 +2,6 @@
 #include "support/test_support.h"
 
 #include <QFile>
-
 #include <QString>
 #include <gtest/gtest.h>
 
@@ -19,21 +18,22 @@ TEST(SearchCore, FindFromIgnoresCaseOfEveryLetterAndReportsOneBasedPositions) {
     const FindCase cases[] = {
         {"The cat", "the", 1, 1},
         {"a cat, THE cat", "the", 1, 8},
-        {"the the", "the", 2, 5},           // starts at from, not before
-        {"the the", "the", 5, 5},           // a hit right at from counts
+        {"the the", "the", 2, 5}, // starts at from, not before
+        {"the the", "the", 5, 5}, // a hit right at from counts
         {"the the", "the", 6, 0},
-        {"Un ÉTÉ chaud", "été", 1, 4},      // accented capitals
-        {"ΑΛΦΑ", "αλφα", 1, 1},             // not only Latin letters
-        {"x \u212Aelvin", "kelvin", 1, 3}, // the Kelvin sign folds onto k
-        {"the ſun", "SUN", 1, 5},          // and the long s onto s
+        {"Un ÉTÉ chaud", "été", 1, 4},                          // accented capitals
+        {"ΑΛΦΑ", "αλφα", 1, 1},                                 // not only Latin letters
+        {"x \u212Aelvin", "kelvin", 1, 3},                      // the Kelvin sign folds onto k
+        {"the ſun", "SUN", 1, 5},                               // and the long s onto s
         {"\U00010400\U00010428", "\U00010428\U00010428", 1, 1}, // beyond 16 bits
         {"abc", "abcd", 1, 0},
-        {"abc", "", 1, 0},                  // an empty string finds nothing
+        {"abc", "", 1, 0}, // an empty string finds nothing
         {"abc", "abc", 0, 0},
         {"abc", "abc", 9, 0},
     };
     for (const FindCase& c : cases)
-        EXPECT_EQ(search::findFrom(QString::fromUtf8(c.text), QString::fromUtf8(c.what), c.from), c.expected)
+        EXPECT_EQ(search::findFrom(QString::fromUtf8(c.text), QString::fromUtf8(c.what), c.from),
+                  c.expected)
             << c.text << " / " << c.what << " from " << c.from;
 }
 
@@ -52,7 +52,8 @@ TEST(SearchCore, CountHitsCountsOverlappingOccurrencesWhateverTheirCase) {
         {"abc", "", 0},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(search::countHits(QString::fromUtf8(c.text), QString::fromUtf8(c.what)), c.expected)
+        EXPECT_EQ(search::countHits(QString::fromUtf8(c.text), QString::fromUtf8(c.what)),
+                  c.expected)
             << c.text << " / " << c.what;
 }
 
@@ -63,14 +64,13 @@ TEST(SearchCore, PreviousScansBackFromOnePastTheCurrentHit) {
         int q;
         int expected;
     } cases[] = {
-        {19, 11},  // current hit at 18 -> the one before
-        {12, 4},
-        {5, 0},    // before the first hit: nothing
-        {1, 0},
-        {100, 18}, // a start past the end finds the last hit
+        {19, 11},            // current hit at 18 -> the one before
+        {12, 4},  {5, 0},    // before the first hit: nothing
+        {1, 0},   {100, 18}, // a start past the end finds the last hit
     };
     for (const auto& c : cases)
-        EXPECT_EQ(search::previousFrom(text, QStringLiteral("abc"), c.q), c.expected) << "q " << c.q;
+        EXPECT_EQ(search::previousFrom(text, QStringLiteral("abc"), c.q), c.expected)
+            << "q " << c.q;
 }
 
 TEST(SearchCore, PreviousTriesCandidatesOverlappingTheCurrentHitByTwoAtMost) {
