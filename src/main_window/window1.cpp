@@ -285,6 +285,7 @@ void Window1::connectHandlers() {
     connect(FindAgain, &QPushButton::clicked, this, [this] { FindAgain_Action(); });
     connect(FindPrevious, &QPushButton::clicked, this, [this] { FindPrevious_Action(); });
     connect(FindString, &QLineEdit::textChanged, this, [this] { FindString_TextChange(); });
+    connect(FindString, &QLineEdit::returnPressed, this, [this] { FindString_Return(); });
     connect(FindCount, &QLineEdit::textChanged, this, [this] { FindCount_TextChange(); });
     connect(AdHocHits, &QLineEdit::textChanged, this, [this] { AdHocHits_TextChange(); });
     connect(PageUp, &QPushButton::clicked, this, [this] { PageUp_Action(); });

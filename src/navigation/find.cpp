@@ -84,11 +84,7 @@ void Window1::FindString_TextChange() {
     FindPrevious->setEnabled(false);
     const bool any = !FindString->text().isEmpty();
     Find->setEnabled(any);
-    if (any) {
-        Find->setDefault(true);
-        connect(FindString, &QLineEdit::returnPressed, this, &Window1::FindString_Return,
-                Qt::UniqueConnection);
-    }
+    if (any) Find->setDefault(true);
 }
 
 void Window1::FindString_Return() {
