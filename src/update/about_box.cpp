@@ -27,7 +27,7 @@ AboutBox::AboutBox() {
     StaticText4_Open();
     StaticText2 = label(this, "StaticText2",
                         QStringLiteral("Developed by\nThe Parlavox Team\n\nSr. Beta Tester\nOur Readers"),
-                        QRect(80, 86, 104, 87), systemFont(false), Qt::AlignHCenter | Qt::AlignTop);
+                        QRect(20, 86, 224, 87), systemFont(false), Qt::AlignHCenter | Qt::AlignTop);
     PushButton1 = button(this, "PushButton1", QStringLiteral("Email Author"), QRect(72, 180, 120, 21));
     connect(PushButton1, &QPushButton::clicked, this, [this] { PushButton1_Action(); });
     PushButton2 = button(this, "PushButton2", QStringLiteral("Visit Web Site"), QRect(72, 217, 120, 21));
@@ -38,7 +38,10 @@ AboutBox::~AboutBox() {
     if (theWindow == this) theWindow = nullptr;
 }
 
-void AboutBox::StaticText4_Open() { StaticText4->setText(QString::fromLatin1(version::Long)); }
+void AboutBox::StaticText4_Open() {
+    StaticText4->setText(QString::fromLatin1(version::Long));
+    update::ui::captionAndValue(StaticText3, StaticText4, 264 - 10);
+}
 
 void AboutBox::PushButton1_Action() { platform::desktop().openUrl(update::authorMail()); }
 

@@ -32,7 +32,10 @@ selfTest::~selfTest() {
     if (theWindow == this) theWindow = nullptr;
 }
 
-void selfTest::StaticText2_Open() { StaticText2->setText(QString::fromLatin1(version::Long)); }
+void selfTest::StaticText2_Open() {
+    StaticText2->setText(QString::fromLatin1(version::Long));
+    update::ui::captionAndValue(StaticText1, StaticText2, 212 - 10);
+}
 
 void selfTest::PushButton1_Action() { updateWindow::showWindow(); }
 

@@ -23,6 +23,19 @@ QLabel* label(QWidget* parent, const char* name, const QString& text, const QRec
     return l;
 }
 
+void widenToFit(QLabel* label, int rightLimit) {
+    const int needed = label->fontMetrics().boundingRect(QRect(0, 0, rightLimit, 1000), 0, label->text()).width() + 4;
+    if (needed > label->width())
+        label->resize(std::min(needed, rightLimit - label->x()), label->height());
+}
+
+void captionAndValue(QLabel* caption, QLabel* value, int rightLimit) {
+    widenToFit(caption, rightLimit);
+    const int after = caption->x() + caption->width() + 2;
+    if (value->x() < after) value->move(after, value->y());
+    widenToFit(value, rightLimit);
+}
+
 QPushButton* button(QWidget* parent, const char* name, const QString& caption, const QRect& geometry) {
     auto* b = new QPushButton(caption, parent);
     b->setObjectName(QString::fromLatin1(name));

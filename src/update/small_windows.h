@@ -14,6 +14,12 @@ void makeDocumentWindow(QWidget* window, const char* name, const QString& title,
 
 QLabel* label(QWidget* parent, const char* name, const QString& text, const QRect& geometry,
               const QFont& font, Qt::Alignment alignment);
+// Widens a label to hold its text, keeping its left edge, up to rightLimit:
+// the designed widths were made for shorter version texts and names.
+void widenToFit(QLabel* label, int rightLimit);
+// Lays out a caption and its value side by side, each wide enough for its
+// text in the fonts this system has: "Version:" and the version text.
+void captionAndValue(QLabel* caption, QLabel* value, int rightLimit);
 
 QPushButton* button(QWidget* parent, const char* name, const QString& caption, const QRect& geometry);
 

@@ -49,6 +49,10 @@ TEST_F(AboutWindowsTest, AboutOpensOnceShowsTheVersionAndReachesTheMaker) {
 
     EXPECT_EQ(about->windowTitle(), QStringLiteral("About..."));
     EXPECT_EQ(about->StaticText4->text(), QString::fromLatin1(version::Long));
+    // The whole text shows, beside its caption, whatever fonts this system has.
+    for (QLabel* l : {about->StaticText3, about->StaticText4})
+        EXPECT_LE(l->fontMetrics().horizontalAdvance(l->text()), l->width()) << l->text().toStdString();
+    EXPECT_LE(about->StaticText3->geometry().right(), about->StaticText4->x());
 
     about->PushButton1->click();
     about->PushButton2->click();
@@ -78,6 +82,8 @@ TEST_F(AboutWindowsTest, VersionWindowOpensOnceAndReturnStartsTheCheck) {
     EXPECT_EQ(openWindows<selfTest>(), 1);
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Self Test"));
     EXPECT_EQ(window->StaticText2->text(), QString::fromLatin1(version::Long));
+    for (QLabel* l : {window->StaticText1, window->StaticText2})
+        EXPECT_LE(l->fontMetrics().horizontalAdvance(l->text()), l->width()) << l->text().toStdString();
     // Opening the version window starts nothing by itself.
     EXPECT_EQ(updateWindow::instance(), nullptr);
 
