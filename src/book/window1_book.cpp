@@ -25,7 +25,7 @@ const QUrl GutenbergHome(QStringLiteral("https://www.gutenberg.org/"));
 bool storeLoadedBook(const QString& title, const QString& text, int a, int b) {
     QString error;
     if (shelf::storeBook(title, text, a, b, &error)) return true;
-    platform::msgBox(QStringLiteral("The book \"%1\" could not be stored: %2").arg(title, error));
+    platform::msgBox(shelf::storeFailedText(title, error));
     return false;
 }
 

@@ -304,9 +304,9 @@ TEST_F(MakeBookTest, FailedStoreKeepsTheLoadedBookAndSaysWhy) {
     w->MakeBook_Action();
 
     ASSERT_EQ(dialogs->shown.size(), 2);
-    EXPECT_TRUE(dialogs->shown[1].text.startsWith("The book \"Old Book\" could not be stored: "));
+    EXPECT_TRUE(dialogs->shown[1].text.startsWith("The book \"Old Book\" could not be saved: "));
     EXPECT_GT(dialogs->shown[1].text.size(),
-              QString("The book \"Old Book\" could not be stored: ").size());
+              QString("The book \"Old Book\" could not be saved: ").size());
     EXPECT_EQ(w->windowTitle(), "Old Book");
     EXPECT_EQ(w->BookField->text(), "old text");
     EXPECT_EQ(clipboard(), etext());
@@ -387,7 +387,7 @@ TEST_F(GetBookTest, FailedStoreKeepsTheLoadedBook) {
     w->GetBook_Action();
 
     ASSERT_EQ(dialogs->shown.size(), 1);
-    EXPECT_TRUE(dialogs->shown[0].text.startsWith("The book \"Old Book\" could not be stored: "));
+    EXPECT_TRUE(dialogs->shown[0].text.startsWith("The book \"Old Book\" could not be saved: "));
     EXPECT_EQ(w->windowTitle(), "Old Book");
     EXPECT_EQ(w->BookField->text(), "old text");
     EXPECT_TRUE(w->MySpeak->isEnabled());
