@@ -15,18 +15,8 @@ using namespace testsupport;
 using namespace shelftest;
 using ::testing::ElementsAre;
 
-class SessionTest : public MainWindowTest {
+class SessionTest : public ShelfTest {
 protected:
-    QString shelfPath(const QString& name) const { return home->bookshelf() + u'/' + name; }
-
-    // Small window at 18 points: a page step of 14, so the opening scrolls
-    // 14 / 4 = 3 lines below the insertion point's line.
-    void writePrefs(const QString& currentBook) {
-        writeFile(
-            home->preferences(),
-            QStringLiteral("#Window1Position 50,10,670,550\n#TextFontSize 18\n#CurrentBook %1\n")
-                .arg(currentBook));
-    }
     // Closes the window as the program does, then starts the program afresh
     // on the same HOME.
     void restart() {

@@ -48,4 +48,20 @@ inline void flushDeletes() {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+// A main window on a fresh HOME, with the shelf's files and preferences at
+// hand.
+class ShelfTest : public testsupport::MainWindowTest {
+protected:
+    QString shelfPath(const QString& name) const { return home->bookshelf() + u'/' + name; }
+
+    // Writes the preferences (small window, 18 points: a page step of 14)
+    // naming a current book.
+    void writePrefs(const QString& currentBook) {
+        testsupport::writeFile(
+            home->preferences(),
+            QStringLiteral("#Window1Position 50,10,670,550\n#TextFontSize 18\n#CurrentBook %1\n")
+                .arg(currentBook));
+    }
+};
+
 } // namespace shelftest

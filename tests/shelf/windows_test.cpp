@@ -27,17 +27,8 @@ QStringList rows(const QListWidget* list) {
 
 } // namespace
 
-class ShelfWindowsTest : public MainWindowTest {
+class ShelfWindowsTest : public ShelfTest {
 protected:
-    QString shelfPath(const QString& name) const { return home->bookshelf() + u'/' + name; }
-
-    // Writes the preferences (small window, 18 points) naming a current book.
-    void writePrefs(const QString& currentBook) {
-        writeFile(
-            home->preferences(),
-            QStringLiteral("#Window1Position 50,10,670,550\n#TextFontSize 18\n#CurrentBook %1\n")
-                .arg(currentBook));
-    }
     void putBook(const QString& title, const QString& text, const QString& pointer = {}) {
         writeFile(shelfPath(title + ".txt"), text);
         if (!pointer.isEmpty()) writeFile(shelfPath(title + "-Pointers.txt"), pointer);
