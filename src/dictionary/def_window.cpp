@@ -1,4 +1,5 @@
 #include "dictionary/def_window.h"
+#include "platform/single_window.h"
 
 #include "app/module1.h"
 #include "dictionary/lookup_word.h"
@@ -45,12 +46,7 @@ std::optional<QString> defineOrExplain(const QString& word) {
 DefWindow* DefWindow::instance() { return openWindow().data(); }
 
 DefWindow* DefWindow::showWindow() {
-    if (!openWindow()) openWindow() = new DefWindow(Window1::instance());
-    DefWindow* window = openWindow().data();
-    window->show();
-    window->raise();
-    window->activateWindow();
-    return window;
+    return platform::showSingle(openWindow(), [] { return new DefWindow(Window1::instance()); });
 }
 
 // A window of its own that belongs to the main window: it closes with it and

@@ -1,4 +1,5 @@
 #include "help/help_window.h"
+#include "platform/single_window.h"
 
 #include "help/help_text.h"
 #include "help/print_help.h"
@@ -39,13 +40,7 @@ Help* Help::instance() {
 }
 
 Help* Help::showHelp() {
-    if (!theHelp) {
-        theHelp = new Help;
-        theHelp->show();
-    }
-    theHelp->raise();
-    theHelp->activateWindow();
-    return theHelp;
+    return platform::showSingle(theHelp, [] { return new Help; });
 }
 
 Help::Help() {

@@ -1,4 +1,5 @@
 #include "shelf/my_bookshelf.h"
+#include "platform/single_window.h"
 
 #include "app/module1.h"
 #include "main_window/window1.h"
@@ -71,12 +72,7 @@ MyBookshelf* MyBookshelf::current() {
 }
 
 MyBookshelf* MyBookshelf::showFor(Window1* main) {
-    if (!theShelf()) theShelf() = new MyBookshelf(main);
-    MyBookshelf* shelf = theShelf();
-    shelf->show();
-    shelf->raise();
-    shelf->activateWindow();
-    return shelf;
+    return platform::showSingle(theShelf(), [main] { return new MyBookshelf(main); });
 }
 
 void MyBookshelf::reject() {

@@ -1,4 +1,5 @@
 #include "shelf/save_file.h"
+#include "platform/single_window.h"
 
 #include "app/module1.h"
 #include "main_window/window1.h"
@@ -75,18 +76,11 @@ SaveFile* SaveFile::current() {
 }
 
 SaveFile* SaveFile::showFor(Window1* main) {
-    if (!theSaveWindow()) {
-        theSaveWindow() = new SaveFile(main);
-        theSaveWindow()->Event_Open();
-    } else {
-        // A second new book while the window is still open: the shelf may
-        // have changed since it listed the names.
-        theSaveWindow()->Event_Open();
-    }
-    SaveFile* window = theSaveWindow();
-    window->show();
-    window->raise();
-    window->activateWindow();
+    if (!theSaveWindow()) theSaveWindow() = new SaveFile(main);
+    // Listed anew each time: a second new book may come while the window is
+    // still open, and the shelf may have changed since it listed the names.
+    theSaveWindow()->Event_Open();
+    SaveFile* window = platform::showSingle(theSaveWindow(), [main] { return new SaveFile(main); });
     window->MyBookTitle->setFocus();
     return window;
 }

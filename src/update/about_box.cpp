@@ -1,4 +1,5 @@
 #include "update/about_box.h"
+#include "platform/single_window.h"
 
 #include "app/version.h"
 #include "platform/desktop.h"
@@ -11,7 +12,7 @@ namespace {
 AboutBox* theWindow = nullptr;
 }
 
-AboutBox* AboutBox::showWindow() { return update::ui::showSingle<AboutBox>(theWindow, [] { return new AboutBox; }); }
+AboutBox* AboutBox::showWindow() { return platform::showSingle(theWindow, [] { return new AboutBox; }); }
 
 AboutBox* AboutBox::instance() { return theWindow; }
 

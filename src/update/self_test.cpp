@@ -1,4 +1,5 @@
 #include "update/self_test.h"
+#include "platform/single_window.h"
 
 #include "app/version.h"
 #include "update/small_windows.h"
@@ -11,7 +12,7 @@ namespace {
 selfTest* theWindow = nullptr;
 }
 
-selfTest* selfTest::showWindow() { return update::ui::showSingle<selfTest>(theWindow, [] { return new selfTest; }); }
+selfTest* selfTest::showWindow() { return platform::showSingle(theWindow, [] { return new selfTest; }); }
 
 selfTest* selfTest::instance() { return theWindow; }
 

@@ -26,16 +26,5 @@ QPushButton* button(QWidget* parent, const char* name, const QString& caption, c
 QFont arial(int points, bool bold);
 QFont systemFont(bool bold);
 
-// Creates the window when it is not open, else brings the open one forward.
-template <class W>
-W* showSingle(W*& slot, W* (*make)()) {
-    if (!slot) {
-        slot = make();
-        slot->show();
-    }
-    slot->raise();
-    slot->activateWindow();
-    return slot;
-}
 
 } // namespace update::ui
