@@ -1,5 +1,7 @@
 #include "book/wait_window.h"
 
+#include "platform/accessibility.h"
+
 #include <QCoreApplication>
 #include <QWindow>
 
@@ -41,6 +43,8 @@ QPointer<WaitWindow> WaitWindow::instance_;
 WaitWindow::WaitWindow(QWidget* parent)
     : QWidget(parent, Qt::Dialog | Qt::FramelessWindowHint | Qt::CustomizeWindowHint) {
     setObjectName(QStringLiteral("WaitWindow"));
+    platform::exposeAs(this, QAccessible::Dialog);
+    setAccessibleName(QStringLiteral("Please wait"));
     setFixedSize(197, 140);
     StaticText1 = boldLabel(
         this, "StaticText1",

@@ -5,6 +5,7 @@
 #include "dictionary/lookup_word.h"
 #include "main_window/window1.h"
 #include "platform/dialogs.h"
+#include "platform/accessibility.h"
 #include "platform/dictionary_service.h"
 #include "platform/edit_menu.h"
 
@@ -58,6 +59,7 @@ DefWindow::DefWindow(QWidget* parent)
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Dictionary"));
     platform::addEditMenu(menuBar());
+    platform::openMenuBarWithF10(menuBar());
     createControls();
     setFixedSize(600, 400 + menuBar()->sizeHint().height());
 }
@@ -73,6 +75,7 @@ void DefWindow::createControls() {
     EditField1->setObjectName(QStringLiteral("EditField1"));
     EditField1->setGeometry(20, 20, 468, 30);
     EditField1->setFont(systemFont(18, true));
+    EditField1->setAccessibleName(QStringLiteral("Word"));
 
     Refresh = new QPushButton(QStringLiteral("Refresh"), content);
     Refresh->setObjectName(QStringLiteral("Refresh"));
@@ -84,6 +87,9 @@ void DefWindow::createControls() {
     DefText->setObjectName(QStringLiteral("DefText"));
     DefText->setGeometry(20, 70, 560, 310);
     DefText->setReadOnly(true);
+    DefText->setAccessibleName(QStringLiteral("Definition"));
+    // Read-only, yet a keyboard user can move through it and select.
+    DefText->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     DefText->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     DefText->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     DefText->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);

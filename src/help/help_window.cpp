@@ -3,6 +3,7 @@
 
 #include "help/help_text.h"
 #include "help/print_help.h"
+#include "platform/accessibility.h"
 #include "platform/dialogs.h"
 #include "platform/edit_menu.h"
 
@@ -78,6 +79,7 @@ void Help::createMenus() {
     connect(print, &QAction::triggered, this, [this] { _FilePrint_Action(); });
 
     EditMenu = platform::addEditMenu(HelpMenuBar);
+    platform::openMenuBarWithF10(HelpMenuBar);
     connect(EditMenu->findChild<QAction*>(QStringLiteral("EditCopy")), &QAction::triggered, this,
             [this] { _EditCopy_Action(); });
     connect(EditMenu->findChild<QAction*>(QStringLiteral("EditSelectAll")), &QAction::triggered,
@@ -91,15 +93,18 @@ void Help::createControls() {
     setCentralWidget(content);
 
     // Out of the window's reach on purpose: it reports the selection to
-    // whoever presses it by code.
+    // whoever presses it by code. Tab passes it by.
     PushButton1 = new QPushButton(content);
     PushButton1->setObjectName(QStringLiteral("PushButton1"));
     PushButton1->setGeometry(377, 340, 16, 10);
     PushButton1->setAutoDefault(false);
+    PushButton1->setFocusPolicy(Qt::NoFocus);
+    PushButton1->setAccessibleName(QStringLiteral("Selection"));
     connect(PushButton1, &QPushButton::clicked, this, [this] { PushButton1_Action(); });
 
     TextArea1 = new HelpTextArea(content);
     TextArea1->setObjectName(QStringLiteral("TextArea1"));
+    TextArea1->setAccessibleName(QStringLiteral("Help text"));
     TextArea1->setGeometry(20, 20, 310, 308);
     TextArea1->setFrameShape(QFrame::StyledPanel);
     TextArea1->setReadOnly(true);

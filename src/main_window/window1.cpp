@@ -2,6 +2,7 @@
 
 #include "app/module1.h"
 #include "main_window/layout.h"
+#include "platform/accessibility.h"
 #include "platform/edit_menu.h"
 
 #include <QAction>
@@ -37,6 +38,25 @@ void makeBold(QWidget* w) {
     w->setFont(f);
 }
 
+// Keeps a menu item enabled exactly when its control is, group box included,
+// so that a shortcut never does what the window would not let the user do.
+class EnabledMirror : public QObject {
+public:
+    EnabledMirror(QWidget* control, QAction* item) : QObject(item), item_(item) {
+        control->installEventFilter(this);
+        item->setEnabled(control->isEnabled());
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::EnabledChange)
+            item_->setEnabled(static_cast<QWidget*>(watched)->isEnabled());
+        return false;
+    }
+
+private:
+    QAction* item_;
+};
+
 } // namespace
 
 void ColorLabel::setTextColor(const QColor& color) {
@@ -47,6 +67,14 @@ void ColorLabel::setTextColor(const QColor& color) {
     setPalette(p);
 }
 
+ClickArea::ClickArea(QWidget* parent) : QWidget(parent) {
+    platform::exposeAs(this, QAccessible::Button);
+}
+
+void ClickArea::click() {
+    if (isEnabled()) emit mouseDown(0, 0);
+}
+
 void ClickArea::mousePressEvent(QMouseEvent* event) {
     emit mouseDown(qRound(event->position().x()), qRound(event->position().y()));
 }
@@ -54,7 +82,7 @@ void ClickArea::mousePressEvent(QMouseEvent* event) {
 void ClickArea::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Space || event->key() == Qt::Key_Return ||
         event->key() == Qt::Key_Enter) {
-        emit mouseDown(0, 0);
+        click();
         return;
     }
     QWidget::keyPressEvent(event);
@@ -76,6 +104,9 @@ Window1::Window1() {
     createMenus();
     createControls();
     connectHandlers();
+    createCommandItems();
+    orderFocusChain();
+    platform::openMenuBarWithF10(Win1MenuBar);
     applyGeometry(layout::DesignWidth, layout::DesignHeight);
 }
 
@@ -121,6 +152,7 @@ void Window1::createControls() {
     SearchGroupBox->setGeometry(403, 447, 247, 83);
     place(SearchGroupBox, "SearchGroupBox", {403, 447, 247, 83}, Right | Bottom);
     SearchGroupBox->setEnabled(false);
+    SearchGroupBox->setAccessibleName(QStringLiteral("Find"));
     Find = button(QStringLiteral("Find"));
     inside(Find, "Find", SearchGroupBox, {413, 499, 70, 20});
     Find->setEnabled(false);
@@ -143,6 +175,7 @@ void Window1::createControls() {
     PageGroupBox->setGeometry(158, 392, 229, 63);
     place(PageGroupBox, "PageGroupBox", {158, 392, 229, 63}, Left | Bottom);
     PageGroupBox->setEnabled(false);
+    PageGroupBox->setAccessibleName(QStringLiteral("Pages"));
     PageUp = button(QStringLiteral("Page Up"));
     inside(PageUp, "PageUp", PageGroupBox, {166, 398, 100, 20});
     PageDown = button(QStringLiteral("Page Down"));
@@ -178,9 +211,11 @@ void Window1::createControls() {
     GroupBox2 = group();
     place(GroupBox2, "GroupBox2", {20, 392, 116, 97}, Left | Bottom);
     GroupBox2->lower();
+    GroupBox2->setAccessibleName(QStringLiteral("Books"));
     GroupBox4 = group();
     place(GroupBox4, "GroupBox4", {189, 465, 166, 65}, Left | Bottom);
     GroupBox4->lower();
+    GroupBox4->setAccessibleName(QStringLiteral("Reading aloud"));
 
     LastPara = new QTimer(this);
     LastPara->setObjectName(QStringLiteral("LastPara"));
@@ -210,6 +245,7 @@ void Window1::createControls() {
     PlaceGroupBox->setGeometry(526, 389, 124, 52);
     place(PlaceGroupBox, "PlaceGroupBox", {526, 389, 124, 52}, Right | Bottom);
     PlaceGroupBox->setEnabled(false);
+    PlaceGroupBox->setAccessibleName(QStringLiteral("Place"));
     Canvas1 = new ClickArea;
     inside(Canvas1, "Canvas1", PlaceGroupBox, {530, 396, 115, 40});
     Canvas1->setFocusPolicy(Qt::StrongFocus);
@@ -229,7 +265,7 @@ void Window1::createMenus() {
     Win1MenuBar->setObjectName(QStringLiteral("Win1MenuBar"));
     setMenuBar(Win1MenuBar);
 
-    QMenu* file = Win1MenuBar->addMenu(QStringLiteral("File"));
+    QMenu* file = Win1MenuBar->addMenu(QStringLiteral("&File"));
     file->setObjectName(QStringLiteral("FileMenu"));
     QAction* print = file->addAction(QStringLiteral("Print Help"));
     print->setObjectName(QStringLiteral("FilePrintHelp"));
@@ -238,7 +274,13 @@ void Window1::createMenus() {
 
     platform::addEditMenu(Win1MenuBar);
 
-    BookFontSizeMenu = Win1MenuBar->addMenu(QStringLiteral("Book Font Size"));
+    // The buttons' commands, for the keyboard; filled once the buttons exist.
+    BookMenu = Win1MenuBar->addMenu(QStringLiteral("&Book"));
+    BookMenu->setObjectName(QStringLiteral("BookMenu"));
+    ReadingMenu = Win1MenuBar->addMenu(QStringLiteral("&Reading"));
+    ReadingMenu->setObjectName(QStringLiteral("ReadingMenu"));
+
+    BookFontSizeMenu = Win1MenuBar->addMenu(QStringLiteral("Book Font &Size"));
     BookFontSizeMenu->setObjectName(QStringLiteral("BookFontSizeMenu"));
     for (int size : layout::FontSizes) {
         QAction* item = BookFontSizeMenu->addAction(QString::number(size));
@@ -255,19 +297,95 @@ void Window1::createMenus() {
 
     // "Check for Update" and "About..." belong to the application menu where
     // the platform has one (macOS moves items with these roles there).
-    QMenu* update = Win1MenuBar->addMenu(QStringLiteral("Check for Update"));
+    QMenu* update = Win1MenuBar->addMenu(QStringLiteral("Check for &Update"));
     update->setObjectName(QStringLiteral("CheckforUpdateMenu"));
     QAction* checkNow = update->addAction(QStringLiteral("Check Now"));
     checkNow->setObjectName(QStringLiteral("CheckforUpdateCheckNow"));
     checkNow->setMenuRole(QAction::ApplicationSpecificRole);
 
-    HelpMenu = Win1MenuBar->addMenu(QStringLiteral("Help "));
+    HelpMenu = Win1MenuBar->addMenu(QStringLiteral("&Help "));
     HelpMenu->setObjectName(QStringLiteral("HelpMenu"));
     QAction* showHelp = HelpMenu->addAction(QStringLiteral("Show Help"));
     showHelp->setObjectName(QStringLiteral("HelpShowHelp"));
     QAction* about = HelpMenu->addAction(QStringLiteral("About..."));
     about->setObjectName(QStringLiteral("HelpAboutBox"));
     about->setMenuRole(QAction::AboutRole);
+}
+
+void Window1::createCommandItems() {
+    // None of these keys is one the book field uses for editing or for moving
+    // the caret, so they work wherever the focus is in the window.
+    auto item = [](QMenu* menu, const char* name, const QString& caption,
+                   const QList<QKeySequence>& keys, QWidget* control) {
+        QAction* a = menu->addAction(caption);
+        a->setObjectName(QString::fromLatin1(name));
+        a->setShortcuts(keys);
+        a->setShortcutContext(Qt::WindowShortcut);
+        new EnabledMirror(control, a);
+        return a;
+    };
+    auto press = [&item](QMenu* menu, const char* name, const QString& caption,
+                         const QList<QKeySequence>& keys, QPushButton* button) {
+        QAction* a = item(menu, name, caption, keys, button);
+        QObject::connect(a, &QAction::triggered, button, &QPushButton::click);
+    };
+    auto keys = [](const char* k) { return QList<QKeySequence>{QKeySequence(QString::fromLatin1(k))}; };
+
+    press(BookMenu, "BookGetBook", QStringLiteral("&Get Book"), keys("Ctrl+N"), GetBook);
+    press(BookMenu, "BookMakeBook", QStringLiteral("&Make Book"), keys("Ctrl+M"), MakeBook);
+    press(BookMenu, "BookSelectBook", QStringLiteral("&Select Book"), keys("Ctrl+L"), SelectBook);
+    BookMenu->addSeparator();
+    QAction* findText = item(BookMenu, "BookFindText", QStringLiteral("&Find Text..."), keys("Ctrl+F"),
+                             FindString);
+    // Return in the field then presses Find.
+    connect(findText, &QAction::triggered, this, [this] {
+        FindString->setFocus(Qt::ShortcutFocusReason);
+        FindString->selectAll();
+    });
+    // The desktop's usual keys for the next and the previous hit.
+    press(BookMenu, "BookFindNext", QStringLiteral("Find &Next"),
+          {QKeySequence(Qt::Key_F3), QKeySequence(QStringLiteral("Ctrl+G"))}, FindAgain);
+    press(BookMenu, "BookFindPrevious", QStringLiteral("Find &Previous"),
+          {QKeySequence(QStringLiteral("Shift+F3")), QKeySequence(QStringLiteral("Ctrl+Shift+G"))},
+          FindPrevious);
+    BookMenu->addSeparator();
+    press(BookMenu, "BookDefine", QStringLiteral("&Define"), keys("Ctrl+D"), Define);
+
+    press(ReadingMenu, "ReadingReadToMe", QStringLiteral("&Read to Me"), keys("Ctrl+R"), MySpeak);
+    press(ReadingMenu, "ReadingStopReading", QStringLiteral("&Stop Reading"), keys("Esc"), MyStop);
+    ReadingMenu->addSeparator();
+    press(ReadingMenu, "ReadingPageUp", QStringLiteral("Page &Up"), keys("Ctrl+PgUp"), PageUp);
+    press(ReadingMenu, "ReadingPageDown", QStringLiteral("Page &Down"), keys("Ctrl+PgDown"), PageDown);
+    press(ReadingMenu, "ReadingGoToPage1", QStringLiteral("&Go to Page 1"), keys("Ctrl+1"),
+          StartAtBeginning);
+    ReadingMenu->addSeparator();
+    QAction* place = item(ReadingMenu, "ReadingPlace", QString(), keys("Ctrl+B"), Canvas1);
+    connect(place, &QAction::triggered, Canvas1, &ClickArea::click);
+    // Connected after the handler, so the caption shows the label as the
+    // handler left it.
+    connect(Canvas1, &ClickArea::mouseDown, this, [this] { followPlaceLabel(); });
+    connect(ReadingMenu, &QMenu::aboutToShow, this, [this] { followPlaceLabel(); });
+    followPlaceLabel();
+}
+
+void Window1::followPlaceLabel() {
+    QAction* place = ReadingMenu->findChild<QAction*>(QStringLiteral("ReadingPlace"));
+    QString caption = BookMarkPlace->text();
+    // "Remember &Place", "Return to &Place"
+    const qsizetype word = caption.lastIndexOf(QLatin1Char(' '));
+    caption.insert(word + 1, QLatin1Char('&'));
+    place->setText(caption);
+}
+
+void Window1::orderFocusChain() {
+    // Down each column of the window, the columns from left to right: the
+    // book, the book buttons, paging, reading aloud, the place, then the
+    // search.
+    const QList<QWidget*> chain{BookField, GetBook,    MakeBook, SelectBook, Define,
+                                PageUp,    PageDown,   StartAtBeginning,     MySpeak,
+                                MyStop,    Canvas1,    FindString, Find,     FindAgain,
+                                FindPrevious};
+    for (qsizetype i = 1; i < chain.size(); ++i) QWidget::setTabOrder(chain[i - 1], chain[i]);
 }
 
 QAction* Window1::fontSizeItem(int points) const {

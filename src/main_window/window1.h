@@ -29,11 +29,15 @@ private:
 };
 
 // An area that draws nothing and reports mouse clicks (Canvas1, the
-// remembered-place toggle lying over BookMarkPlace).
+// remembered-place toggle lying over BookMarkPlace). The keyboard and screen
+// readers reach it as a button.
 class ClickArea : public QWidget {
     Q_OBJECT
 public:
-    using QWidget::QWidget;
+    explicit ClickArea(QWidget* parent = nullptr);
+public slots:
+    // A click from the keyboard, a menu item or a screen reader.
+    void click();
 signals:
     void mouseDown(int x, int y);
 
@@ -93,6 +97,8 @@ public:
 
     // --- Menu bar Win1MenuBar ---
     QMenuBar* Win1MenuBar = nullptr;
+    QMenu* BookMenu = nullptr;
+    QMenu* ReadingMenu = nullptr;
     QMenu* BookFontSizeMenu = nullptr;
     QMenu* HelpMenu = nullptr;
     // The six font-size items, for 10, 12, 14, 16, 18 and 24 points.
@@ -188,6 +194,13 @@ private:
     void createControls();
     void createMenus();
     void connectHandlers();
+    // The Book and Reading items: each presses its control and is enabled
+    // exactly when that control is.
+    void createCommandItems();
+    // Tab follows the screen.
+    void orderFocusChain();
+    // The place item's caption follows the label's text.
+    void followPlaceLabel();
     bool fontSizeCommand(int points);
 
     QWidget* content_ = nullptr;

@@ -6,12 +6,30 @@
 #include "platform/numbers.h"
 
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
+#include <initializer_list>
 
 namespace {
 
 // Shorter strings would stop on nearly every word of a book.
 constexpr int MinSearchLength = 3;
+
+// The count of hits lives in hidden fields; screen readers get it as the
+// description of the search controls and of the book field, where the focus
+// goes to show a hit: "47,139 found, hit 2". Empty while nothing is searched.
+void describeHits(Window1& w) {
+    QString hits;
+    if (!w.AdHocHits->text().isEmpty()) {
+        const QLocale english(QLocale::English);
+        hits = QStringLiteral("%1 found").arg(english.toString(platform::leadingInt(w.AdHocHits->text())));
+        if (const int current = platform::leadingInt(w.FindCount->text()); current > 0)
+            hits += QStringLiteral(", hit %1").arg(english.toString(current));
+    }
+    for (QWidget* c : std::initializer_list<QWidget*>{w.FindString, w.Find, w.FindAgain, w.FindPrevious,
+                                                       w.BookField})
+        if (c->accessibleDescription() != hits) c->setAccessibleDescription(hits);
+}
 
 } // namespace
 
@@ -107,6 +125,7 @@ void Window1::FindCount_TextChange() {
         FindPrevious->setEnabled(true);
         FindAgain->setEnabled(false);
     }
+    describeHits(*this);
 }
 
 void Window1::AdHocHits_TextChange() {
@@ -114,4 +133,5 @@ void Window1::AdHocHits_TextChange() {
         FindAgain->setEnabled(false);
         FindPrevious->setEnabled(false);
     }
+    describeHits(*this);
 }

@@ -74,8 +74,11 @@ void Window1::SpeakAWhile() {
 }
 
 void Window1::MySpeak_Action() {
-    MySpeak->setEnabled(false);
+    // The focus goes to Stop Reading before Read to Me greys out, so that it
+    // never passes through another control on the way.
     MyStop->setEnabled(true);
+    MyStop->setFocus(Qt::OtherFocusReason);
+    MySpeak->setEnabled(false);
     for (QWidget* c :
          std::initializer_list<QWidget*>{PlaceGroupBox, SearchGroupBox, PageGroupBox, SelectBook,
                                          GetBook, MakeBook, Define, BookMarkPlace})
@@ -94,6 +97,7 @@ void Window1::MyStop_Action() {
     BookField->setSelection(Module1.CurPos, 0);
 
     MySpeak->setEnabled(true);
+    MySpeak->setFocus(Qt::OtherFocusReason);
     MyStop->setEnabled(false);
     PlaceGroupBox->setEnabled(true);
     SearchGroupBox->setEnabled(true);

@@ -1,10 +1,14 @@
 #include "update/small_windows.h"
 
+#include "platform/accessibility.h"
+
 #include <QApplication>
 
 namespace update::ui {
 
 void makeDocumentWindow(QWidget* window, const char* name, const QString& title, int w, int h) {
+    // A screen reader meets a window here, not an unnamed filler.
+    platform::exposeAs(window, QAccessible::Dialog);
     window->setObjectName(QString::fromLatin1(name));
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |

@@ -1,0 +1,535 @@
+// The program as a keyboard and screen-reader user meets it: where Tab goes,
+// what the accessibility tree says about each control, and what the menu
+// shortcuts do, pressed as real keys.
+#include "app/module1.h"
+#include "book/qstring_print.h"
+#include "dictionary/def_window.h"
+#include "help/help_window.h"
+#include "main_window/window1.h"
+#include "shelf/my_bookshelf.h"
+#include "shelf/save_file.h"
+#include "support/test_support.h"
+#include "update/about_box.h"
+#include "update/self_test.h"
+
+#include <QAccessible>
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <algorithm>
+#include <functional>
+#include <memory>
+
+using testsupport::writeFile;
+
+namespace {
+
+// Three "whale"s, several paragraphs, a made book's two final line feeds.
+const QString BookText = QStringLiteral(
+    "Call me Ishmael. Some years ago, never mind how long precisely.\n\n"
+    "There now is your insular city of the Manhattoes, belted round by wharves.\n\n"
+    "The whale, the whale! Nothing will content them but the extremest limit of the land.\n\n"
+    "It was the white whale that Ahab chased.\n\n");
+
+void activate(QWidget* window) {
+    window->show();
+    window->activateWindow();
+    QApplication::setActiveWindow(window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window)) << window->objectName().toStdString();
+}
+
+QString focusName() {
+    QWidget* f = QApplication::focusWidget();
+    return f ? f->objectName() : QStringLiteral("(none)");
+}
+
+// Starts at first and presses Tab (or Shift+Tab) steps times; the names of
+// the controls the focus passes through, first included.
+QStringList walk(QWidget* first, int steps, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    first->setFocus(Qt::TabFocusReason);
+    QStringList names{focusName()};
+    for (int i = 0; i < steps; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, mods);
+        names << focusName();
+    }
+    return names;
+}
+
+QAccessibleInterface* accessible(QObject* o) { return QAccessible::queryAccessibleInterface(o); }
+
+struct Exposed {
+    const char* name;
+    QAccessible::Role role;
+    const char* accessibleName;
+};
+
+// Every control a screen reader can reach in window has a name: buttons,
+// fields, lists, groups and menu items alike.
+void expectNoNamelessControls(QWidget* window) {
+    const QList<QAccessible::Role> needName{
+        QAccessible::Button,   QAccessible::CheckBox,  QAccessible::RadioButton, QAccessible::EditableText,
+        QAccessible::ComboBox, QAccessible::List,      QAccessible::ListItem,    QAccessible::Grouping,
+        QAccessible::Dialog,   QAccessible::Window,    QAccessible::MenuItem,    QAccessible::SpinBox,
+        QAccessible::Slider,   QAccessible::PageTab,   QAccessible::ProgressBar};
+    std::function<void(QAccessibleInterface*, const QString&)> visit = [&](QAccessibleInterface* node,
+                                                                           const QString& path) {
+        if (!node || node->state().invisible) return;
+        const QString here = path + QLatin1Char('/') +
+                             (node->object() ? node->object()->objectName() : QString()) + QLatin1Char('[') +
+                             QString::number(node->role(), 16) + QLatin1Char(']');
+        const bool separator = node->object() && qobject_cast<QAction*>(node->object()) &&
+                               static_cast<QAction*>(node->object())->isSeparator();
+        if (needName.contains(node->role()) && !separator) {
+            EXPECT_FALSE(node->text(QAccessible::Name).trimmed().isEmpty()) << here.toStdString();
+        }
+        for (int i = 0; i < node->childCount(); ++i) visit(node->child(i), here);
+    };
+    visit(accessible(window), QString());
+}
+
+class AccessibilityTest : public testsupport::MainWindowTest {
+protected:
+    // A restored book at the designed window size, the window in front.
+    void openBook() {
+        writeFile(home->preferences(), QStringLiteral("#Window1Position 50,10,670,550\n#TextFontSize 12\n"
+                                                      "#CurrentBook Moby.txt\n"));
+        writeFile(home->bookshelf() + QStringLiteral("/Moby.txt"), BookText);
+        openWindow();
+        activate(w);
+    }
+
+    QAction* item(const char* name) {
+        QAction* a = w->Win1MenuBar->findChild<QAction*>(QString::fromLatin1(name));
+        EXPECT_NE(a, nullptr) << name;
+        return a;
+    }
+
+    // Presses keys as the user does, with the focus in the book field.
+    void pressInBook(const QKeySequence& keys) {
+        w->BookField->setFocus();
+        ASSERT_EQ(QApplication::focusWidget(), w->BookField);
+        const QKeyCombination k = keys[0];
+        QTest::keyClick(w->BookField, k.key(), k.keyboardModifiers());
+    }
+};
+
+TEST_F(AccessibilityTest, TabGoesDownEachColumnOfTheMainWindowFromLeftToRight) {
+    openBook();
+    const QStringList everyControl{"BookField", "GetBook",          "MakeBook", "SelectBook", "Define",
+                                   "PageUp",    "PageDown",         "StartAtBeginning",       "MySpeak",
+                                   "MyStop",    "Canvas1",          "FindString", "Find",     "FindAgain",
+                                   "FindPrevious"};
+    // Just opened, a book gives only the controls that make sense then.
+    const QStringList bookOpen{"BookField", "GetBook", "SelectBook", "Define", "PageUp", "PageDown",
+                               "StartAtBeginning", "MySpeak", "Canvas1", "FindString"};
+    EXPECT_EQ(walk(w->BookField, int(bookOpen.size())), bookOpen + QStringList{"BookField"});
+
+    for (QWidget* c : {static_cast<QWidget*>(w->MakeBook), static_cast<QWidget*>(w->MyStop),
+                       static_cast<QWidget*>(w->Find), static_cast<QWidget*>(w->FindAgain),
+                       static_cast<QWidget*>(w->FindPrevious)})
+        c->setEnabled(true);
+    EXPECT_EQ(walk(w->BookField, int(everyControl.size())), everyControl + QStringList{"BookField"});
+
+    QStringList backwards = everyControl;
+    std::reverse(backwards.begin(), backwards.end());
+    backwards.prepend(QStringLiteral("BookField"));
+    EXPECT_EQ(walk(w->BookField, int(everyControl.size()), Qt::ShiftModifier), backwards);
+}
+
+TEST_F(AccessibilityTest, TabFollowsTheScreenInTheSmallerWindows) {
+    openBook();
+    struct Chain {
+        std::function<QWidget*()> open;
+        QStringList order; // from the first control; Tab after the last comes back to the first
+    };
+    const Chain chains[] = {
+        {[] { return static_cast<QWidget*>(DefWindow::showWindow()); }, {"EditField1", "Refresh", "DefText"}},
+        // The help window's hidden button is never on the way.
+        {[] { return static_cast<QWidget*>(Help::showHelp()); }, {"TextArea1"}},
+        {[] { return static_cast<QWidget*>(AboutBox::showWindow()); }, {"PushButton1", "PushButton2"}},
+        {[] { return static_cast<QWidget*>(selfTest::showWindow()); }, {"PushButton1"}},
+        {[this] {
+             w->SelectBook->click();
+             MyBookshelf* shelf = MyBookshelf::current();
+             shelf->MyBookNames->setCurrentRow(0);
+             return static_cast<QWidget*>(shelf);
+         },
+         {"MyBookNames", "SelectBook", "DeleteBook"}},
+        {[this] { return static_cast<QWidget*>(SaveFile::showFor(w)); }, {"MyBookTitle", "SaveBook"}},
+    };
+    for (const Chain& c : chains) {
+        QWidget* window = c.open();
+        SCOPED_TRACE(window->objectName().toStdString());
+        activate(window);
+        auto* first = window->findChild<QWidget*>(c.order.first());
+        ASSERT_NE(first, nullptr);
+        EXPECT_EQ(walk(first, int(c.order.size())), c.order + QStringList{c.order.first()});
+        window->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+TEST_F(AccessibilityTest, ReadToMeHandsTheFocusToStopReadingAndBack) {
+    openBook();
+    w->MySpeak->setFocus();
+    QTest::keyClick(w->MySpeak, Qt::Key_Space);
+    ASSERT_EQ(speech->spoken.size(), 1);
+    EXPECT_EQ(QApplication::focusWidget(), w->MyStop);
+    QTest::keyClick(w->MyStop, Qt::Key_Space);
+    EXPECT_FALSE(w->MyStop->isEnabled());
+    EXPECT_EQ(QApplication::focusWidget(), w->MySpeak);
+}
+
+TEST_F(AccessibilityTest, EveryControlOfTheMainWindowHasANameAndARole) {
+    openBook();
+    const Exposed table[] = {
+        {"Window1", QAccessible::Window, "Moby"},
+        {"BookField", QAccessible::EditableText, "Book text"},
+        {"GetBook", QAccessible::Button, "Get Book"},
+        {"MakeBook", QAccessible::Button, "Make Book"},
+        {"SelectBook", QAccessible::Button, "Select Book"},
+        {"Define", QAccessible::Button, "Define"},
+        {"PageUp", QAccessible::Button, "Page Up"},
+        {"PageDown", QAccessible::Button, "Page Down"},
+        {"StartAtBeginning", QAccessible::Button, "Go to Page 1"},
+        {"MySpeak", QAccessible::Button, "Read to Me"},
+        {"MyStop", QAccessible::Button, "Stop Reading"},
+        {"Canvas1", QAccessible::Button, "Remember Place"},
+        {"BookMarkPlace", QAccessible::StaticText, "Remember Place"},
+        {"StaticText1", QAccessible::StaticText, "Find Text:"},
+        {"FindString", QAccessible::EditableText, "Find Text:"},
+        {"Find", QAccessible::Button, "Find"},
+        {"FindAgain", QAccessible::Button, "Next"},
+        {"FindPrevious", QAccessible::Button, "Previous"},
+        {"SearchGroupBox", QAccessible::Grouping, "Find"},
+        {"PageGroupBox", QAccessible::Grouping, "Pages"},
+        {"PlaceGroupBox", QAccessible::Grouping, "Place"},
+        {"GroupBox2", QAccessible::Grouping, "Books"},
+        {"GroupBox4", QAccessible::Grouping, "Reading aloud"},
+    };
+    for (const Exposed& e : table) {
+        QObject* o = QLatin1String(e.name) == QLatin1String("Window1")
+                         ? static_cast<QObject*>(w)
+                         : w->findChild<QWidget*>(QString::fromLatin1(e.name));
+        ASSERT_NE(o, nullptr) << e.name;
+        QAccessibleInterface* a = accessible(o);
+        ASSERT_NE(a, nullptr) << e.name;
+        EXPECT_EQ(a->role(), e.role) << e.name;
+        EXPECT_EQ(a->text(QAccessible::Name), QString::fromLatin1(e.accessibleName)) << e.name;
+    }
+    expectNoNamelessControls(w);
+}
+
+TEST_F(AccessibilityTest, ThePlaceToggleIsAButtonNamedAfterItsLabel) {
+    openBook();
+    QAccessibleInterface* toggle = accessible(w->Canvas1);
+    ASSERT_EQ(toggle->role(), QAccessible::Button);
+    QAccessibleActionInterface* actions = toggle->actionInterface();
+    ASSERT_NE(actions, nullptr);
+    ASSERT_TRUE(actions->actionNames().contains(QAccessibleActionInterface::pressAction()));
+
+    actions->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(w->BookMarkPlace->text(), "Return to Place");
+    EXPECT_EQ(w->BookMarkPlace->textColor(), QColor(255, 0, 0));
+    EXPECT_EQ(toggle->text(QAccessible::Name), "Return to Place");
+    EXPECT_EQ(item("ReadingPlace")->text(), "Return to &Place");
+
+    actions->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(w->BookMarkPlace->text(), "Remember Place");
+    EXPECT_EQ(toggle->text(QAccessible::Name), "Remember Place");
+    EXPECT_EQ(item("ReadingPlace")->text(), "Remember &Place");
+
+    // While reading aloud the place cannot be changed, from a screen reader
+    // either.
+    w->PlaceGroupBox->setEnabled(false);
+    EXPECT_FALSE(actions->actionNames().contains(QAccessibleActionInterface::pressAction()));
+    actions->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(w->BookMarkPlace->text(), "Remember Place");
+}
+
+TEST_F(AccessibilityTest, TheOtherWindowsAreNamedWindowsWithNamedControls) {
+    openBook();
+    struct Window {
+        std::function<QWidget*()> open;
+        QAccessible::Role role;
+        const char* title;
+        std::vector<Exposed> controls;
+    };
+    const Window windows[] = {
+        {[] { return static_cast<QWidget*>(DefWindow::showWindow()); },
+         QAccessible::Window,
+         "Dictionary",
+         {{"EditField1", QAccessible::EditableText, "Word"},
+          {"Refresh", QAccessible::Button, "Refresh"},
+          {"DefText", QAccessible::EditableText, "Definition"}}},
+        {[] { return static_cast<QWidget*>(Help::showHelp()); },
+         QAccessible::Window,
+         "Help",
+         {{"TextArea1", QAccessible::EditableText, "Help text"}}},
+        {[] { return static_cast<QWidget*>(AboutBox::showWindow()); },
+         QAccessible::Dialog,
+         "About...",
+         {{"StaticText1", QAccessible::StaticText, "Parlavox"},
+          {"PushButton1", QAccessible::Button, "Email Author"},
+          {"PushButton2", QAccessible::Button, "Visit Web Site"}}},
+        {[] { return static_cast<QWidget*>(selfTest::showWindow()); },
+         QAccessible::Dialog,
+         "Self Test",
+         {{"StaticText1", QAccessible::StaticText, "Version:"},
+          {"PushButton1", QAccessible::Button, "Check for Updates"}}},
+    };
+    for (const Window& win : windows) {
+        QWidget* window = win.open();
+        SCOPED_TRACE(win.title);
+        QAccessibleInterface* a = accessible(window);
+        EXPECT_EQ(a->role(), win.role);
+        EXPECT_EQ(a->text(QAccessible::Name), QString::fromLatin1(win.title));
+        for (const Exposed& e : win.controls) {
+            auto* c = window->findChild<QWidget*>(QString::fromLatin1(e.name));
+            ASSERT_NE(c, nullptr) << e.name;
+            EXPECT_EQ(accessible(c)->role(), e.role) << e.name;
+            EXPECT_EQ(accessible(c)->text(QAccessible::Name), QString::fromLatin1(e.accessibleName)) << e.name;
+        }
+        expectNoNamelessControls(window);
+        window->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+TEST_F(AccessibilityTest, TheHelpWindowsHiddenButtonIsForTheMouseOnly) {
+    openBook();
+    Help* help = Help::showHelp();
+    activate(help);
+    EXPECT_EQ(help->PushButton1->focusPolicy(), Qt::NoFocus);
+    // What it does stays: a click reports the selection.
+    help->PushButton1->click();
+    ASSERT_FALSE(dialogs->shown.isEmpty());
+    EXPECT_EQ(dialogs->shown.last().text, "Start: 0 Length: 0");
+    help->close();
+}
+
+TEST_F(AccessibilityTest, FindTellsScreenReadersHowManyHitsThereAre) {
+    openBook();
+    const QList<QWidget*> described{w->FindString, w->Find, w->FindAgain, w->FindPrevious, w->BookField};
+    auto expectDescription = [&](const QString& text) {
+        for (QWidget* c : described)
+            EXPECT_EQ(accessible(c)->text(QAccessible::Description), text) << c->objectName().toStdString();
+    };
+    expectDescription(QString());
+
+    QTest::keyClicks(w->FindString, "whale");
+    QTest::keyClick(w->FindString, Qt::Key_Return);
+    expectDescription("3 found, hit 1");
+    w->FindAgain->click();
+    expectDescription("3 found, hit 2");
+    w->FindPrevious->click();
+    expectDescription("3 found, hit 1");
+    // A new search string: nothing is found yet.
+    QTest::keyClick(w->FindString, Qt::Key_Backspace);
+    expectDescription(QString());
+
+    w->FindString->setText("Ahab the captain");
+    w->Find->click();
+    expectDescription("0 found");
+    EXPECT_EQ(dialogs->shown.last().text, "Sorry, there is no match in the entire book.");
+
+    // Large counts are grouped in thousands, as they are spoken.
+    w->BookField->setText(QStringLiteral("sea ").repeated(1234));
+    w->FindString->setText("sea");
+    w->Find->click();
+    expectDescription("1,234 found, hit 1");
+}
+
+TEST_F(AccessibilityTest, EachShortcutPressesItsControlFromInsideTheBook) {
+    openBook();
+    struct Shortcut {
+        const char* item;
+        const char* keys;
+        QObject* control;
+        const char* signal;
+        std::function<void()> effect;
+    };
+    QGuiApplication::clipboard()->clear();
+    auto clicked = SIGNAL(clicked());
+    auto mouseDown = SIGNAL(mouseDown(int, int));
+    w->BookField->setSelection(60, 0);
+    const int step = Module1.ScrollDelta;
+    ASSERT_GT(step, 0);
+    const std::vector<Shortcut> table{
+        {"ReadingPageDown", "Ctrl+PgDown", w->PageDown, clicked, [&] { EXPECT_EQ(Module1.BookSPos, 1 + step); }},
+        {"ReadingPageUp", "Ctrl+PgUp", w->PageUp, clicked, [&] { EXPECT_EQ(Module1.BookSPos, 1); }},
+        {"ReadingGoToPage1", "Ctrl+1", w->StartAtBeginning, clicked, [&] { EXPECT_EQ(w->BookField->selStart(), 0); }},
+        {"ReadingPlace", "Ctrl+B", w->Canvas1, mouseDown,
+         [&] { EXPECT_EQ(w->BookMarkPlace->text(), "Return to Place"); }},
+        {"ReadingPlace", "Ctrl+B", w->Canvas1, mouseDown,
+         [&] { EXPECT_EQ(w->BookMarkPlace->text(), "Remember Place"); }},
+        {"BookFindText", "Ctrl+F", w->FindString, nullptr, [&] {
+             EXPECT_EQ(QApplication::focusWidget(), w->FindString);
+             QTest::keyClicks(w->FindString, "whale");
+             QTest::keyClick(w->FindString, Qt::Key_Return);
+             EXPECT_EQ(w->FindCount->text(), "1");
+         }},
+        {"BookFindNext", "F3", w->FindAgain, clicked, [&] { EXPECT_EQ(w->FindCount->text(), "2"); }},
+        {"BookFindNext", "Ctrl+G", w->FindAgain, clicked, [&] { EXPECT_EQ(w->FindCount->text(), "3"); }},
+        {"BookFindPrevious", "Shift+F3", w->FindPrevious, clicked, [&] { EXPECT_EQ(w->FindCount->text(), "2"); }},
+        {"BookFindPrevious", "Ctrl+Shift+G", w->FindPrevious, clicked,
+         [&] { EXPECT_EQ(w->FindCount->text(), "1"); }},
+        {"BookDefine", "Ctrl+D", w->Define, clicked, [&] {
+             // The hit "whale" is selected: it is looked up (or the missing
+             // dictionary is reported).
+             EXPECT_TRUE(DefWindow::instance() != nullptr || !dialogs->shown.isEmpty());
+         }},
+        {"ReadingReadToMe", "Ctrl+R", w->MySpeak, clicked, [&] {
+             EXPECT_EQ(speech->spoken.size(), 1);
+             EXPECT_EQ(QApplication::focusWidget(), w->MyStop);
+         }},
+        {"ReadingStopReading", "Esc", w->MyStop, clicked, [&] {
+             EXPECT_FALSE(w->MyStop->isEnabled());
+             EXPECT_TRUE(w->MySpeak->isEnabled());
+             EXPECT_EQ(QApplication::focusWidget(), w->MySpeak);
+         }},
+        {"BookSelectBook", "Ctrl+L", w->SelectBook, clicked, [&] {
+             ASSERT_NE(MyBookshelf::current(), nullptr);
+             MyBookshelf::current()->close();
+         }},
+        {"BookGetBook", "Ctrl+N", w->GetBook, clicked, [&] {
+             ASSERT_FALSE(dialogs->shown.isEmpty());
+             EXPECT_TRUE(dialogs->shown.last().text.startsWith("I will take you to a web site"));
+             EXPECT_TRUE(w->MakeBook->isEnabled());
+         }},
+        {"BookMakeBook", "Ctrl+M", w->MakeBook, clicked, [&] {
+             ASSERT_FALSE(dialogs->shown.isEmpty());
+             EXPECT_TRUE(dialogs->shown.last().text.startsWith("First, load the clipboard"));
+         }},
+    };
+    for (const Shortcut& s : table) {
+        SCOPED_TRACE(s.keys);
+        activate(w);
+        QAction* a = item(s.item);
+        ASSERT_NE(a, nullptr);
+        EXPECT_TRUE(a->shortcuts().contains(QKeySequence(QString::fromLatin1(s.keys))));
+        ASSERT_TRUE(a->isEnabled());
+        std::unique_ptr<QSignalSpy> spy;
+        if (s.signal) spy = std::make_unique<QSignalSpy>(s.control, s.signal);
+        const QString book = w->BookField->text();
+        pressInBook(QKeySequence(QString::fromLatin1(s.keys)));
+        // The key never reaches the text: the book stays as it was (Get Book
+        // alone empties the field, for the book to come).
+        if (QLatin1String(s.item) != QLatin1String("BookGetBook")) {
+            EXPECT_EQ(w->BookField->text(), book);
+        }
+        if (spy) {
+            EXPECT_EQ(spy->count(), 1);
+        }
+        s.effect();
+    }
+}
+
+TEST_F(AccessibilityTest, AShortcutForADisabledControlDoesNothing) {
+    openBook();
+    // Stop Reading is greyed while nothing is read.
+    ASSERT_FALSE(w->MyStop->isEnabled());
+    EXPECT_FALSE(item("ReadingStopReading")->isEnabled());
+    // A group box greys its controls, and their items with them.
+    w->PageGroupBox->setEnabled(false);
+    EXPECT_FALSE(item("ReadingPageDown")->isEnabled());
+    QSignalSpy spy(w->PageDown, SIGNAL(clicked()));
+    const int before = Module1.BookSPos;
+    pressInBook(QKeySequence(QStringLiteral("Ctrl+PgDown")));
+    EXPECT_EQ(spy.count(), 0);
+    EXPECT_EQ(Module1.BookSPos, before);
+    w->PageGroupBox->setEnabled(true);
+    EXPECT_TRUE(item("ReadingPageDown")->isEnabled());
+}
+
+TEST_F(AccessibilityTest, NoCommandKeyIsOneTheBookFieldNeedsForEditingOrMoving) {
+    openBook();
+    QList<QKeySequence> fieldKeys;
+    for (auto k : {QKeySequence::Undo, QKeySequence::Redo, QKeySequence::Cut, QKeySequence::Copy,
+                   QKeySequence::Paste, QKeySequence::Delete, QKeySequence::SelectAll, QKeySequence::Backspace,
+                   QKeySequence::DeleteStartOfWord, QKeySequence::DeleteEndOfWord, QKeySequence::DeleteEndOfLine,
+                   QKeySequence::DeleteCompleteLine, QKeySequence::InsertParagraphSeparator,
+                   QKeySequence::InsertLineSeparator, QKeySequence::MoveToNextChar,
+                   QKeySequence::MoveToPreviousChar, QKeySequence::MoveToNextWord,
+                   QKeySequence::MoveToPreviousWord, QKeySequence::MoveToNextLine,
+                   QKeySequence::MoveToPreviousLine, QKeySequence::MoveToNextPage,
+                   QKeySequence::MoveToPreviousPage, QKeySequence::MoveToStartOfLine,
+                   QKeySequence::MoveToEndOfLine, QKeySequence::MoveToStartOfBlock,
+                   QKeySequence::MoveToEndOfBlock, QKeySequence::MoveToStartOfDocument,
+                   QKeySequence::MoveToEndOfDocument, QKeySequence::SelectNextChar,
+                   QKeySequence::SelectPreviousChar, QKeySequence::SelectNextWord,
+                   QKeySequence::SelectPreviousWord, QKeySequence::SelectNextLine,
+                   QKeySequence::SelectPreviousLine, QKeySequence::SelectNextPage,
+                   QKeySequence::SelectPreviousPage, QKeySequence::SelectStartOfLine,
+                   QKeySequence::SelectEndOfLine, QKeySequence::SelectStartOfBlock,
+                   QKeySequence::SelectEndOfBlock, QKeySequence::SelectStartOfDocument,
+                   QKeySequence::SelectEndOfDocument, QKeySequence::Deselect})
+        fieldKeys += QKeySequence::keyBindings(k);
+    for (const char* k : {"Tab", "Shift+Tab", "Return", "Enter", "Space", "Shift+Space", "Ctrl+Up", "Ctrl+Down"})
+        fieldKeys << QKeySequence(QString::fromLatin1(k));
+
+    int checked = 0;
+    for (QAction* menu : w->Win1MenuBar->actions()) {
+        // The Edit items are the field's own editing keys.
+        if (menu->menu()->objectName() == QLatin1String("EditMenu")) continue;
+        for (QAction* a : menu->menu()->actions())
+            for (const QKeySequence& keys : a->shortcuts()) {
+                ++checked;
+                EXPECT_FALSE(fieldKeys.contains(keys))
+                    << a->objectName().toStdString() << " " << keys.toString().toStdString();
+            }
+    }
+    EXPECT_GT(checked, 0);
+}
+
+TEST_F(AccessibilityTest, EveryMenuHasItsOwnAccessKeyAndF10OpensTheMenuBar) {
+    openBook();
+    struct Bar {
+        std::function<QMainWindow*()> open;
+        std::function<QMenuBar*(QMainWindow*)> bar;
+    };
+    const Bar bars[] = {
+        {[this] { return static_cast<QMainWindow*>(w); }, [](QMainWindow* m) { return static_cast<Window1*>(m)->Win1MenuBar; }},
+        {[] { return static_cast<QMainWindow*>(Help::showHelp()); }, [](QMainWindow* m) { return m->menuBar(); }},
+        {[] { return static_cast<QMainWindow*>(DefWindow::showWindow()); }, [](QMainWindow* m) { return m->menuBar(); }},
+    };
+    for (const Bar& b : bars) {
+        QMainWindow* window = b.open();
+        SCOPED_TRACE(window->objectName().toStdString());
+        activate(window);
+        QMenuBar* bar = b.bar(window);
+        QList<QChar> keys;
+        for (QAction* menu : bar->actions()) {
+            const QString title = menu->text();
+            const qsizetype amp = title.indexOf(QLatin1Char('&'));
+            ASSERT_TRUE(amp >= 0 && amp + 1 < title.size()) << title.toStdString();
+            const QChar key = title.at(amp + 1).toLower();
+            EXPECT_FALSE(keys.contains(key)) << title.toStdString();
+            keys << key;
+
+            // Alt and the access key open that menu.
+            QTest::keyClick(QApplication::focusWidget(), key.toLatin1(), Qt::AltModifier);
+            EXPECT_TRUE(menu->menu()->isVisible()) << title.toStdString();
+            menu->menu()->close();
+            bar->setActiveAction(nullptr);
+            activate(window);
+        }
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F10);
+        EXPECT_EQ(bar->activeAction(), bar->actions().first());
+        EXPECT_TRUE(bar->actions().first()->menu()->isVisible());
+        bar->actions().first()->menu()->close();
+        if (window != w) window->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+} // namespace
