@@ -3,6 +3,7 @@
 // shortcuts do, pressed as real keys.
 #include "app/module1.h"
 #include "book/qstring_print.h"
+#include "book/wait_window.h"
 #include "dictionary/def_window.h"
 #include "help/help_window.h"
 #include "main_window/window1.h"
@@ -286,6 +287,11 @@ TEST_F(AccessibilityTest, TheOtherWindowsAreNamedWindowsWithNamedControls) {
          "Self Test",
          {{"StaticText1", QAccessible::StaticText, "Version:"},
           {"PushButton1", QAccessible::Button, "Check for Updates"}}},
+        // The countdown while a book is made: it has no title bar to read.
+        {[this] { return static_cast<QWidget*>(WaitWindow::showWindow(w)); },
+         QAccessible::Dialog,
+         "Please wait",
+         {{"StaticText2", QAccessible::StaticText, "Count Down:"}}},
     };
     for (const Window& win : windows) {
         QWidget* window = win.open();
