@@ -190,6 +190,20 @@ TEST_F(AccessibilityTest, ReadToMeHandsTheFocusToStopReadingAndBack) {
     EXPECT_EQ(QApplication::focusWidget(), w->MySpeak);
 }
 
+TEST_F(AccessibilityTest, AtTheEndOfTheBookTheFocusStaysInTheWindowInTheBook) {
+    openBook();
+    // Read from inside the last paragraph: that stretch is the last one.
+    w->BookField->setSelection(int(BookText.size()) - 10, 0);
+    w->MySpeak->setFocus();
+    QTest::keyClick(w->MySpeak, Qt::Key_Space);
+    ASSERT_EQ(QApplication::focusWidget(), w->MyStop);
+    speech->speaking = false;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !w->MyStop->isEnabled(); }, 2000));
+    // Both reading buttons are grey now; the focus must not be lost with them.
+    EXPECT_FALSE(w->MySpeak->isEnabled());
+    EXPECT_EQ(QApplication::focusWidget(), w->BookField);
+}
+
 TEST_F(AccessibilityTest, EveryControlOfTheMainWindowHasANameAndARole) {
     openBook();
     const Exposed table[] = {
