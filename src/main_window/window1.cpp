@@ -349,7 +349,8 @@ void Window1::createCommandItems() {
           {QKeySequence(QStringLiteral("Shift+F3")), QKeySequence(QStringLiteral("Ctrl+Shift+G"))},
           FindPrevious);
     BookMenu->addSeparator();
-    press(BookMenu, "BookDefine", QStringLiteral("&Define"), keys("Ctrl+D"), Define);
+    // Not Ctrl+D: on Linux desktops the book field deletes with it.
+    press(BookMenu, "BookDefine", QStringLiteral("&Define"), keys("Ctrl+Shift+D"), Define);
 
     press(ReadingMenu, "ReadingReadToMe", QStringLiteral("&Read to Me"), keys("Ctrl+R"), MySpeak);
     press(ReadingMenu, "ReadingStopReading", QStringLiteral("&Stop Reading"), keys("Esc"), MyStop);

@@ -403,7 +403,7 @@ TEST_F(AccessibilityTest, EachShortcutPressesItsControlFromInsideTheBook) {
         {"BookFindPrevious", "Shift+F3", w->FindPrevious, clicked, [&] { EXPECT_EQ(w->FindCount->text(), "2"); }},
         {"BookFindPrevious", "Ctrl+Shift+G", w->FindPrevious, clicked,
          [&] { EXPECT_EQ(w->FindCount->text(), "1"); }},
-        {"BookDefine", "Ctrl+D", w->Define, clicked, [&] {
+        {"BookDefine", "Ctrl+Shift+D", w->Define, clicked, [&] {
              // The hit "whale" is selected: it is looked up (or the missing
              // dictionary is reported).
              EXPECT_TRUE(DefWindow::instance() != nullptr || !dialogs->shown.isEmpty());
@@ -494,7 +494,11 @@ TEST_F(AccessibilityTest, NoCommandKeyIsOneTheBookFieldNeedsForEditingOrMoving) 
                    QKeySequence::SelectEndOfBlock, QKeySequence::SelectStartOfDocument,
                    QKeySequence::SelectEndOfDocument, QKeySequence::Deselect})
         fieldKeys += QKeySequence::keyBindings(k);
-    for (const char* k : {"Tab", "Shift+Tab", "Return", "Enter", "Space", "Shift+Space", "Ctrl+Up", "Ctrl+Down"})
+    // The platform running the test may have other editing keys than the
+    // Linux desktops Parlavox is made for; theirs count as well.
+    for (const char* k : {"Tab", "Shift+Tab", "Return", "Enter", "Space", "Shift+Space", "Ctrl+Up", "Ctrl+Down",
+                          "Ctrl+D", "Ctrl+E", "Ctrl+K", "Ctrl+U", "Ctrl+Shift+A", "Ctrl+Shift+Z", "Ctrl+Y",
+                          "Shift+Del", "Shift+Ins", "Ctrl+Ins", "Ctrl+Shift+Ins"})
         fieldKeys << QKeySequence(QString::fromLatin1(k));
 
     int checked = 0;

@@ -213,7 +213,7 @@ TEST_F(MainWindowLayoutTest, MenuBarHasEveryMenuItemAndShortcut) {
           {"BookFindNext", "Find &Next", "F3"},
           {"BookFindPrevious", "Find &Previous", "Shift+F3"},
           {"", "-", ""},
-          {"BookDefine", "&Define", "Ctrl+D"}}},
+          {"BookDefine", "&Define", "Ctrl+Shift+D"}}},
         {"ReadingMenu",
          "&Reading",
          {{"ReadingReadToMe", "&Read to Me", "Ctrl+R"},
