@@ -74,7 +74,7 @@ void Window1::GetBook_Action() {
                        "User assumes responsibility for meeting copyright laws!");
     if (platform::okCancel(text, platform::Icon::Caution, platform::Button::Cancel) ==
         platform::Button::OK)
-        platform::desktop().openUrl(GutenbergHome);
+        platform::openAddress(GutenbergHome);
 }
 
 void Window1::MakeBook_Action() {

@@ -22,18 +22,26 @@ public:
 };
 
 // Records what would have been opened and how often the beep sounded.
+// With opens false it acts as a desktop without a browser or mail program.
 class ScriptedDesktop : public Desktop {
 public:
     bool openUrl(const QUrl& url) override {
         opened.append(url);
-        return true;
+        return opens;
     }
     void beep() override { ++beeps; }
     QList<QUrl> opened;
     int beeps = 0;
+    bool opens = true;
 };
 
 Desktop& desktop();
+
+// Opens url in the web browser, or a "mailto:" address in the mail program.
+// When no program takes it, the user is told so and is shown the address,
+// selectable and with a button that copies it, so it can be used by hand.
+// False in that case.
+bool openAddress(const QUrl& url);
 // Installs the desktop services to use; nullptr puts the real ones back.
 void setDesktop(std::shared_ptr<Desktop> replacement);
 

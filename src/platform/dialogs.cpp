@@ -43,6 +43,8 @@ Button WidgetDialogs::ask(const MessageRequest& request) {
     box.setText(request.text);
     box.setInformativeText(request.secondaryText);
     box.setIcon(toQt(request.icon));
+    if (request.selectableText)
+        box.setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     QAbstractButton* alternate = nullptr;
     for (Button b : request.buttons) {
         if (b == Button::Alternate) {

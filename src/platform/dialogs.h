@@ -20,6 +20,7 @@ struct MessageRequest {
     QList<Button> buttons{Button::OK};
     Button defaultButton = Button::OK;
     QString alternateCaption; // caption of Button::Alternate, when shown
+    bool selectableText = false; // the text can be selected and copied
 };
 
 // Every modal box of the program goes through this seam, so tests can answer

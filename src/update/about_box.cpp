@@ -44,9 +44,9 @@ void AboutBox::StaticText4_Open() {
     update::ui::captionAndValue(StaticText3, StaticText4, 264 - 10);
 }
 
-void AboutBox::PushButton1_Action() { platform::desktop().openUrl(update::authorMail()); }
+void AboutBox::PushButton1_Action() { platform::openAddress(update::authorMail()); }
 
-void AboutBox::PushButton2_Action() { platform::desktop().openUrl(update::webSite()); }
+void AboutBox::PushButton2_Action() { platform::openAddress(update::webSite()); }
 
 void AboutBox::closeEvent(QCloseEvent* event) {
     if (theWindow == this) theWindow = nullptr;

@@ -378,6 +378,33 @@ TEST_F(GetBookTest, WithoutABookLoadedStoresNothingAndKeepsTheText) {
     EXPECT_TRUE(desktop->opened.isEmpty());
 }
 
+// No browser takes the address: the user is told so and can copy it.
+TEST_F(GetBookTest, WithoutABrowserTheAddressIsShownAndCanBeCopied) {
+    const QString site = QStringLiteral("https://www.gutenberg.org/");
+    desktop->opens = false;
+    for (Button second : {Button::OK, Button::Alternate}) {
+        SCOPED_TRACE(static_cast<int>(second));
+        dialogs->shown.clear();
+        desktop->opened.clear();
+        setClipboard(QStringLiteral("before"));
+        dialogs->answers = {Button::OK, second};
+
+        w->GetBook->click();
+
+        EXPECT_EQ(desktop->opened, QList<QUrl>{QUrl(site)});
+        ASSERT_EQ(dialogs->shown.size(), 2);
+        const platform::MessageRequest& box = dialogs->shown[1];
+        EXPECT_EQ(box.text, QStringLiteral("Your web browser could not be opened. To go on, open this address "
+                                           "in a web browser:\n\n") +
+                                site);
+        EXPECT_TRUE(box.selectableText);
+        EXPECT_EQ(box.buttons, (QList<Button>{Button::OK, Button::Alternate}));
+        EXPECT_EQ(box.alternateCaption, QStringLiteral("Copy Address"));
+        EXPECT_EQ(clipboard(), second == Button::Alternate ? site : QStringLiteral("before"));
+        EXPECT_TRUE(w->MakeBook->isEnabled());
+    }
+}
+
 TEST_F(GetBookTest, FailedStoreKeepsTheLoadedBook) {
     breakBookshelf();
     loadBook("Old Book", "old text");

@@ -60,6 +60,18 @@ TEST_F(AboutWindowsTest, AboutOpensOnceShowsTheVersionAndReachesTheMaker) {
     EXPECT_EQ(desktop->opened[0], update::authorMail());
     EXPECT_TRUE(desktop->opened[0].toString().startsWith(QStringLiteral("mailto:")));
     EXPECT_EQ(desktop->opened[1], update::webSite());
+    EXPECT_TRUE(dialogs->shown.isEmpty());
+
+    // Without a mail program or a browser the address is shown instead.
+    desktop->opens = false;
+    about->PushButton1->click();
+    about->PushButton2->click();
+    ASSERT_EQ(dialogs->shown.size(), 2);
+    EXPECT_TRUE(dialogs->shown[0].text.startsWith(QStringLiteral("Your mail program could not be opened.")));
+    EXPECT_TRUE(dialogs->shown[0].text.endsWith(QStringLiteral("\n\n") + update::authorMail().path()));
+    EXPECT_TRUE(dialogs->shown[1].text.startsWith(QStringLiteral("Your web browser could not be opened.")));
+    EXPECT_TRUE(dialogs->shown[1].text.endsWith(QStringLiteral("\n\n") + update::webSite().toString()));
+    desktop->opens = true;
 
     // Closed, it is made anew on the next request.
     about->close();
