@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QList>
 #include <QNetworkReply>
 #include <QObject>
@@ -10,16 +11,22 @@
 
 class QNetworkAccessManager;
 class QNetworkRequest;
+class QTimer;
 
 namespace update {
 
 // The update window's HTTP client: one asynchronous GET at a time, reported
 // on the user-interface thread either as a page (any answer that carries an
-// HTTP status and arrived whole) or as an error code (the client's
-// QNetworkReply::NetworkError number: refused, unreachable, unsafe redirect).
+// HTTP status and arrived whole), as an error code (the client's
+// QNetworkReply::NetworkError number: refused, unreachable, unsafe redirect),
+// as no answer (nothing arrived for a while) or as a page too large to be a
+// feed. Whatever the server does, the check ends in bounded time and memory.
 class HttpClient : public QObject {
     Q_OBJECT
 public:
+    // The feed is a few hundred bytes; a page beyond this is not one.
+    static constexpr qint64 MaxPageBytes = 64 * 1024;
+
     explicit HttpClient(QObject* parent = nullptr);
     ~HttpClient() override;
 
@@ -27,6 +34,11 @@ public:
     // Ends the outstanding request; nothing is reported for it.
     void cancel();
     bool busy() const { return !reply_.isNull(); }
+
+    // How long a request may go without receiving anything before it counts
+    // as unanswered; for the requests started from now on (tests shorten it).
+    static void setNoAnswerTimeout(int ms);
+    static int noAnswerTimeout();
 
     // The request as sent: redirects are followed, but never from https to
     // http, so a feed asked for securely cannot be served in the clear.
@@ -36,12 +48,19 @@ signals:
     void pageReceived(const QUrl& url, int status, const QList<QPair<QByteArray, QByteArray>>& headers,
                       const QString& content);
     void error(int code);
+    void noAnswer();
+    void tooLarge();
 
 private:
+    void received(QNetworkReply* reply);
     void finished(QNetworkReply* reply);
+    // Ends the request without the reply's own report.
+    void drop();
 
     QNetworkAccessManager* manager_;
     QPointer<QNetworkReply> reply_;
+    QByteArray body_;
+    QTimer* silence_;
 };
 
 } // namespace update

@@ -25,8 +25,14 @@ void focusMainWindow() {
 }
 
 void openWebAddress(const QUrl& url) {
-    if (update::isWebAddress(url)) platform::desktop().openUrl(url);
+    if (update::isWebAddress(url)) platform::openAddress(url);
 }
+
+// The feed's texts are shown in the prompt; whatever their length, the
+// prompt and its buttons must fit on the screen.
+constexpr qsizetype VersionMax = 40;
+constexpr qsizetype DescriptionMax = 600;
+constexpr qsizetype WordMax = 40;
 
 } // namespace
 
@@ -77,6 +83,10 @@ updateWindow::updateWindow() {
             [this](const QUrl& url, int status, const QList<QPair<QByteArray, QByteArray>>& headers,
                    const QString& content) { hp_PageReceived(url.toString(), status, headers, content); });
     connect(hp, &update::HttpClient::error, this, [this](int code) { hp_Error(code); });
+    connect(hp, &update::HttpClient::noAnswer, this, [this] { hp_NoAnswer(); });
+    connect(hp, &update::HttpClient::tooLarge, this, [this] {
+        failed(QStringLiteral("The update information could not be read. Please try again later."));
+    });
 
     PushButton1 = new QPushButton(QStringLiteral("Cancel"), this);
     PushButton1->setObjectName(QStringLiteral("PushButton1"));
@@ -117,24 +127,19 @@ void updateWindow::hp_PageReceived(const QString& /*url*/, int httpStatus,
         hp_Error(httpStatus);
         return;
     }
-    if (content.isEmpty()) {
-        close();
+    const std::optional<update::Feed> feed = update::readFeed(content);
+    if (!feed) {
+        failed(QStringLiteral("The update information could not be read. Please try again later."));
         return;
     }
-    const QString current = update::returnValue(content, QStringLiteral("CurrentVersion"));
-    if (current.isEmpty()) {
-        hp_Error(httpStatus);
-        return;
-    }
-    const QString description = update::returnValue(content, QStringLiteral("Description"));
-    const bool free = update::returnValue(content, QStringLiteral("Free"))
-                          .compare(QStringLiteral("Yes"), Qt::CaseInsensitive) == 0;
     ProgressBar1->hide();
 
-    if (!update::isCurrentVersion(current, version::Major, version::Minor, version::BugFix)) {
+    // Only a newer version is offered: going back to an older one is no
+    // upgrade, whatever the server says.
+    if (update::compareVersion(feed->currentVersion, version::Major, version::Minor, version::BugFix) > 0) {
         // The feed names no download address; the prompt gets the
         // configured download page.
-        askUpgrade(current, description, update::downloadPage().toString(), free);
+        askUpgrade(feed->currentVersion, feed->description, update::downloadPage().toString(), feed->free);
         return;
     }
     StaticText1->setText(QStringLiteral("This version is current."));
@@ -146,10 +151,18 @@ void updateWindow::hp_PageReceived(const QString& /*url*/, int httpStatus,
 }
 
 void updateWindow::hp_Error(int code) {
+    failed(QStringLiteral("There was a communication error ") + QStringLiteral("with the website. Please try ") +
+           QStringLiteral("again later. (Code: ") + QString::number(code) + QStringLiteral(")"));
+}
+
+void updateWindow::hp_NoAnswer() {
+    failed(QStringLiteral("There was a communication error with the website: the server did not answer. "
+                          "Please try again later."));
+}
+
+void updateWindow::failed(const QString& message) {
     platform::desktop().beep();
-    platform::msgBox(QStringLiteral("There was a communication error ") +
-                     QStringLiteral("with the website. Please try ") +
-                     QStringLiteral("again later. (Code: ") + QString::number(code) + QStringLiteral(")"));
+    platform::msgBox(message);
     close();
     if (selfTest* s = selfTest::instance()) s->close();
     if (Window1* w = Window1::instance()) w->activateWindow();
@@ -161,8 +174,9 @@ void updateWindow::askUpgrade(const QString& newVersion, const QString& descript
     platform::MessageRequest r;
     r.title = QStringLiteral("New version available!");
     r.icon = platform::Icon::Question;
-    r.text = update::upgradeQuestion(newVersion, QString::fromLatin1(version::Short), free);
-    r.secondaryText = description;
+    r.text = update::upgradeQuestion(update::shortened(newVersion, VersionMax, WordMax),
+                                     QString::fromLatin1(version::Short), free);
+    r.secondaryText = update::shortened(description, DescriptionMax, WordMax);
     r.buttons = {platform::Button::OK, platform::Button::Cancel, platform::Button::Alternate};
     r.defaultButton = platform::Button::OK;
     r.alternateCaption = QStringLiteral("Go to Website");

@@ -40,6 +40,8 @@ public:
     void hp_PageReceived(const QString& url, int httpStatus,
                          const QList<QPair<QByteArray, QByteArray>>& headers, const QString& content);
     void hp_Error(int code);
+    // Nothing arrived from the server for too long.
+    void hp_NoAnswer();
     void askUpgrade(const QString& newVersion, const QString& description,
                     const QString& downloadAddress, bool free);
 
@@ -50,4 +52,6 @@ protected:
 
 private:
     updateWindow();
+    // Tells the user why the check ended and closes both windows.
+    void failed(const QString& message);
 };

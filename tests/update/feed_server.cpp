@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QTimer>
+#include <memory>
 
 namespace updatetest {
 
@@ -38,13 +40,55 @@ void FeedServer::release() {
     held_.clear();
 }
 
+void FeedServer::serveEndless(qint64 contentLength) {
+    endless_ = true;
+    announced_ = contentLength;
+}
+
 void FeedServer::answer(QTcpSocket* socket) {
+    if (endless_) {
+        socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/xml\r\n" +
+                      (announced_ >= 0 ? "Content-Length: " + QByteArray::number(announced_) + "\r\n" : QByteArray()) +
+                      "Connection: close\r\n\r\n");
+        connect(socket, &QTcpSocket::bytesWritten, this, [this, socket] { feedEndless(socket); });
+        connect(socket, &QTcpSocket::disconnected, this, [this] {
+            if (endlessBytesSent < EndlessLimit) endlessCutByClient = true;
+        });
+        feedEndless(socket);
+        return;
+    }
     const QByteArray reason = status_ < 400 ? "OK" : "Error";
     socket->write("HTTP/1.1 " + QByteArray::number(status_) + " " + reason + "\r\n" +
                   "Content-Type: text/xml; charset=utf-8\r\n" +
                   "Content-Length: " + QByteArray::number(body_.size()) + "\r\n" +
-                  "Connection: close\r\n\r\n" + body_);
-    socket->disconnectFromHost();
+                  "Connection: close\r\n\r\n");
+    if (slowMs_ <= 0) {
+        socket->write(body_);
+        socket->disconnectFromHost();
+        return;
+    }
+    auto* timer = new QTimer(socket);
+    auto sent = std::make_shared<qsizetype>(0);
+    connect(timer, &QTimer::timeout, socket, [socket, timer, page = body_, sent] {
+        socket->write(page.mid((*sent)++, 1));
+        socket->flush();
+        if (*sent == page.size()) {
+            timer->stop();
+            socket->disconnectFromHost();
+        }
+    });
+    timer->start(slowMs_);
+}
+
+// Keeps some data queued, never much, so that what was sent is what the
+// client could have read.
+void FeedServer::feedEndless(QTcpSocket* socket) {
+    const qint64 step = 16 * 1024;
+    while (socket->bytesToWrite() < step && endlessBytesSent < EndlessLimit) {
+        socket->write(QByteArray(step, ' '));
+        endlessBytesSent += step;
+    }
+    if (endlessBytesSent >= EndlessLimit) socket->disconnectFromHost();
 }
 
 QString refusingBase() {

@@ -5,11 +5,18 @@
 #include "support/test_support.h"
 #include "update/addresses.h"
 #include "update/feed.h"
+#include "update/http_client.h"
 #include "update/self_test.h"
 #include "update/update_window.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMessageBox>
+#include <QScreen>
+#include <QTimer>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -23,6 +30,14 @@ namespace {
 
 const QString kCommunicationError =
     QStringLiteral("There was a communication error with the website. Please try again later. (Code: %1)");
+const QString kNoAnswer = QStringLiteral(
+    "There was a communication error with the website: the server did not answer. Please try again later.");
+const QString kUnreadable = QStringLiteral("The update information could not be read. Please try again later.");
+
+// A version relative to the running one.
+QString running(int major, int minor, int bugFix) {
+    return QStringLiteral("%1.%2.%3").arg(version::Major + major).arg(version::Minor + minor).arg(version::BugFix + bugFix);
+}
 
 QByteArray feed(const QString& version, const QString& description, const QString& free) {
     return QStringLiteral("<?xml version=\"1.0\"?>\n<Parlavox><CurrentVersion>%1</CurrentVersion>"
@@ -45,8 +60,10 @@ protected:
         delete selfTest::instance();
         spin(0);
         update::setFeedBase({});
+        update::HttpClient::setNoAnswerTimeout(defaultTimeout);
         MainWindowTest::TearDown();
     }
+    const int defaultTimeout = update::HttpClient::noAnswerTimeout();
 
     // Presses "Check for Updates" and runs until the check has settled: the
     // update window gone or a box shown.
@@ -89,8 +106,16 @@ TEST_F(UpdateCheckTest, CurrentVersionSaysSoThenClosesBothWindows) {
     } cases[] = {
         {feed(QString::fromLatin1(version::Short), QStringLiteral("Same"), QStringLiteral("Yes")), false},
         // Extra fields are ignored; lower-case tags are found.
-        {QStringLiteral("<currentversion>%1.9</currentversion>").arg(version::Short).toUtf8(), false},
+        {QStringLiteral("<currentversion>%1.9</currentversion><description></description><free>no</free>")
+             .arg(version::Short)
+             .toUtf8(),
+         false},
         {feed(QString::fromLatin1(version::Short), {}, {}), true},
+        // An older version is no upgrade.
+        {feed(running(0, 0, -1), QStringLiteral("Old"), QStringLiteral("Yes")), false},
+        {feed(running(-1, 9, 9), QStringLiteral("Old"), QStringLiteral("Yes")), false},
+        {feed(QStringLiteral("%1.%2").arg(version::Major).arg(version::Minor), {}, {}), false},
+        {feed(QStringLiteral("0.9.9"), {}, {}), true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.page.toStdString());
@@ -132,8 +157,10 @@ TEST_F(UpdateCheckTest, CurrentVersionSaysSoThenClosesBothWindows) {
     }
 }
 
-TEST_F(UpdateCheckTest, OtherVersionIsOfferedAndTheAnswerIsCarriedOut) {
+TEST_F(UpdateCheckTest, NewerVersionIsOfferedAndTheAnswerIsCarriedOut) {
     const QString running = QString::fromLatin1(version::Short);
+    const QString nextBugFix = ::running(0, 0, 1);
+    const QString tenMinorsOn = QStringLiteral("%1.%2.0").arg(version::Major).arg(version::Minor + 10);
     struct Case {
         QByteArray page;
         Button answer;
@@ -155,9 +182,12 @@ TEST_F(UpdateCheckTest, OtherVersionIsOfferedAndTheAnswerIsCarriedOut) {
          {update::downloadPage()}, false},
         {feed(QStringLiteral("10.1.0"), {}, {}), Button::Cancel,
          update::upgradeQuestion(QStringLiteral("10.1.0"), running, false), {}, {}, false},
-        // An older version is offered too: the test is equality.
-        {feed(QStringLiteral("1.0.0"), QStringLiteral("Old"), QStringLiteral("Yes")), Button::Cancel,
-         update::upgradeQuestion(QStringLiteral("1.0.0"), running, true), QStringLiteral("Old"), {}, false},
+        // Newer by the last field only, and by a field that is newer as a
+        // number but not as text.
+        {feed(nextBugFix, QStringLiteral("Fixes"), QStringLiteral("Yes")), Button::Cancel,
+         update::upgradeQuestion(nextBugFix, running, true), QStringLiteral("Fixes"), {}, false},
+        {feed(tenMinorsOn, QStringLiteral("More"), QStringLiteral("Yes")), Button::Cancel,
+         update::upgradeQuestion(tenMinorsOn, running, true), QStringLiteral("More"), {}, false},
         {QByteArray("<currentversion>9.1</currentversion><description>lc</description><free>yes</free>"),
          Button::Cancel, update::upgradeQuestion(QStringLiteral("9.1"), running, true), QStringLiteral("lc"),
          {}, false},
@@ -193,28 +223,50 @@ TEST_F(UpdateCheckTest, OtherVersionIsOfferedAndTheAnswerIsCarriedOut) {
     }
 }
 
-TEST_F(UpdateCheckTest, EmptyPageClosesTheUpdateWindowSilently) {
-    server.serve(200, QByteArray());
+TEST_F(UpdateCheckTest, WithoutABrowserTheDownloadAddressIsShown) {
+    desktop->opens = false;
+    server.serve(200, feed(QStringLiteral("9.0.0"), QStringLiteral("d"), QStringLiteral("Yes")));
+    dialogs->answers = {Button::OK, Button::OK};
     QPointer<updateWindow> u = check();
+    ASSERT_EQ(dialogs->shown.size(), 2);
+    EXPECT_EQ(desktop->opened, QList<QUrl>{update::downloadPage()});
+    EXPECT_TRUE(dialogs->shown[1].text.startsWith(QStringLiteral("Your web browser could not be opened.")));
+    EXPECT_TRUE(dialogs->shown[1].text.endsWith(QStringLiteral("\n\n") + update::downloadPage().toString()));
+    spin(0);
     EXPECT_FALSE(u);
-    EXPECT_TRUE(dialogs->shown.isEmpty());
-    EXPECT_EQ(desktop->beeps, 0);
-    EXPECT_NE(selfTest::instance(), nullptr);
 }
 
-TEST_F(UpdateCheckTest, FailuresBeepShowTheCodeAndCloseBothWindows) {
+// Whatever the server does, the check ends with a message the user can
+// understand, in bounded time and memory.
+TEST_F(UpdateCheckTest, FailuresBeepSayWhatHappenedAndCloseBothWindows) {
+    enum class Server { Page, Refusing, Silent, Endless, Announced };
+    const QByteArray newer = feed(QStringLiteral("9.9.9"), QStringLiteral("d"), QStringLiteral("Yes"));
     struct Case {
         const char* what;
-        int status; // 0: nothing listens
+        Server server;
+        int status;
         QByteArray page;
-        int code;
+        QString message;
     } cases[] = {
         // An error page is not read as a feed, even one that names a version.
-        {"not found", 404, feed(QStringLiteral("9.9.9"), {}, QStringLiteral("Yes")), 404},
-        {"server error", 500, QByteArray("oops"), 500},
-        {"page without the tags", 200, QByteArray("<html><body>Welcome</body></html>"), 200},
-        {"empty version", 200, feed({}, QStringLiteral("d"), QStringLiteral("Yes")), 200},
-        {"refused", 0, {}, 1},
+        {"not found", Server::Page, 404, newer, kCommunicationError.arg(404)},
+        {"server error", Server::Page, 500, QByteArray("oops"), kCommunicationError.arg(500)},
+        {"refused", Server::Refusing, 0, {}, kCommunicationError.arg(1)},
+        {"never answers", Server::Silent, 0, {}, kNoAnswer},
+        {"empty page", Server::Page, 200, QByteArray(), kUnreadable},
+        {"page without the tags", Server::Page, 200, QByteArray("<html><body>Welcome</body></html>"),
+         kUnreadable},
+        {"empty version", Server::Page, 200, feed({}, QStringLiteral("d"), QStringLiteral("Yes")), kUnreadable},
+        {"version that is no number", Server::Page, 200,
+         feed(QStringLiteral("latest"), QStringLiteral("d"), QStringLiteral("Yes")), kUnreadable},
+        {"end tag missing", Server::Page, 200,
+         QByteArray("<Parlavox><CurrentVersion>9.0.0<Description>d</Description><Free>Yes</Free></Parlavox>"),
+         kUnreadable},
+        {"page cut short", Server::Page, 200, newer.left(newer.indexOf("<Free>") + 8), kUnreadable},
+        {"a tag missing", Server::Page, 200,
+         QByteArray("<CurrentVersion>9.0.0</CurrentVersion><Free>Yes</Free>"), kUnreadable},
+        {"a body without end", Server::Endless, 0, {}, kUnreadable},
+        {"a body announced at 200 MB", Server::Announced, 0, {}, kUnreadable},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -222,22 +274,90 @@ TEST_F(UpdateCheckTest, FailuresBeepShowTheCodeAndCloseBothWindows) {
         desktop->beeps = 0;
         selfTest::showWindow();
         w->BookField->setFocus();
-        if (c.status == 0)
-            update::setFeedBase(updatetest::refusingBase());
-        else
-            server.serve(c.status, c.page);
+        FeedServer server;
+        update::setFeedBase(server.base());
+        switch (c.server) {
+        case Server::Page: server.serve(c.status, c.page); break;
+        case Server::Refusing: update::setFeedBase(updatetest::refusingBase()); break;
+        case Server::Silent:
+            server.holdAnswers();
+            update::HttpClient::setNoAnswerTimeout(300);
+            break;
+        case Server::Endless: server.serveEndless(); break;
+        case Server::Announced: server.serveEndless(200LL * 1024 * 1024); break;
+        }
 
         QPointer<updateWindow> u = check();
+        update::HttpClient::setNoAnswerTimeout(defaultTimeout);
         ASSERT_EQ(dialogs->shown.size(), 1);
-        EXPECT_EQ(dialogs->shown[0].text, kCommunicationError.arg(c.code));
+        EXPECT_EQ(dialogs->shown[0].text, c.message);
         EXPECT_EQ(desktop->beeps, 1);
         EXPECT_TRUE(desktop->opened.isEmpty());
         spin(0);
         EXPECT_FALSE(u);
         EXPECT_EQ(selfTest::instance(), nullptr);
         EXPECT_EQ(w->focusWidget(), w);
-        update::setFeedBase(server.base());
+        if (c.server == Server::Endless || c.server == Server::Announced) {
+            // The client stopped reading long before the server would have.
+            EXPECT_TRUE(waitUntil([&] { return server.endlessCutByClient; }));
+            EXPECT_LT(server.endlessBytesSent, FeedServer::EndlessLimit / 4);
+        }
     }
+}
+
+TEST_F(UpdateCheckTest, ASlowServerIsWaitedForAsLongAsDataComes) {
+    // Each byte comes well within the wait, the whole page well after it.
+    update::HttpClient::setNoAnswerTimeout(600);
+    const QByteArray page("<CurrentVersion>0.1</CurrentVersion><Description></Description><Free></Free>");
+    server.serve(200, page);
+    server.serveSlowly(20);
+    QPointer<updateWindow> u = check();
+    ASSERT_EQ(dialogs->shown.size(), 1);
+    EXPECT_EQ(dialogs->shown[0].text, QStringLiteral("You are using the current version. No update is available."));
+    EXPECT_EQ(desktop->beeps, 0);
+}
+
+// The real prompt, on the smallest screen the program is made for: texts of
+// any length leave the prompt and its buttons on the screen.
+TEST_F(UpdateCheckTest, LongFeedTextsKeepThePromptAndItsButtonsOnTheScreen) {
+    QString words;
+    while (words.size() < 10000) words += QStringLiteral("faster reading, ");
+    const struct {
+        const char* what;
+        QString version;
+        QString description;
+    } cases[] = {
+        {"a long version", QStringLiteral("9.") + QString(10000, u'9'), QStringLiteral("More.")},
+        {"a long description", QStringLiteral("9.0"), words.left(10000)},
+        {"a description without spaces", QStringLiteral("9.0"), QString(10000, u'x')},
+        {"both", QStringLiteral("9.0.") + words.left(10000), QString(10000, u'x')},
+    };
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    ASSERT_LE(screen.height(), 1200);
+    platform::setDialogs(nullptr);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        selfTest::showWindow();
+        server.serve(200, feed(c.version, c.description, QStringLiteral("Yes")));
+        QString title;
+        QTimer answer;
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible()) return;
+            answer.stop();
+            title = box->windowTitle();
+            EXPECT_TRUE(screen.contains(box->frameGeometry())) << box->frameGeometry().height();
+            for (QAbstractButton* b : box->buttons())
+                EXPECT_TRUE(screen.contains(QRect(b->mapToGlobal(QPoint(0, 0)), b->size())))
+                    << b->text().toStdString();
+            box->button(QMessageBox::Cancel)->click();
+        });
+        answer.start(20);
+        selfTest::instance()->PushButton1_Action();
+        EXPECT_TRUE(waitUntil([&] { return !updateWindow::instance(); }));
+        EXPECT_EQ(title, QStringLiteral("New version available!"));
+    }
+    platform::setDialogs(dialogs);
 }
 
 TEST_F(UpdateCheckTest, CancelWhileWaitingClosesTheWindowAndNothingArrivesLater) {
