@@ -86,9 +86,21 @@ std::unique_ptr<DictdIndex> DictdIndex::open(const QString& path, QString* error
             return nullptr;
         }
     }
+    // A file that is not an index at all is told at once rather than by
+    // every word seeming to be missing.
+    if (index->size_ == 0 || !index->locationAt(0)) {
+        *error = QStringLiteral("%1: not a dictionary index").arg(path);
+        return nullptr;
+    }
     // The style is told by marker entries that dictfmt writes into the index.
-    index->allChars_ = index->hasLine("00-database-allchars");
-    index->utf8_ = index->hasLine(index->allChars_ ? "00-database-utf8" : "00databaseutf8");
+    const auto allChars = index->hasLine("00-database-allchars");
+    const auto utf8 = allChars ? index->hasLine(*allChars ? "00-database-utf8" : "00databaseutf8") : allChars;
+    if (!utf8) {
+        *error = QStringLiteral("%1: damaged index").arg(path);
+        return nullptr;
+    }
+    index->allChars_ = *allChars;
+    index->utf8_ = *utf8;
     return index;
 }
 
@@ -109,14 +121,30 @@ QByteArray DictdIndex::key(const QString& word) const {
     return utf8_ ? w.toUtf8() : w.toLatin1();
 }
 
+std::optional<DictdIndex::Location> DictdIndex::locationAt(qint64 lineStart) const {
+    const QByteArrayView text(data_ + lineStart, lineEnd(lineStart) - lineStart);
+    const qsizetype tab1 = text.indexOf('\t');
+    const qsizetype tab2 = tab1 > 0 ? text.indexOf('\t', tab1 + 1) : -1;
+    if (tab2 < 0) return std::nullopt;
+    qsizetype tab3 = text.indexOf('\t', tab2 + 1);
+    if (tab3 < 0) tab3 = text.size();
+    const auto offset = decodeDictdNumber(text.sliced(tab1 + 1, tab2 - tab1 - 1));
+    const auto length = decodeDictdNumber(text.sliced(tab2 + 1, tab3 - tab2 - 1));
+    if (!offset || !length) return std::nullopt;
+    return Location{*offset, *length};
+}
+
 // The start of the first line whose headword is not below key (size_ when
 // there is none). Lines below lo are below key; lines from hi on are not.
-qint64 DictdIndex::lowerBound(QByteArrayView key, bool whole) const {
+// Every line the search looks at must be an index line, so a damaged file is
+// reported instead of answering "no entry".
+std::optional<qint64> DictdIndex::lowerBound(QByteArrayView key, bool whole) const {
     qint64 lo = 0;
     qint64 hi = size_;
     while (lo < hi) {
         qint64 start = lo + (hi - lo) / 2;
         while (start > lo && data_[start - 1] != '\n') --start;
+        if (!locationAt(start)) return std::nullopt;
         const QByteArrayView head = headwordAt(start);
         const int c = whole ? compareBytes(head, key) : compareBytes(foldIndexHeadword(head), key);
         if (c < 0) lo = std::min(lineEnd(start) + 1, size_);
@@ -125,42 +153,33 @@ qint64 DictdIndex::lowerBound(QByteArrayView key, bool whole) const {
     return lo;
 }
 
-bool DictdIndex::hasLine(QByteArrayView headword) const {
-    if (!data_) return false;
+std::optional<bool> DictdIndex::hasLine(QByteArrayView headword) const {
     // Markers are looked for as they stand, whatever the style.
-    const qint64 at = lowerBound(headword, true);
-    return at < size_ && headwordAt(at) == headword;
+    const auto at = lowerBound(headword, true);
+    if (!at) return std::nullopt;
+    return *at < size_ && headwordAt(*at) == headword;
 }
 
 bool DictdIndex::find(const QString& word, QList<Location>* found, QString* error) const {
     found->clear();
     const QByteArray k = key(word);
-    if (!data_ || k.isEmpty()) return true;
-    for (qint64 line = lowerBound(k, allChars_); line < size_;) {
+    if (k.isEmpty()) return true;
+    const auto first = lowerBound(k, allChars_);
+    if (!first) {
+        *error = QStringLiteral("%1: damaged index").arg(file_.fileName());
+        return false;
+    }
+    for (qint64 line = *first; line < size_;) {
         const qint64 end = lineEnd(line);
-        const QByteArrayView text(data_ + line, end - line);
         const QByteArrayView head = headwordAt(line);
         const bool same = allChars_ ? head == QByteArrayView(k) : foldIndexHeadword(head) == k;
         if (!same) break;
-        const QList<QByteArrayView> fields = [&] {
-            QList<QByteArrayView> parts;
-            qsizetype from = 0;
-            for (qsizetype i = 0; i <= text.size(); ++i) {
-                if (i == text.size() || text[i] == '\t') {
-                    parts.append(text.sliced(from, i - from));
-                    from = i + 1;
-                }
-            }
-            return parts;
-        }();
-        const auto offset = fields.size() >= 3 ? decodeDictdNumber(fields[1]) : std::nullopt;
-        const auto length = fields.size() >= 3 ? decodeDictdNumber(fields[2]) : std::nullopt;
-        if (!offset || !length) {
+        const auto at = locationAt(line);
+        if (!at) {
             *error = QStringLiteral("%1: malformed index line for \"%2\"").arg(file_.fileName(), word);
             return false;
         }
-        const Location at{*offset, *length};
-        if (!found->contains(at)) found->append(at);
+        if (!found->contains(*at)) found->append(*at);
         line = end + 1;
     }
     return true;
@@ -239,7 +258,21 @@ bool DictdData::readDictzipHeader(QString* error) {
     if (flags & 0x02) pos += 2;
     chunkStarts_.append(pos);
     for (int s : sizes) chunkStarts_.append(chunkStarts_.last() + s);
-    if (chunkStarts_.last() > file_.size()) return fail("truncated dictzip file");
+    // The gzip trailer (CRC-32, then the uncompressed size modulo 2^32)
+    // follows the chunks; the size tells how long the last chunk must be.
+    const qint64 trailer = chunkStarts_.last();
+    if (trailer + 8 > file_.size()) return fail("truncated dictzip file");
+    QByteArray isize;
+    if (file_.seek(file_.size() - 4)) isize = file_.read(4);
+    if (isize.size() != 4) return fail("truncated dictzip file");
+    quint32 total = 0;
+    for (int i = 3; i >= 0; --i) total = total << 8 | static_cast<unsigned char>(isize[i]);
+    const qint64 chunks = chunkStarts_.size() - 1;
+    const quint32 beforeLast = static_cast<quint32>((chunks > 0 ? chunks - 1 : 0) * chunkLength_);
+    lastChunkLength_ = chunks > 0 ? static_cast<qint64>(total - beforeLast) : 0;
+    if (chunks > 0 ? lastChunkLength_ < 1 || lastChunkLength_ > chunkLength_ : total != 0)
+        return fail("chunk table does not match the file's size");
+    dataSize_ = chunks > 0 ? (chunks - 1) * chunkLength_ + lastChunkLength_ : 0;
     dictzip_ = true;
     inflater_ = std::make_unique<Inflater>();
     if (inflateInit2(&inflater_->stream, -MAX_WBITS) != Z_OK) return fail("cannot start zlib");
@@ -249,68 +282,89 @@ bool DictdData::readDictzipHeader(QString* error) {
 
 bool DictdData::read(qint64 offset, qint64 length, QByteArray* out, QString* error) {
     out->clear();
+    const QString path = file_.fileName();
     if (offset < 0 || length < 0) {
-        *error = QStringLiteral("%1: bad entry position").arg(file_.fileName());
+        *error = QStringLiteral("%1: bad entry position").arg(path);
+        return false;
+    }
+    // No definition comes near this; an index line that says otherwise is
+    // damaged, and believing it would build a text of any size.
+    if (length > MaxEntryBytes) {
+        *error = QStringLiteral("%1: entry too long to be a definition").arg(path);
+        return false;
+    }
+    const qint64 size = dictzip_ ? dataSize_ : file_.size();
+    if (offset > size || length > size - offset) {
+        *error = QStringLiteral("%1: entry beyond the end of the file").arg(path);
         return false;
     }
     if (dictzip_) return readChunks(offset, length, out, error);
-    if (offset + length > file_.size() || !file_.seek(offset)) {
-        *error = QStringLiteral("%1: entry beyond the end of the file").arg(file_.fileName());
+    if (!file_.seek(offset)) {
+        *error = QStringLiteral("%1: %2").arg(path, file_.errorString());
         return false;
     }
     *out = file_.read(length);
     if (out->size() != length) {
-        *error = QStringLiteral("%1: %2").arg(file_.fileName(), file_.errorString());
+        *error = QStringLiteral("%1: %2").arg(path, file_.errorString());
         return false;
     }
     return true;
 }
 
-bool DictdData::readChunks(qint64 offset, qint64 length, QByteArray* out, QString* error) {
+// Inflates one chunk into cachedText_. Every chunk but the last holds
+// exactly the chunk length, the last one the rest of the size the trailer
+// gives: a chunk of any other length would shift the text of every chunk
+// after it within an entry, so it is damage.
+bool DictdData::inflateChunk(qint64 chunk, QString* error) {
     const QString path = file_.fileName();
-    const qint64 chunks = chunkStarts_.size() - 1;
-    const qint64 first = offset / chunkLength_;
-    const qint64 last = length > 0 ? (offset + length - 1) / chunkLength_ : first;
-    if (last >= chunks) {
-        *error = QStringLiteral("%1: entry beyond the end of the file").arg(path);
+    cachedChunk_ = -1;
+    const qint64 start = chunkStarts_[chunk];
+    const qint64 size = chunkStarts_[chunk + 1] - start;
+    QByteArray packed;
+    if (file_.seek(start)) packed = file_.read(size);
+    if (packed.size() != size) {
+        *error = QStringLiteral("%1: %2").arg(path, file_.errorString());
         return false;
     }
+    const qint64 expected = chunk + 1 == chunkStarts_.size() - 1 ? lastChunkLength_ : chunkLength_;
+    // One byte more than expected, so that a chunk that inflates long shows.
+    QByteArray plain(expected + 1, Qt::Uninitialized);
+    z_stream& z = inflater_->stream;
+    inflateReset(&z);
+    z.next_in = reinterpret_cast<Bytef*>(packed.data());
+    z.avail_in = static_cast<uInt>(packed.size());
+    z.next_out = reinterpret_cast<Bytef*>(plain.data());
+    z.avail_out = static_cast<uInt>(plain.size());
+    const int rc = inflate(&z, Z_SYNC_FLUSH);
+    if (rc != Z_OK && rc != Z_STREAM_END) {
+        *error = QStringLiteral("%1: damaged compressed data").arg(path);
+        return false;
+    }
+    plain.truncate(plain.size() - z.avail_out);
+    if (plain.size() != expected) {
+        *error = QStringLiteral("%1: compressed chunk %2 holds %3 bytes instead of %4")
+                     .arg(path)
+                     .arg(chunk)
+                     .arg(plain.size())
+                     .arg(expected);
+        return false;
+    }
+    cachedChunk_ = chunk;
+    cachedText_ = plain;
+    return true;
+}
+
+bool DictdData::readChunks(qint64 offset, qint64 length, QByteArray* out, QString* error) {
+    if (length == 0) return true;
+    const qint64 first = offset / chunkLength_;
+    const qint64 last = (offset + length - 1) / chunkLength_;
     QByteArray text;
+    text.reserve((last - first + 1) * chunkLength_);
     for (qint64 chunk = first; chunk <= last; ++chunk) {
-        if (chunk != cachedChunk_) {
-            const qint64 start = chunkStarts_[chunk];
-            const qint64 size = chunkStarts_[chunk + 1] - start;
-            QByteArray packed;
-            if (file_.seek(start)) packed = file_.read(size);
-            if (packed.size() != size) {
-                *error = QStringLiteral("%1: %2").arg(path, file_.errorString());
-                return false;
-            }
-            QByteArray plain(chunkLength_, Qt::Uninitialized);
-            z_stream& z = inflater_->stream;
-            inflateReset(&z);
-            z.next_in = reinterpret_cast<Bytef*>(packed.data());
-            z.avail_in = static_cast<uInt>(packed.size());
-            z.next_out = reinterpret_cast<Bytef*>(plain.data());
-            z.avail_out = static_cast<uInt>(plain.size());
-            const int rc = inflate(&z, Z_SYNC_FLUSH);
-            if (rc != Z_OK && rc != Z_STREAM_END) {
-                cachedChunk_ = -1;
-                *error = QStringLiteral("%1: damaged compressed data").arg(path);
-                return false;
-            }
-            plain.truncate(plain.size() - z.avail_out);
-            cachedChunk_ = chunk;
-            cachedText_ = plain;
-        }
+        if (chunk != cachedChunk_ && !inflateChunk(chunk, error)) return false;
         text += cachedText_;
     }
-    const qint64 from = offset - first * chunkLength_;
-    if (from + length > text.size()) {
-        *error = QStringLiteral("%1: entry beyond the end of the file").arg(path);
-        return false;
-    }
-    *out = text.mid(from, length);
+    *out = text.mid(offset - first * chunkLength_, length);
     return true;
 }
 

@@ -44,11 +44,15 @@ public:
 private:
     DictdIndex() = default;
     QByteArray key(const QString& word) const;
-    // whole: headwords compared as they stand, else folded first.
-    qint64 lowerBound(QByteArrayView key, bool whole) const;
+    // whole: headwords compared as they stand, else folded first. Nothing
+    // when a line met on the way is not an index line.
+    std::optional<qint64> lowerBound(QByteArrayView key, bool whole) const;
     QByteArrayView headwordAt(qint64 lineStart) const;
     qint64 lineEnd(qint64 lineStart) const;
-    bool hasLine(QByteArrayView headword) const;
+    // The entry of the line; nothing when it is not "headword TAB offset TAB
+    // length" (more fields may follow).
+    std::optional<Location> locationAt(qint64 lineStart) const;
+    std::optional<bool> hasLine(QByteArrayView headword) const;
 
     QFile file_;
     const char* data_ = nullptr;
@@ -61,21 +65,29 @@ private:
 // its chunk table: only the chunks that hold an entry are inflated.
 class DictdData {
 public:
+    // The longest entry read: far beyond any real definition (WordNet's
+    // longest is some 11 KB), far below what would strain memory.
+    static constexpr qint64 MaxEntryBytes = 1024 * 1024;
+
     static std::unique_ptr<DictdData> open(const QString& path, QString* error);
     ~DictdData();
 
     // The bytes [offset, offset + length); false with a reason when they lie
-    // outside the file or the chunks do not inflate.
+    // outside the file, are longer than any entry, or the chunks do not
+    // inflate to their lengths.
     bool read(qint64 offset, qint64 length, QByteArray* out, QString* error);
 
 private:
     DictdData() = default;
     bool readDictzipHeader(QString* error);
     bool readChunks(qint64 offset, qint64 length, QByteArray* out, QString* error);
+    bool inflateChunk(qint64 chunk, QString* error);
 
     QFile file_;
     bool dictzip_ = false;
     qint64 chunkLength_ = 0;
+    qint64 lastChunkLength_ = 0;
+    qint64 dataSize_ = 0; // uncompressed
     QList<qint64> chunkStarts_; // compressed offsets; one more than chunks
     struct Inflater;
     std::unique_ptr<Inflater> inflater_;

@@ -27,14 +27,15 @@ void writeBytes(const QString& path, const QByteArray& bytes) {
 }
 
 // A dictzip file with chunks of chunkLength bytes, each deflated on its own
-// as dictzip does, so that entries can span several chunks.
-QByteArray dictzip(const QByteArray& text, int chunkLength) {
+// as dictzip does, so that entries can span several chunks. The chunk
+// numbered damaged, if any, is made from damagedLength bytes instead.
+QByteArray dictzip(const QByteArray& text, int chunkLength, qsizetype damaged = -1, int damagedLength = 0) {
     QByteArray chunks;
     QList<int> sizes;
     z_stream z{};
     deflateInit2(&z, Z_BEST_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
     for (qsizetype at = 0; at < text.size(); at += chunkLength) {
-        QByteArray in = text.mid(at, chunkLength);
+        QByteArray in = text.mid(at, at / chunkLength == damaged ? damagedLength : chunkLength);
         QByteArray out(chunkLength * 2 + 64, '\0');
         z.next_in = reinterpret_cast<Bytef*>(in.data());
         z.avail_in = static_cast<uInt>(in.size());
@@ -51,7 +52,9 @@ QByteArray dictzip(const QByteArray& text, int chunkLength) {
     for (int s : sizes) ra += u16(s);
     const QByteArray extra = QByteArray("RA") + u16(static_cast<int>(ra.size())) + ra;
     QByteArray header("\x1f\x8b\x08\x04\0\0\0\0\x02\x03", 10);
-    return header + u16(static_cast<int>(extra.size())) + extra + chunks;
+    auto u32 = [&](quint32 v) { return u16(int(v & 0xffff)) + u16(int(v >> 16)); };
+    const quint32 crc = static_cast<quint32>(crc32(0, reinterpret_cast<const Bytef*>(text.data()), uInt(text.size())));
+    return header + u16(static_cast<int>(extra.size())) + extra + chunks + u32(crc) + u32(quint32(text.size()));
 }
 
 } // namespace
@@ -177,6 +180,120 @@ TEST(DictdDatabaseFaults, ReadsEntriesSpanningSeveralDictzipChunks) {
     // Back to an earlier chunk after a later one was read.
     ASSERT_TRUE(db->define(QStringLiteral("first"), &entries, &error));
     EXPECT_EQ(entries.value(0).toUtf8(), text.left(second));
+}
+
+// The damaged databases of fixtures/: each is reported as damage, never read
+// as "no entry" or as the wrong text, and the words the damage does not reach
+// are still defined.
+TEST(DictdDatabaseFaults, DamagedFixturesAreReportedAndTheRestStillReads) {
+    QString error;
+    auto good = DictdDatabase::open(dictfixtures::index("folded"), dictfixtures::data("folded"), &error);
+    ASSERT_TRUE(good);
+    QStringList bank;
+    ASSERT_TRUE(good->define(QStringLiteral("bank"), &bank, &error));
+    ASSERT_EQ(bank.size(), 2);
+
+    const QString dir = dictfixtures::dir() + QLatin1Char('/');
+    const struct {
+        const char* what;
+        QString index;
+        QString data;
+        const char* reason; // the open fails with it when there is no word
+        const char* word;
+    } cases[] = {
+        {"a chunk that inflates short", dictfixtures::index("folded"), dir + QStringLiteral("shortchunk.dict.dz"),
+         "holds 60 bytes instead of 64", "apple"},
+        {"an entry longer than any definition", dir + QStringLiteral("huge.index"),
+         dir + QStringLiteral("huge.dict.dz"), "entry too long", "apple"},
+        {"an index that is garbage", dir + QStringLiteral("garbage.index"), dictfixtures::data("folded"),
+         "not a dictionary index", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        error.clear();
+        auto db = DictdDatabase::open(c.index, c.data, &error);
+        if (!c.word) {
+            EXPECT_FALSE(db);
+            EXPECT_TRUE(error.contains(QLatin1String(c.reason))) << error.toStdString();
+            continue;
+        }
+        ASSERT_TRUE(db) << error.toStdString();
+        QStringList entries;
+        EXPECT_FALSE(db->define(QString::fromLatin1(c.word), &entries, &error));
+        EXPECT_TRUE(error.contains(QLatin1String(c.reason))) << error.toStdString();
+        EXPECT_TRUE(entries.isEmpty());
+        ASSERT_TRUE(db->define(QStringLiteral("bank"), &entries, &error)) << error.toStdString();
+        EXPECT_EQ(entries, bank);
+    }
+}
+
+TEST(DictdDatabaseFaults, EveryChunkMustInflateToItsLength) {
+    QTemporaryDir dir;
+    QByteArray text;
+    for (int i = 0; text.size() < 100; ++i) text += "line " + QByteArray::number(i) + "\n";
+    text.truncate(100); // chunks of 16: six whole ones and a last one of 4
+    const QString index = dir.filePath(QStringLiteral("t.index"));
+    writeBytes(index, "all\tA\tBk\nlast\tBg\tE\n"); // [0, 100) and [96, 100)
+    const QString data = dir.filePath(QStringLiteral("t.dict.dz"));
+    QByteArray sizeMismatch = dictzip(text, 16);
+    sizeMismatch[sizeMismatch.size() - 4] = char(90);
+    const struct {
+        const char* what;
+        QByteArray file;
+        bool opens;
+        bool allReads;
+        bool lastReads;
+    } cases[] = {
+        {"whole", dictzip(text, 16), true, true, true},
+        {"a middle chunk short", dictzip(text, 16, 2, 10), true, false, true},
+        {"a middle chunk long", dictzip(text, 16, 2, 24), true, false, true},
+        {"the last chunk short", dictzip(text, 16, 6, 2), true, false, false},
+        {"a size the chunk table cannot hold", sizeMismatch, false, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeBytes(data, c.file);
+        QString error;
+        auto db = DictdDatabase::open(index, data, &error);
+        ASSERT_EQ(static_cast<bool>(db), c.opens) << error.toStdString();
+        if (!db) continue;
+        QStringList entries;
+        EXPECT_EQ(db->define(QStringLiteral("all"), &entries, &error), c.allReads) << error.toStdString();
+        EXPECT_EQ(entries.value(0).toUtf8(), c.allReads ? text : QByteArray());
+        EXPECT_EQ(db->define(QStringLiteral("last"), &entries, &error), c.lastReads) << error.toStdString();
+        EXPECT_EQ(entries.value(0).toUtf8(), c.lastReads ? text.right(4) : QByteArray());
+    }
+}
+
+TEST(DictdDatabaseFaults, AnIndexThatIsNotOneIsDamage) {
+    QTemporaryDir dir;
+    const QByteArray good = readBytes(dictfixtures::index("folded"));
+    QByteArray middleGarbled = good;
+    for (qsizetype i = good.indexOf("\nbank\t"); i < good.indexOf("\nrun\t"); ++i)
+        if (middleGarbled[i] == '\t') middleGarbled[i] = ' ';
+    QByteArray hugeLength = good;
+    hugeLength.replace("\nbe\tN4\tm\n", "\nbe\tN4\t//\n");
+    const struct {
+        const char* what;
+        QByteArray index;
+    } cases[] = {
+        {"empty", QByteArray()},
+        {"text", QByteArray("Not an index.\nJust some words\n")},
+        {"lines without their tabs", middleGarbled},
+        {"a length beyond the data", hugeLength},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = dir.filePath(QStringLiteral("x.index"));
+        writeBytes(path, c.index);
+        QString error;
+        auto db = DictdDatabase::open(path, dictfixtures::data("folded"), &error);
+        QStringList entries;
+        const bool reported = !db || (!db->define(QStringLiteral("bank"), &entries, &error) ||
+                                      !db->define(QStringLiteral("be"), &entries, &error));
+        EXPECT_TRUE(reported);
+        EXPECT_FALSE(error.isEmpty());
+    }
 }
 
 TEST(WordNetMorphologyRules, ExceptionsComeBeforeTheSuffixRules) {
