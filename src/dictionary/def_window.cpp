@@ -41,6 +41,8 @@ std::optional<QString> defineOrExplain(const QString& word) {
         platform::msgBox(error);
         return std::nullopt;
     }
+    // An empty window would look like a failure; say what happened.
+    if (definition.isEmpty()) return noDefinitionText(word);
     return definition;
 }
 

@@ -35,5 +35,7 @@ private:
     void createControls();
 };
 
-// Looks word up; on failure tells the user and returns nothing.
+// The text the window shows for word: its definition, or a line saying that
+// none was found. When the dictionary cannot be read the user is told why
+// and nothing is returned.
 std::optional<QString> defineOrExplain(const QString& word);

@@ -3,8 +3,10 @@
 #include <QString>
 
 // The word to look up, made from a selection or a typed text: lower case,
-// without the space characters around it. Only the space character (code 32)
-// counts: tabs, line breaks and non-breaking spaces stay part of the word.
+// without the space characters and the punctuation around it, and without a
+// trailing possessive ("Alice's," is looked up as "alice"). Only the space
+// character (code 32) counts as a space: tabs, line breaks and non-breaking
+// spaces stay part of the word.
 struct LookupWord {
     enum class Kind { Missing, NotSingle, Single };
     Kind kind = Kind::Missing;
@@ -12,3 +14,6 @@ struct LookupWord {
 };
 
 LookupWord prepareLookupWord(const QString& source);
+
+// What the definition window shows when the dictionary knows nothing of word.
+QString noDefinitionText(const QString& word);

@@ -54,6 +54,22 @@ TEST(LookupWordPreparation, LowersTrimsSpacesAndTellsSingleWords) {
         {QStringLiteral("\tword"), Kind::Single, QStringLiteral("\tword")},
         {QStringLiteral("no\u00a0break"), Kind::Single, QStringLiteral("no\u00a0break")},
         {QStringLiteral("\u00c9CLAIR"), Kind::Single, QStringLiteral("\u00e9clair")},
+        // Punctuation around the word and a trailing possessive go; what is
+        // inside the word stays.
+        {QStringLiteral("Alice,"), Kind::Single, QStringLiteral("alice")},
+        {QStringLiteral("ran."), Kind::Single, QStringLiteral("ran")},
+        {QStringLiteral("Alice's"), Kind::Single, QStringLiteral("alice")},
+        {QStringLiteral("Alice\u2019s"), Kind::Single, QStringLiteral("alice")},
+        {QStringLiteral(" \u201cAlice\u2019s,\u201d "), Kind::Single, QStringLiteral("alice")},
+        {QStringLiteral("(_Books_)"), Kind::Single, QStringLiteral("books")},
+        {QStringLiteral("dogs'"), Kind::Single, QStringLiteral("dogs")},
+        {QStringLiteral("o'clock;"), Kind::Single, QStringLiteral("o'clock")},
+        {QStringLiteral("--well-being--"), Kind::Single, QStringLiteral("well-being")},
+        {QStringLiteral("apple ,"), Kind::Single, QStringLiteral("apple")},
+        {QStringLiteral("'s"), Kind::Single, QStringLiteral("s")},
+        {QStringLiteral("..."), Kind::Missing, QString()},
+        {QStringLiteral(" \"\" "), Kind::Missing, QString()},
+        {QStringLiteral("Alice's cat."), Kind::NotSingle, QStringLiteral("alice's cat")},
     };
     for (const auto& c : cases) {
         const LookupWord got = prepareLookupWord(c.source);
@@ -69,6 +85,8 @@ protected:
         DictionaryService::usePaths(dictfixtures::paths("folded"));
         openWindow();
         w->BookField->setText(QStringLiteral("An apple a day, said the Bank.  \tWell-Being ran a\tb."));
+        // As with a book loaded.
+        w->Define->setEnabled(true);
         Module1.CurPos = 3;
     }
     void TearDown() override {
@@ -80,7 +98,7 @@ protected:
         const qsizetype at = w->BookField->text().indexOf(part);
         ASSERT_GE(at, 0) << part.toStdString();
         w->BookField->setSelection(int(at), int(part.size()));
-        w->Define_Action();
+        w->Define->click();
     }
     QStringList messages() const {
         QStringList texts;
@@ -92,7 +110,7 @@ protected:
 
 TEST_F(DefineTest, RefusesNoSelectionSpacesAndTwoWords) {
     w->BookField->setSelection(10, 0);
-    w->Define_Action();
+    w->Define->click();
     define(QStringLiteral("  "));
     EXPECT_EQ(messages(), QStringList({kNoWord, kNoWord}));
     EXPECT_EQ(DefWindow::instance(), nullptr);
@@ -108,10 +126,9 @@ TEST_F(DefineTest, RefusesNoSelectionSpacesAndTwoWords) {
 
 TEST_F(DefineTest, ShowsTheCleanedWordAndItsDefinitionInOneWindow) {
     define(QStringLiteral(" Bank."));
-    // The full stop is part of the selection: looked up as it stands.
     DefWindow* window = DefWindow::instance();
     ASSERT_NE(window, nullptr);
-    EXPECT_EQ(window->EditField1->text(), QStringLiteral("bank."));
+    EXPECT_EQ(window->EditField1->text(), QStringLiteral("bank"));
 
     define(QStringLiteral(" apple "));
     EXPECT_EQ(DefWindow::instance(), window);
@@ -130,11 +147,56 @@ TEST_F(DefineTest, ShowsTheCleanedWordAndItsDefinitionInOneWindow) {
     // Other white space stays in the word; nothing is known for it.
     define(QStringLiteral("a\tb"));
     EXPECT_EQ(window->EditField1->text(), QStringLiteral("a\tb"));
-    EXPECT_EQ(window->DefText->toPlainText(), QString());
+    EXPECT_EQ(window->DefText->toPlainText(), QStringLiteral("No definition of \"a\tb\" was found."));
     EXPECT_TRUE(dialogs->shown.isEmpty());
     int windows = 0;
     for (QWidget* top : QApplication::topLevelWidgets()) windows += qobject_cast<DefWindow*>(top) ? 1 : 0;
     EXPECT_EQ(windows, 1);
+}
+
+TEST_F(DefineTest, SelectionsAsADoubleClickMakesThemAreCleanedBeforeTheLookUp) {
+    w->BookField->setText(QStringLiteral("\u201cApple,\u201d said the Bank's clerk (Ran.) at two o'clock; "
+                                         "_Books_ for the child\u2019s well-being--xyzzy! ... The Bank's clerk."));
+    const QString none = QStringLiteral("No definition of \"%1\" was found.");
+    const struct {
+        QString selection;
+        QString word;       // shown in the window; empty: no window
+        QString definition; // the dictionary's text for this word, or none
+        QString message;    // the box shown instead, if any
+    } cases[] = {
+        {QStringLiteral("\u201cApple,\u201d"), QStringLiteral("apple"), QStringLiteral("apple"), {}},
+        {QStringLiteral("Bank's"), QStringLiteral("bank"), QStringLiteral("bank"), {}},
+        {QStringLiteral("(Ran.)"), QStringLiteral("ran"), QStringLiteral("ran"), {}},
+        {QStringLiteral("o'clock;"), QStringLiteral("o'clock"), QStringLiteral("o'clock"), {}},
+        {QStringLiteral("_Books_"), QStringLiteral("books"), QStringLiteral("books"), {}},
+        {QStringLiteral("child\u2019s"), QStringLiteral("child"), QStringLiteral("child"), {}},
+        {QStringLiteral("well-being--"), QStringLiteral("well-being"), QStringLiteral("well-being"), {}},
+        {QStringLiteral("xyzzy!"), QStringLiteral("xyzzy"), {}, {}},
+        {QStringLiteral("clerk (Ran.)"), {}, {}, kNotSingle},
+        {QStringLiteral("..."), {}, {}, kNoWord},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.selection.toStdString());
+        dialogs->shown.clear();
+        if (DefWindow* open = DefWindow::instance()) open->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        define(c.selection);
+        EXPECT_EQ(messages(), c.message.isEmpty() ? QStringList() : QStringList{c.message});
+        DefWindow* window = DefWindow::instance();
+        if (c.word.isEmpty()) {
+            EXPECT_EQ(window, nullptr);
+            continue;
+        }
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ(window->EditField1->text(), c.word);
+        if (c.definition.isEmpty()) {
+            EXPECT_EQ(window->DefText->toPlainText(), none.arg(c.word));
+        } else {
+            const QString expected = fixtureDefinition(c.definition);
+            EXPECT_FALSE(expected.isEmpty());
+            EXPECT_EQ(window->DefText->toPlainText(), expected);
+        }
+    }
 }
 
 TEST_F(DefineTest, TypingEmptiesTheDefinitionAndReturnLooksUpTheField) {
@@ -169,6 +231,12 @@ TEST_F(DefineTest, RefreshCleansTheFieldAndRefusesBlanksAndTwoWords) {
     // Refresh on the same word again keeps its definition.
     window->Refresh->click();
     EXPECT_EQ(window->DefText->toPlainText(), fixtureDefinition(QStringLiteral("bank")));
+    EXPECT_TRUE(dialogs->shown.isEmpty());
+
+    window->EditField1->setText(QStringLiteral("\"Xyzzy's\""));
+    window->Refresh->click();
+    EXPECT_EQ(window->EditField1->text(), QStringLiteral("xyzzy"));
+    EXPECT_EQ(window->DefText->toPlainText(), QStringLiteral("No definition of \"xyzzy\" was found."));
     EXPECT_TRUE(dialogs->shown.isEmpty());
 
     window->EditField1->setText(QStringLiteral("   "));
@@ -251,4 +319,28 @@ TEST_F(DefineTest, AMissingOrDamagedDictionaryIsReportedNotShownAsUnknown) {
     ASSERT_EQ(dialogs->shown.size(), 2);
     EXPECT_TRUE(dialogs->shown[1].text.startsWith(QStringLiteral("The dictionary could not be read")));
     EXPECT_EQ(window->DefText->toPlainText(), QString());
+}
+
+TEST_F(DefineTest, DamagedDictionaryFilesAreReportedAsSuch) {
+    const QString dir = dictfixtures::dir() + QLatin1Char('/');
+    const struct {
+        const char* what;
+        platform::DictionaryPaths paths;
+    } cases[] = {
+        {"a chunk that inflates short",
+         {dictfixtures::index("folded"), dir + QStringLiteral("shortchunk.dict.dz"), dictfixtures::morphology()}},
+        {"an entry longer than any definition",
+         {dir + QStringLiteral("huge.index"), dir + QStringLiteral("huge.dict.dz"), dictfixtures::morphology()}},
+        {"an index that is garbage",
+         {dir + QStringLiteral("garbage.index"), dictfixtures::data("folded"), dictfixtures::morphology()}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        dialogs->shown.clear();
+        DictionaryService::usePaths(c.paths);
+        define(QStringLiteral("apple"));
+        ASSERT_EQ(messages().size(), 1);
+        EXPECT_TRUE(messages()[0].startsWith(QStringLiteral("The dictionary could not be read"))) << messages()[0].toStdString();
+        EXPECT_EQ(DefWindow::instance(), nullptr);
+    }
 }
