@@ -63,7 +63,12 @@ void ColorLabel::setTextColor(const QColor& color) {
     color_ = color;
     QPalette p = palette();
     p.setColor(QPalette::WindowText, color);
-    p.setColor(QPalette::Disabled, QPalette::WindowText, color.lighter(160));
+    // Disabled, the text fades halfway into the background, whatever its
+    // colour: lighter() leaves black black.
+    const QColor background = p.color(QPalette::Window);
+    p.setColor(QPalette::Disabled, QPalette::WindowText,
+               QColor((color.red() + background.red()) / 2, (color.green() + background.green()) / 2,
+                      (color.blue() + background.blue()) / 2));
     setPalette(p);
 }
 
@@ -441,8 +446,9 @@ void Window1::setTimerMode(QTimer* timer, TimerMode mode) {
 void Window1::applyGeometry(int w, int h) {
     for (const Placement& p : placements(this)) {
         QRect r = layout::anchoredRect(p.design, p.anchors, w, h);
-        // The book field's height comes from the layout table alone.
-        if (p.widget == BookField) r.setHeight(BookField->height());
+        // The book field's height comes from the layout table, as far as
+        // the controls below it leave room.
+        if (p.widget == BookField) r.setHeight(std::min(BookField->height(), layout::fieldHeightLimit(h)));
         p.widget->setGeometry(r);
     }
     content_->setFixedSize(w, h);

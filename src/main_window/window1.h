@@ -162,9 +162,13 @@ public:
     // Applies the geometry for a window of w x h: the controls follow their
     // anchors.
     void applyGeometry(int w, int h);
-    // The window-size part of the opening (rectangle, layout table, check
-    // mark, text size).
+    // The window-size part of the opening (rectangle fitted to the screens,
+    // font size, layout table, check mark).
     void applyPreferredGeometry();
+    // Gives the book field its height from the layout table for points, as
+    // far as the window leaves room, and takes the page step from the lines
+    // the field then shows whole at that size.
+    void applyLayoutStep(int points);
     // Puts the check mark on the item for points and removes it from the
     // others.
     void checkFontSizeItem(int points);

@@ -1,39 +1,63 @@
 #include "app/module1.h"
 #include "main_window/layout.h"
 #include "main_window/window1.h"
+#include "platform/screens.h"
 #include "prefs/pref_module.h"
 
-#include <QGuiApplication>
-#include <QScreen>
+#include <QMenuBar>
+#include <QWindow>
 
 namespace {
 
-// A stored rectangle that lies off every screen would open an invisible
-// window; such a window goes to the top left of the primary screen instead.
-QPoint visiblePosition(const QRect& wanted) {
-    for (const QScreen* screen : QGuiApplication::screens())
-        if (screen->availableGeometry().intersects(wanted)) return wanted.topLeft();
-    const QScreen* primary = QGuiApplication::primaryScreen();
-    if (!primary) return wanted.topLeft();
-    return primary->availableGeometry().topLeft() + QPoint(10, 50);
+// Until the window is first shown the platform may not know its frame; a
+// frame this wide with a title bar this high is assumed then, so a fitted
+// window's title bar and edges do not land off the screen.
+constexpr int AssumedTitleBar = 40;
+constexpr int AssumedBorder = 4;
+
+// What surrounds the window's content: the frame, and the menu bar where it
+// is inside the window.
+QMargins chrome(const QMainWindow& window, const QMenuBar& menuBar) {
+    QMargins frame;
+    if (const QWindow* handle = window.windowHandle()) frame = handle->frameMargins();
+    if (frame.isNull()) frame = QMargins(AssumedBorder, AssumedTitleBar, AssumedBorder, AssumedBorder);
+    if (!menuBar.isNativeMenuBar()) frame.setTop(frame.top() + menuBar.sizeHint().height());
+    return frame;
 }
 
 } // namespace
 
 void Window1::applyPreferredGeometry() {
-    // The window never takes a size below its designed minimum, whatever the
-    // preferences say; the layout case still follows the stored height.
-    const int w = std::max(prefModule.Window1Width, layout::DesignWidth);
-    const int h = std::max(prefModule.Window1Height, layout::DesignHeight);
-    applyGeometry(w, h);
-    move(visiblePosition(QRect(prefModule.Window1Left, prefModule.Window1Top, w, h)));
+    // The stored rectangle may be for another screen, or damaged: the window
+    // keeps its designed minimum where the screen allows, and every control
+    // and the title bar end up on a screen. The layout case still follows
+    // the stored height.
+    const layout::WindowFit fit =
+        layout::fitToScreens(prefModule.Window1Left, prefModule.Window1Top, prefModule.Window1Width,
+                             prefModule.Window1Height, platform::availableScreens(), chrome(*this, *Win1MenuBar));
+    applyGeometry(fit.content.width(), fit.content.height());
+    move(fit.framePosition);
 
-    const int size = prefModule.TextFontSize;
-    if (const auto step = layout::stepFor(size, prefModule.Window1Height)) {
-        checkFontSizeItem(size);
-        Module1.ScrollDelta = step->pageStep;
-        BookField->resize(BookField->width(), step->fieldHeight);
-    }
+    // A size the menu does not offer (a damaged file, or one edited by hand)
+    // would give text too small or too large to read; the nearest offered
+    // size is used, and kept.
+    prefModule.TextFontSize = layout::nearestFontSize(prefModule.TextFontSize);
+    checkFontSizeItem(prefModule.TextFontSize);
+    applyLayoutStep(prefModule.TextFontSize);
+}
+
+void Window1::applyLayoutStep(int points) {
+    const auto step = layout::stepFor(points, prefModule.Window1Height);
+    if (!step) return;
+    const int height = std::min(step->fieldHeight, layout::fieldHeightLimit(centralWidget()->height()));
+    BookField->resize(BookField->width(), height);
+    // The table's steps were made for smaller fonts than many systems draw;
+    // a page never moves further than the field shows.
+    QFont font = BookField->font();
+    font.setPointSize(points);
+    const int viewport = height - 2 * BookField->frameWidth();
+    const int margin = static_cast<int>(BookField->document()->documentMargin());
+    Module1.ScrollDelta = layout::pageStepFor(step->pageStep, layout::fullLines(font, viewport, margin));
 }
 
 void Window1::Event_Open() {

@@ -1,5 +1,4 @@
 #include "app/module1.h"
-#include "main_window/layout.h"
 #include "main_window/window1.h"
 #include "navigation/book_view.h"
 #include "prefs/pref_module.h"
@@ -12,6 +11,10 @@ namespace {
 
 const QString RememberText = QStringLiteral("Remember Place");
 const QString ReturnText = QStringLiteral("Return to Place");
+
+// Far beyond the last line of any book, and far enough below the integer
+// limit that the field's own arithmetic on a line number stays in range.
+constexpr int LastTrackedLine = 1 << 30;
 
 // The label's colour is the toggle's state: black, nothing remembered.
 bool placeRemembered(const ColorLabel& label) {
@@ -29,7 +32,10 @@ void Window1::PageUp_Action() {
 }
 
 void Window1::PageDown_Action() {
-    Module1.BookSPos += Module1.ScrollDelta;
+    // Past the end of the text the tracked line keeps growing, up to a bound
+    // no book reaches, so it can never wrap round.
+    Module1.BookSPos = static_cast<int>(
+        std::min<qint64>(qint64{Module1.BookSPos} + Module1.ScrollDelta, LastTrackedLine));
     BookField->setScrollPosition(Module1.BookSPos);
     MySpeak->setEnabled(true);
 }
@@ -81,10 +87,7 @@ bool Window1::Canvas1_MouseDown(int, int) {
 
 bool Window1::fontSizeCommand(int points) {
     checkFontSizeItem(points);
-    if (const auto step = layout::stepFor(points, prefModule.Window1Height)) {
-        Module1.ScrollDelta = step->pageStep;
-        BookField->resize(BookField->width(), step->fieldHeight);
-    }
+    applyLayoutStep(points);
     // At 14 points the size changes before the caret and the view are put
     // back, so they land on the text as laid out at 14 points.
     if (points == 14) BookField->setTextSize(14);

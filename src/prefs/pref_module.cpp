@@ -2,14 +2,29 @@
 
 #include "platform/numbers.h"
 #include "platform/paths.h"
+#include "platform/screens.h"
 #include "platform/text_file.h"
 
 #include <QDir>
 #include <QFile>
-#include <QGuiApplication>
-#include <QScreen>
+
+#include <algorithm>
 
 PrefModuleState prefModule;
+
+namespace {
+
+// A window is never larger than 32000 pixels either way nor placed further
+// out than that, so a damaged file cannot bring values whose sums overflow.
+constexpr int WindowLimit = 32000;
+
+int windowPosition(QStringView text) {
+    return std::clamp(platform::leadingInt(text), -WindowLimit, WindowLimit);
+}
+
+int windowExtent(QStringView text) { return std::clamp(platform::leadingInt(text), 0, WindowLimit); }
+
+} // namespace
 
 void resetPrefModule() { prefModule = PrefModuleState{}; }
 
@@ -25,10 +40,7 @@ WindowSize defaultWindowSize(int h) {
     return {670, 550};
 }
 
-int usableScreenHeight() {
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    return screen ? screen->availableGeometry().height() : 0;
-}
+int usableScreenHeight() { return platform::availableScreens().value(0).height(); }
 
 } // namespace prefs
 
@@ -59,10 +71,10 @@ void PrefModuleState::loadPrefs() {
             const directiveClass& d = gDirectives[i];
             if (d.name.compare(u"window1position", Qt::CaseInsensitive) == 0) {
                 const QStringList f = d.text.split(u',');
-                Window1Top = platform::leadingInt(f.value(0));
-                Window1Left = platform::leadingInt(f.value(1));
-                Window1Width = platform::leadingInt(f.value(2));
-                Window1Height = platform::leadingInt(f.value(3));
+                Window1Top = windowPosition(f.value(0));
+                Window1Left = windowPosition(f.value(1));
+                Window1Width = windowExtent(f.value(2));
+                Window1Height = windowExtent(f.value(3));
             } else if (d.name.compare(u"textfontsize", Qt::CaseInsensitive) == 0) {
                 TextFontSize = platform::leadingInt(d.text);
             } else if (d.name.compare(u"currentbook", Qt::CaseInsensitive) == 0) {

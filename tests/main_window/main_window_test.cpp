@@ -1,11 +1,13 @@
 #include "app/module1.h"
 #include "main_window/layout.h"
 #include "main_window/window1.h"
+#include "platform/screens.h"
 #include "prefs/pref_module.h"
 #include "support/test_support.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QFile>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QMenu>
@@ -29,7 +31,50 @@ QRect inWindow(QWidget* control, Window1* w) {
     return QRect(control->mapTo(w->centralWidget(), QPoint(0, 0)), control->size());
 }
 
-class MainWindowLayoutTest : public testsupport::MainWindowTest {};
+// Every control the user sees, the book field included.
+QList<QWidget*> visibleControls(Window1* w) {
+    QList<QWidget*> controls;
+    for (QWidget* c : w->centralWidget()->findChildren<QWidget*>())
+        if (!c->objectName().isEmpty() && c->isVisible()) controls.append(c);
+    return controls;
+}
+
+QRect onScreen(QWidget* control) { return QRect(control->mapToGlobal(QPoint(0, 0)), control->size()); }
+
+class MainWindowLayoutTest : public testsupport::MainWindowTest {
+protected:
+    // The test's screen stands in for the real one: the offscreen platform
+    // has a single screen of a fixed size.
+    void useScreen(const QRect& available) { platform::setAvailableScreens({available}); }
+    void TearDown() override {
+        platform::setAvailableScreens({});
+        testsupport::MainWindowTest::TearDown();
+    }
+    void reopen() {
+        delete w;
+        w = nullptr;
+        resetModule1();
+        resetPrefModule();
+        openWindow();
+        w->show();
+        QApplication::processEvents();
+    }
+    // The window's frame and every control on the screen, the book field
+    // clear of the controls below it.
+    void expectWholeOnScreen(const QRect& screen) {
+        const QRect frame = w->frameGeometry();
+        EXPECT_TRUE(screen.contains(frame))
+            << "frame " << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height();
+        const QRect field = onScreen(w->BookField);
+        for (QWidget* c : visibleControls(w)) {
+            EXPECT_TRUE(screen.contains(onScreen(c))) << c->objectName().toStdString();
+            if (c != w->BookField && !w->BookField->isAncestorOf(c)) {
+                EXPECT_FALSE(field.intersects(onScreen(c))) << c->objectName().toStdString();
+            }
+        }
+        EXPECT_GE(visibleControls(w).size(), 20);
+    }
+};
 
 TEST_F(MainWindowLayoutTest, ControlsSitWhereTheirAnchorsPutThem) {
     struct Expect {
@@ -56,6 +101,7 @@ TEST_F(MainWindowLayoutTest, ControlsSitWhereTheirAnchorsPutThem) {
         {"Canvas1", {730, 546}, {730, 946}},
         {"PageDown", {166, 577}, {166, 977}},
     };
+    useScreen({0, 0, 1920, 1200});
     for (int height : {700, 1100}) {
         SCOPED_TRACE(height);
         delete w;
@@ -73,7 +119,7 @@ TEST_F(MainWindowLayoutTest, ControlsSitWhereTheirAnchorsPutThem) {
 }
 
 TEST_F(MainWindowLayoutTest, TheDesignedWindowKeepsTheDesignedGeometry) {
-    writePrefs(*home, 670, 550, 0);
+    writePrefs(*home, 670, 550, 10);
     openWindow();
     struct Expect {
         const char* name;
@@ -82,7 +128,7 @@ TEST_F(MainWindowLayoutTest, TheDesignedWindowKeepsTheDesignedGeometry) {
     for (const Expect& e : {Expect{"SearchGroupBox", {403, 447, 247, 83}}, Expect{"FindString", {489, 459, 146, 22}},
                             Expect{"StartAtBeginning", {272, 413, 108, 20}}, Expect{"MakeBook", {29, 431, 100, 20}},
                             Expect{"BookMarkPlace", {525, 405, 125, 20}}, Expect{"Canvas1", {530, 396, 115, 40}},
-                            Expect{"BookField", {20, 14, 630, 366}}}) {
+                            Expect{"BookField", {20, 14, 630, 304}}}) {
         auto* control = w->findChild<QWidget*>(QString::fromLatin1(e.name));
         ASSERT_NE(control, nullptr) << e.name;
         EXPECT_EQ(inWindow(control, w), e.rect) << e.name;
@@ -95,15 +141,18 @@ TEST_F(MainWindowLayoutTest, TheDesignedWindowKeepsTheDesignedGeometry) {
     }
 }
 
-TEST_F(MainWindowLayoutTest, FontSizeAndWindowHeightChooseThePageStepAndFieldHeight) {
+TEST_F(MainWindowLayoutTest, FontSizeAndWindowHeightChooseTheFieldHeightAndCheckMark) {
+    useScreen({0, 0, 1920, 1200});
     struct Case {
-        int height, fontSize, pageStep, fieldHeight;
-        const char* checked; // font-size item with the check mark, or none
+        int height, fontSize, fieldHeight;
+        int applied; // the size the field shows and the menu checks
     };
     const Case cases[] = {
-        {700, 12, 33, 499, "BookFontSize12"}, {701, 18, 14, 299, "BookFontSize18"},
-        {0, 18, 14, 299, "BookFontSize18"},   {1100, 24, 32, 903, "BookFontSize24"},
-        {550, 10, 25, 304, "BookFontSize10"}, {700, 13, 0, 366, nullptr},
+        {700, 12, 499, 12}, {701, 18, 299, 18}, {0, 18, 299, 18},  {1100, 24, 903, 24},
+        {550, 10, 304, 10}, {700, 16, 491, 16}, {1100, 14, 905, 14},
+        // Sizes the menu does not offer become the nearest it does.
+        {700, 13, 497, 14}, {700, 11, 499, 12}, {550, 0, 304, 10}, {1100, 2147483647, 903, 24},
+        {700, -40, 508, 10}, {700, 20, 488, 18},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.height << " / " << c.fontSize);
@@ -111,24 +160,117 @@ TEST_F(MainWindowLayoutTest, FontSizeAndWindowHeightChooseThePageStepAndFieldHei
         resetModule1();
         writePrefs(*home, 870, c.height, c.fontSize);
         openWindow();
-        EXPECT_EQ(Module1.ScrollDelta, c.pageStep);
         EXPECT_EQ(w->BookField->height(), c.fieldHeight);
-        EXPECT_EQ(w->BookField->textSize(), c.fontSize);
-        for (int size : layout::FontSizes) {
-            const QString name = QStringLiteral("BookFontSize%1").arg(size);
-            EXPECT_EQ(w->fontSizeItem(size)->isChecked(), c.checked && name == QLatin1String(c.checked)) << size;
+        EXPECT_EQ(w->BookField->textSize(), c.applied);
+        EXPECT_EQ(prefModule.TextFontSize, c.applied);
+        EXPECT_GE(Module1.ScrollDelta, 1);
+        for (int size : layout::FontSizes) EXPECT_EQ(w->fontSizeItem(size)->isChecked(), size == c.applied) << size;
+    }
+}
+
+TEST(PageStep, TheTablesStepWhereItFitsElseOneLineLessThanTheFieldShows) {
+    struct Case {
+        int tableStep, fullLines, step;
+    };
+    for (const Case& c : {Case{14, 20, 14}, Case{14, 15, 14}, Case{14, 14, 13}, Case{43, 32, 31},
+                          Case{75, 30, 29}, Case{11, 2, 1}, Case{11, 1, 1}, Case{11, 0, 1}}) {
+        SCOPED_TRACE(testing::Message() << c.tableStep << " / " << c.fullLines);
+        EXPECT_EQ(layout::pageStepFor(c.tableStep, c.fullLines), c.step);
+    }
+}
+
+TEST(WindowFit, AWindowStaysOnTheScreenItMostlyLiesOn) {
+    const QList<QRect> screens = {{0, 0, 1920, 1080}, {1920, 0, 1280, 1024}};
+    const QMargins chrome(2, 60, 2, 2); // frame and menu bar
+    struct Case {
+        const char* what;
+        QRect stored; // left, top, width, height
+        QPoint position;
+        QSize content;
+    };
+    const Case cases[] = {
+        {"wholly on the second screen", {2000, 100, 870, 700}, {2000, 100}, {870, 700}},
+        {"mostly on the second screen", {1800, 50, 870, 700}, {1920, 50}, {870, 700}},
+        {"taller than the second screen", {2000, 0, 870, 1100}, {2000, 0}, {870, 962}},
+        {"off every screen", {-5000, -5000, 670, 550}, {0, 0}, {670, 550}},
+        {"below the designed size", {100, 100, 10, 10}, {100, 100}, {670, 550}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const layout::WindowFit fit = layout::fitToScreens(c.stored.x(), c.stored.y(), c.stored.width(),
+                                                           c.stored.height(), screens, chrome);
+        EXPECT_EQ(fit.framePosition, c.position);
+        EXPECT_EQ(fit.content, c.content);
+    }
+}
+
+TEST_F(MainWindowLayoutTest, EveryControlIsOnScreenAndALargerRectangleShrinksToFit) {
+    struct Screen {
+        int width, height;
+    };
+    struct Stored {
+        const char* what;
+        const char* file; // nullptr: no preferences file
+        bool kept;        // whether the stored size fits this screen as it is
+    };
+    // A panel along the top edge, as most desktops have.
+    constexpr int panel = 27;
+    const Screen screens[] = {{800, 600}, {1024, 768}, {1280, 800}, {1600, 1200}};
+    for (const Screen& s : screens) {
+        const QRect available(0, panel, s.width, s.height - panel);
+        useScreen(available);
+        const Stored stored[] = {
+            {"no preferences file", nullptr, s.height >= 768},
+            {"the tall layout", "#Window1Position 50,10,870,1100\n#TextFontSize 18\n#CurrentBook \n",
+             s.height >= 1200},
+            {"larger than any screen", "#Window1Position 0,0,5000,4000\n#TextFontSize 24\n#CurrentBook \n", false},
+        };
+        for (const Stored& st : stored) {
+            SCOPED_TRACE(testing::Message() << s.width << "x" << s.height << ", " << st.what);
+            QFile::remove(home->preferences());
+            if (st.file) writeFile(home->preferences(), QString::fromLatin1(st.file));
+            reopen();
+            expectWholeOnScreen(available);
+            const QSize wanted(prefModule.Window1Width, prefModule.Window1Height);
+            if (st.kept) {
+                EXPECT_EQ(w->centralWidget()->size(), wanted);
+            } else {
+                EXPECT_LT(w->centralWidget()->height(), wanted.height());
+                EXPECT_LE(w->centralWidget()->width(), wanted.width());
+                EXPECT_GE(w->centralWidget()->width(), 670);
+            }
         }
     }
 }
 
-TEST_F(MainWindowLayoutTest, ATooSmallOrLostRectangleStillGivesAUsableWindow) {
-    writeFile(home->preferences(), "#Window1Position -5000,-5000,0,0\n#TextFontSize 18\n#CurrentBook \n");
-    openWindow();
-    EXPECT_GE(w->centralWidget()->width(), 670);
-    EXPECT_GE(w->centralWidget()->height(), 550);
-    EXPECT_GT(w->x(), -5000);
-    // The small layout still follows the stored height.
-    EXPECT_EQ(Module1.ScrollDelta, 14);
+TEST_F(MainWindowLayoutTest, DamagedPreferencesGiveAReachableSensibleWindow) {
+    struct Case {
+        const char* lines;
+        int fontSize; // the size applied and written back
+    };
+    const Case cases[] = {
+        {"#Window1Position 50,10,670,2147483647\n#TextFontSize 18", 18},
+        {"#Window1Position 2147483647,2147483647,2147483647,2147483647\n#TextFontSize 2147483647", 24},
+        {"#Window1Position -2147483648,-2147483648,-2147483648,-2147483648\n#TextFontSize -2147483648", 10},
+        {"#Window1Position 99999999999999999999,-99999999999999999999,870,700\n#TextFontSize 13", 14},
+        {"#Window1Position -500,-500,-100,-100\n#TextFontSize 0", 10},
+        {"#Window1Position 5000,3000,670,550\n#TextFontSize 11", 12},
+        {"#Window1Position 1000,-20,30000,20\n#TextFontSize 100", 24},
+        {"#Window1Position ,,,\n#TextFontSize x", 10},
+    };
+    const QRect available(0, 27, 800, 573);
+    useScreen(available);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lines);
+        writeFile(home->preferences(), QString::fromLatin1(c.lines) + "\n#CurrentBook \n");
+        reopen();
+        expectWholeOnScreen(available);
+        EXPECT_EQ(w->BookField->textSize(), c.fontSize);
+        EXPECT_TRUE(w->fontSizeItem(c.fontSize)->isChecked());
+        EXPECT_TRUE(w->close());
+        EXPECT_TRUE(testsupport::readFile(home->preferences())
+                        .contains(QStringLiteral("\n#TextFontSize %1\n").arg(c.fontSize)));
+    }
 }
 
 TEST_F(MainWindowLayoutTest, StartsWithOnlyGetBookAndSelectBookUsable) {

@@ -1,5 +1,6 @@
 #include "app/module1.h"
 #include "main_window/window1.h"
+#include "platform/screens.h"
 #include "prefs/pref_module.h"
 #include "support/test_support.h"
 
@@ -11,6 +12,8 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QTextBlock>
+#include <iostream>
 
 namespace {
 
@@ -30,8 +33,29 @@ int offsetOfLine(const QString& text, int n) {
     return at;
 }
 
+// Whether the field shows display line n (of a text whose lines never wrap)
+// from its top to its bottom.
+bool showsWhole(platform::BookTextField& field, int n) {
+    const QTextBlock block = field.document()->findBlockByNumber(n);
+    if (!block.isValid()) return false;
+    const QRect r = field.cursorRect(QTextCursor(block));
+    return r.top() >= 0 && r.bottom() < field.viewport()->height();
+}
+
+int lastWholeLine(platform::BookTextField& field) {
+    int n = field.scrollPosition();
+    while (showsWhole(field, n + 1))
+        ++n;
+    return n;
+}
+
 class NavigationTest : public testsupport::MainWindowTest {
 protected:
+    void TearDown() override {
+        platform::setAvailableScreens({});
+        testsupport::MainWindowTest::TearDown();
+    }
+
     // Opens the window and puts a book in it with the controls a loaded book
     // has, as opening a stored book leaves them.
     void openBook(const QString& text) {
@@ -312,6 +336,56 @@ TEST_F(NavigationTest, PageUpStopsAtLineOneAndPageDownHasNoEnd) {
     EXPECT_EQ(Module1.BookSPos, 1);
 }
 
+TEST_F(NavigationTest, PageDownAndPageUpNeverSkipALineAtAnySize) {
+    struct Layout {
+        const char* what;
+        QRect screen;
+        int width, height;
+    };
+    const Layout layouts[] = {
+        {"tall", {0, 0, 1920, 1200}, 870, 1100},
+        {"medium", {0, 0, 1920, 1200}, 870, 700},
+        {"small", {0, 0, 1920, 1200}, 670, 550},
+        {"small on an 800 x 600 screen", {0, 27, 800, 573}, 670, 550},
+    };
+    const QString book = numberedLines(3000);
+    for (const Layout& l : layouts) {
+        platform::setAvailableScreens({l.screen});
+        testsupport::writeFile(home->preferences(),
+                               QStringLiteral("#Window1Position 0,0,%1,%2\n#TextFontSize 18\n#CurrentBook \n")
+                                   .arg(l.width)
+                                   .arg(l.height));
+        delete w;
+        w = nullptr;
+        resetModule1();
+        resetPrefModule();
+        openBook(book);
+        for (int size : {10, 12, 14, 16, 18, 24}) {
+            SCOPED_TRACE(testing::Message() << l.what << ", " << size << " points");
+            w->fontSizeItem(size)->trigger();
+            w->StartAtBeginning->click();
+            for (int page = 0; page < 4; ++page) {
+                const int top = w->BookField->scrollPosition();
+                const int last = lastWholeLine(*w->BookField);
+                ASSERT_GT(last, top);
+                w->PageDown->click();
+                EXPECT_GT(w->BookField->scrollPosition(), top);
+                EXPECT_TRUE(showsWhole(*w->BookField, last)) << "line " << last << " left the view";
+            }
+            for (int page = 0; page < 3; ++page) {
+                const int top = w->BookField->scrollPosition();
+                w->PageUp->click();
+                EXPECT_LT(w->BookField->scrollPosition(), top);
+                EXPECT_TRUE(showsWhole(*w->BookField, top)) << "line " << top << " left the view";
+            }
+            if (qEnvironmentVariableIsSet("PARLAVOX_SHOW_PAGE_STEPS"))
+                std::cout << l.what << " " << size << " pt: step " << Module1.ScrollDelta << ", "
+                          << lastWholeLine(*w->BookField) - w->BookField->scrollPosition() + 1
+                          << " whole lines shown\n";
+        }
+    }
+}
+
 TEST_F(NavigationTest, PagingIgnoresScrollingByHandAndKeepsTheCaret) {
     openBook(numberedLines(300));
     Module1.ScrollDelta = 20;
@@ -435,9 +509,44 @@ TEST_F(NavigationTest, TheToggleFollowsTheLabelColourAndIgnoresClicksWhileDisabl
     EXPECT_TRUE(w->Canvas1->focusPolicy() & Qt::TabFocus);
 }
 
+// --- How the remembered-place label looks ---
+
+// The darkest pixel of a control as drawn (its text, on a light background),
+// as the sum of its red, green and blue.
+int darkestPixel(QWidget* control) {
+    const QImage image = control->grab().toImage();
+    int darkest = 3 * 255;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            darkest = std::min(darkest, c.red() + c.green() + c.blue());
+        }
+    return darkest;
+}
+
+TEST_F(NavigationTest, TheRememberedPlaceLabelLooksDisabledWhileReading) {
+    openBook(numberedLines(50));
+    for (bool remembered : {false, true}) {
+        SCOPED_TRACE(remembered ? "Return to Place" : "Remember Place");
+        if (remembered) click(w->Canvas1);
+        ASSERT_EQ(w->BookMarkPlace->text(), remembered ? "Return to Place" : "Remember Place");
+        const int usable = darkestPixel(w->BookMarkPlace);
+        w->MySpeak->click();
+        ASSERT_FALSE(w->BookMarkPlace->isEnabled());
+        const int reading = darkestPixel(w->BookMarkPlace);
+        EXPECT_GT(reading, usable + 150) << "the label does not fade while reading";
+        EXPECT_LT(reading, 3 * 255 - 150) << "the faded label is no longer legible";
+        w->MyStop->click();
+        EXPECT_EQ(darkestPixel(w->BookMarkPlace), usable);
+    }
+}
+
 // --- Font sizes ---
 
 TEST_F(NavigationTest, FontSizeCommandsFollowTheLayoutTableWithOneCheckMark) {
+    // A tall window on a tall screen has room for the field of every column.
+    platform::setAvailableScreens({QRect(0, 0, 1920, 1200)});
+    testsupport::writeFile(home->preferences(), "#Window1Position 0,0,870,1100\n#TextFontSize 18\n#CurrentBook \n");
     openBook(numberedLines(300));
     const struct {
         int height;
@@ -453,7 +562,10 @@ TEST_F(NavigationTest, FontSizeCommandsFollowTheLayoutTableWithOneCheckMark) {
         SCOPED_TRACE(std::to_string(c.height) + "/" + std::to_string(c.size));
         prefModule.Window1Height = c.height;
         w->fontSizeItem(c.size)->trigger();
-        EXPECT_EQ(Module1.ScrollDelta, c.step);
+        // The table's step at most: no page moves further than the field
+        // shows (the paging test holds it to that).
+        EXPECT_LE(Module1.ScrollDelta, c.step);
+        EXPECT_GE(Module1.ScrollDelta, 1);
         EXPECT_EQ(w->BookField->height(), c.fieldHeight);
         EXPECT_EQ(prefModule.TextFontSize, c.size);
         EXPECT_EQ(w->BookField->textSize(), c.size);

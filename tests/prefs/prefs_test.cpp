@@ -59,6 +59,10 @@ TEST_F(PrefsTest, ReadsDirectiveFilesAsWritten) {
         {"unknown directives are ignored", "#Colour red\n#TextFontSize 24\n", {0, 0, 0, 0, 24, ""}},
         {"a last line without a line end", "#TextFontSize 12\n#CurrentBook d.txt", {0, 0, 0, 0, 12, "d.txt"}},
         {"line ends of another system", "#TextFontSize 12\r\n#CurrentBook e.txt\r\n", {0, 0, 0, 0, 12, "e.txt"}},
+        {"a rectangle beyond what a window can take is held to the window's limits",
+         "#Window1Position 2147483647,-99999999999,40000,-5\n", {32000, -32000, 32000, 0, 0, ""}},
+        {"the largest rectangle a window can take", "#Window1Position -32000,32000,32000,32000\n",
+         {-32000, 32000, 32000, 32000, 0, ""}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -61,10 +61,11 @@ TEST_F(SessionTest, AnEditedBookIsStoredOnCloseAndReopensAtItsPlace) {
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Emma"));
     EXPECT_TRUE(w->BookField->text().startsWith(QStringLiteral("EDITED Line")));
     EXPECT_EQ(w->BookField->selStart(), 1241);
-    EXPECT_EQ(w->BookField->scrollPosition(), 43);
+    // The caret's line 40, a quarter page below the top line.
+    EXPECT_EQ(w->BookField->scrollPosition(), 40 + Module1.ScrollDelta / 4);
     EXPECT_EQ(Module1.CurPos, 1241);
     EXPECT_EQ(Module1.LastCurPos, 1241);
-    EXPECT_EQ(Module1.LastBookSPos, 43);
+    EXPECT_EQ(Module1.LastBookSPos, w->BookField->scrollPosition());
     EXPECT_EQ(Module1.BookSPos, 1);
     EXPECT_EQ(w->BookMarkPlace->textColor(), QColor(Qt::black));
     for (QWidget* c : readingControls())
