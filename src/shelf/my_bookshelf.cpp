@@ -46,8 +46,12 @@ MyBookshelf::MyBookshelf(Window1* main) : QDialog(main), main_(main) {
     MyBookNames->setGeometry(20, 20, 268, 210);
     MyBookNames->setSelectionMode(QAbstractItemView::SingleSelection);
     MyBookNames->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // Styling the rows for their grid lines also takes over the selected
+    // row; without its own rule it is drawn pale with white text, unreadable.
     MyBookNames->setStyleSheet(
-        QStringLiteral("QListWidget::item { border-bottom: 1px solid palette(midlight); }"));
+        QStringLiteral("QListWidget::item { border-bottom: 1px solid palette(midlight); }"
+                       "QListWidget::item:selected { background: palette(highlight);"
+                       " color: palette(highlighted-text); }"));
     MyBookNames->setAccessibleName(QStringLiteral("Books on the shelf"));
 
     SelectBook = boldButton(QStringLiteral("Select Book"), this);

@@ -5,7 +5,10 @@
 #include "shelf/save_file.h"
 #include "shelf_helpers.h"
 
+#include <QApplication>
 #include <QFileInfo>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QListWidget>
@@ -401,4 +404,75 @@ TEST_F(ShelfWindowsTest, CancellingTheDeletionKeepsEverything) {
     EXPECT_FALSE(s->DeleteBook->isEnabled());
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Emma"));
     EXPECT_EQ(w->BookField->text(), QStringLiteral("Emma's text"));
+}
+
+// --- How the selected title looks ---
+
+// The selected row as drawn: its average colour, and how many of its pixels
+// stand out from that average as strongly as text does.
+struct RowLook {
+    QColor average;
+    int textPixels;
+};
+
+RowLook lookOfRow(QListWidget* list, int row) {
+    const QImage image = list->viewport()->grab().toImage();
+    const QRect r = list->visualItemRect(list->item(row)) & image.rect();
+    qint64 red = 0, green = 0, blue = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            red += c.red();
+            green += c.green();
+            blue += c.blue();
+        }
+    const qint64 n = std::max<qint64>(qint64{r.width()} * r.height(), 1);
+    const QColor average(int(red / n), int(green / n), int(blue / n));
+    int text = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (std::abs(qGray(c.rgb()) - qGray(average.rgb())) > 100) ++text;
+        }
+    return {average, text};
+}
+
+TEST_F(ShelfWindowsTest, TheSelectedTitleShowsInTheHighlightColours) {
+    putBook("Emma", "text");
+    putBook("Persuasion", "text");
+    openWindow();
+    w->show();
+    w->SelectBook->click();
+    MyBookshelf* s = MyBookshelf::current();
+    ASSERT_TRUE(s);
+    QListWidget* list = s->MyBookNames;
+    for (const char* how : {"keyboard", "mouse"}) {
+        SCOPED_TRACE(how);
+        list->clearSelection();
+        int row = 0;
+        if (QLatin1String(how) == QLatin1String("keyboard")) {
+            list->setFocus();
+            list->setCurrentRow(-1);
+            QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+            QApplication::sendEvent(list, &down);
+            row = list->currentRow();
+        } else {
+            row = 1;
+            const QPointF at = list->visualItemRect(list->item(row)).center();
+            QMouseEvent press(QEvent::MouseButtonPress, at, list->viewport()->mapToGlobal(at), Qt::LeftButton,
+                              Qt::LeftButton, Qt::NoModifier);
+            QMouseEvent release(QEvent::MouseButtonRelease, at, list->viewport()->mapToGlobal(at), Qt::LeftButton,
+                                Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(list->viewport(), &press);
+            QApplication::sendEvent(list->viewport(), &release);
+        }
+        ASSERT_GE(row, 0);
+        ASSERT_EQ(s->selectedRow(), row);
+        const RowLook look = lookOfRow(list, row);
+        const QColor highlight = list->palette().color(QPalette::Highlight);
+        EXPECT_LT(std::abs(look.average.red() - highlight.red()), 40) << look.average.name().toStdString();
+        EXPECT_LT(std::abs(look.average.green() - highlight.green()), 40) << look.average.name().toStdString();
+        EXPECT_LT(std::abs(look.average.blue() - highlight.blue()), 40) << look.average.name().toStdString();
+        EXPECT_GT(look.textPixels, 20) << "the title does not stand out from the selection";
+    }
 }
