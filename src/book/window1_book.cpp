@@ -6,6 +6,7 @@
 #include "platform/dialogs.h"
 #include "prefs/pref_module.h"
 #include "shelf/bookshelf_store.h"
+#include "shelf/loaded_book.h"
 
 #include <QClipboard>
 #include <QGroupBox>
@@ -37,6 +38,8 @@ void enableAll(std::initializer_list<QWidget*> widgets, bool enabled) {
 } // namespace
 
 void Window1::GetBook_Action() {
+    // A new book still without a title would be swept into the next one.
+    if (!shelf::mayGiveUpUntitledText(this)) return;
     const std::initializer_list<QWidget*> held{PlaceGroupBox, SearchGroupBox, PageGroupBox,
                                                BookMarkPlace, MySpeak,        Define};
     QList<bool> wasEnabled;

@@ -52,6 +52,7 @@ Button WidgetDialogs::ask(const MessageRequest& request) {
             if (request.defaultButton == b) box.setDefaultButton(static_cast<QPushButton*>(alternate));
         } else {
             QPushButton* added = box.addButton(toQt(b));
+            if (request.captions.contains(b)) added->setText(request.captions.value(b));
             if (request.defaultButton == b) box.setDefaultButton(added);
         }
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QMap>
 #include <QString>
 #include <memory>
 
@@ -21,6 +22,9 @@ struct MessageRequest {
     Button defaultButton = Button::OK;
     QString alternateCaption; // caption of Button::Alternate, when shown
     bool selectableText = false; // the text can be selected and copied
+    // Captions of standard buttons that say what they do here ("Stay"),
+    // in place of their usual ones.
+    QMap<Button, QString> captions;
 };
 
 // Every modal box of the program goes through this seam, so tests can answer

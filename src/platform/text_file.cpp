@@ -1,17 +1,117 @@
 #include "platform/text_file.h"
 
 #include <QFile>
-#include <QSaveFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
 #include <QStringDecoder>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace platform {
 
-std::optional<QString> readTextFile(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) return std::nullopt;
+namespace {
 
+QString systemReason(int error) {
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+bool fail(QString* error, const QString& reason) {
+    if (error) *error = reason;
+    return false;
+}
+
+QString sizeText(qint64 bytes) {
+    if (bytes >= 1024 * 1024) return QStringLiteral("%1 MB").arg(bytes / (1024 * 1024));
+    if (bytes >= 1024) return QStringLiteral("%1 KB").arg(bytes / 1024);
+    return QStringLiteral("%1 bytes").arg(bytes);
+}
+
+QString kindPredicate(mode_t mode) {
+    if (S_ISLNK(mode)) return QStringLiteral("is a link to another file");
+    if (S_ISDIR(mode)) return QStringLiteral("is a folder");
+    return QStringLiteral("is not an ordinary file");
+}
+
+QString kindReason(mode_t mode) {
+    return QStringLiteral("it ") + kindPredicate(mode);
+}
+
+// The path to work on: the path itself, or the file a link leads to when
+// links are followed.
+QString resolved(const QString& path, const FileRules& rules) {
+    if (!rules.followLinks || !QFileInfo(path).isSymLink()) return path;
+    const QString target = QFileInfo(path).canonicalFilePath();
+    return target.isEmpty() ? QFileInfo(path).symLinkTarget() : target;
+}
+
+class Fd {
+public:
+    explicit Fd(int fd) : fd_(fd) {}
+    ~Fd() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    int get() const { return fd_; }
+    // Closes now, so that a failure to close is seen.
+    int close() {
+        const int result = ::close(fd_);
+        fd_ = -1;
+        return result;
+    }
+
+private:
+    int fd_;
+};
+
+bool writeAll(int fd, const QByteArray& bytes) {
+    const char* p = bytes.constData();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, p, size_t(left));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        p += n;
+        left -= n;
+    }
+    return true;
+}
+
+// Opens a new temporary file in the folder of the file it is to replace.
+int openTemporary(const QString& folder, QString* name) {
+    static const char letters[] =
+        "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        QString random;
+        for (int i = 0; i < 6; ++i)
+            random += QChar::fromLatin1(
+                letters[QRandomGenerator::global()->bounded(int(sizeof letters) - 1)]);
+        *name = folder + u'/' + QString::fromLatin1(TempPrefix) + random +
+                QString::fromLatin1(TempSuffix);
+        const int fd = ::open(QFile::encodeName(*name).constData(),
+                              O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST) return fd;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+} // namespace
+
+bool isTempFileName(const QString& name) {
+    const QString prefix = QString::fromLatin1(TempPrefix);
+    const QString suffix = QString::fromLatin1(TempSuffix);
+    return name.size() == prefix.size() + 6 + suffix.size() && name.startsWith(prefix) &&
+           name.endsWith(suffix);
+}
+
+QString decodeText(const QByteArray& bytes) {
+    // The decoder drops one leading byte-order mark: the encoding's own.
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString text = utf8.decode(bytes);
     if (!utf8.hasError()) return text;
@@ -21,22 +121,103 @@ std::optional<QString> readTextFile(const QString& path) {
     return QString::fromLatin1(bytes);
 }
 
-bool writeTextFile(const QString& path, const QString& text, QString* error) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        if (error) *error = file.errorString();
-        return false;
+QByteArray encodeText(const QString& text) {
+    if (text.startsWith(QChar(0xFEFF))) return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
+    return text.toUtf8();
+}
+
+QString notARegularFile(const QString& path, const FileRules& rules) {
+    const QString target = resolved(path, rules);
+    struct stat st {};
+    if (::lstat(QFile::encodeName(target).constData(), &st) != 0) return {};
+    return S_ISREG(st.st_mode) ? QString() : kindPredicate(st.st_mode);
+}
+
+std::optional<QString> readTextFile(const QString& path, QString* error, const FileRules& rules) {
+    const QString target = resolved(path, rules);
+    // No link is followed and nothing waits on a pipe: what is opened is
+    // checked before a byte is read.
+    const int flags = O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW;
+    Fd fd(::open(QFile::encodeName(target).constData(), flags));
+    if (fd.get() < 0) {
+        const int e = errno;
+        if (e == ELOOP) {
+            fail(error, kindReason(S_IFLNK));
+        } else {
+            fail(error, systemReason(e));
+        }
+        return std::nullopt;
     }
-    const QByteArray bytes = text.toUtf8();
-    if (file.write(bytes) != bytes.size()) {
-        if (error) *error = file.errorString();
-        file.cancelWriting();
-        return false;
+    struct stat st {};
+    if (::fstat(fd.get(), &st) != 0) {
+        fail(error, systemReason(errno));
+        return std::nullopt;
     }
-    if (!file.commit()) {
-        if (error) *error = file.errorString();
-        return false;
+    if (!S_ISREG(st.st_mode)) {
+        fail(error, kindReason(st.st_mode));
+        return std::nullopt;
     }
+    const QString tooLarge = QStringLiteral("it is larger than %1").arg(sizeText(rules.maxBytes));
+    if (st.st_size > rules.maxBytes) {
+        fail(error, tooLarge);
+        return std::nullopt;
+    }
+    QByteArray bytes;
+    bytes.reserve(qsizetype(st.st_size));
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
+        if (n == 0) break;
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            fail(error, systemReason(errno));
+            return std::nullopt;
+        }
+        // The file may have grown since it was measured.
+        if (bytes.size() + n > rules.maxBytes) {
+            fail(error, tooLarge);
+            return std::nullopt;
+        }
+        bytes.append(buffer, n);
+    }
+    return decodeText(bytes);
+}
+
+bool writeTextFile(const QString& path, const QString& text, QString* error,
+                   const FileRules& rules) {
+    const QString target = resolved(path, rules);
+    const QByteArray targetName = QFile::encodeName(target);
+    struct stat old {};
+    bool hadOld = false;
+    if (::lstat(targetName.constData(), &old) == 0) {
+        if (!S_ISREG(old.st_mode)) return fail(error, kindReason(old.st_mode));
+        // A file the user made read-only stays as it is.
+        if (::access(targetName.constData(), W_OK) != 0) return fail(error, systemReason(errno));
+        hadOld = true;
+    } else if (errno != ENOENT) {
+        return fail(error, systemReason(errno));
+    }
+
+    const QString folder = QFileInfo(target).absolutePath();
+    QString tempName;
+    Fd fd(openTemporary(folder, &tempName));
+    if (fd.get() < 0) return fail(error, systemReason(errno));
+    const QByteArray tempPath = QFile::encodeName(tempName);
+    // Written unbuffered and checked at every step: a full disk may only
+    // show when the data reach it, and the old file must stay until then.
+    const auto abandon = [&](int e) {
+        ::unlink(tempPath.constData());
+        return fail(error, systemReason(e));
+    };
+    if (hadOld) (void)::fchmod(fd.get(), old.st_mode & 07777);
+    if (!writeAll(fd.get(), encodeText(text))) return abandon(errno);
+    if (::fsync(fd.get()) != 0) return abandon(errno);
+    if (fd.close() != 0) return abandon(errno);
+    if (::rename(tempPath.constData(), targetName.constData()) != 0) return abandon(errno);
+
+    // The rename itself reaches the disk with the folder.
+    Fd dir(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dir.get() >= 0) (void)::fsync(dir.get());
     return true;
 }
 

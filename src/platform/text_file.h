@@ -1,19 +1,53 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <optional>
 
 namespace platform {
 
-// Reads a whole text file. UTF-8 is expected; a file that is not valid UTF-8
-// (put there by other means) is read as Windows-1252 so that no character is
-// lost or replaced. A leading byte-order mark is kept as part of the text only
-// when the file is not UTF-8. Returns nothing when the file cannot be read.
-std::optional<QString> readTextFile(const QString& path);
+// What a text file may be before it is read or replaced.
+struct FileRules {
+    // Larger files are refused rather than read into memory.
+    qint64 maxBytes = 64 * 1024 * 1024;
+    // Whether a symbolic link is followed. When it is not, a link is refused
+    // and left as it is, so nothing outside the folder is read or replaced.
+    bool followLinks = false;
+};
 
-// Replaces a file with the given text, encoded as UTF-8, through a temporary
-// file and a rename: a failed write leaves the previous file whole. On failure
+// The names of the temporary files writeTextFile makes beside the file it
+// replaces: the prefix, six letters or digits, the suffix. Short, so that any
+// name the file system can hold can also be replaced.
+inline constexpr const char* TempPrefix = ".parlavox-";
+inline constexpr const char* TempSuffix = ".tmp";
+bool isTempFileName(const QString& name);
+
+// The text of a file's bytes. UTF-8 is expected and its byte-order mark, when
+// there is one, is dropped; a file that is not valid UTF-8 (put there by
+// other means) is read as Windows-1252 so that no character is lost.
+QString decodeText(const QByteArray& bytes);
+// The bytes written for a text: UTF-8. A text that itself begins with U+FEFF
+// gets a byte-order mark in front, so that reading it back drops only the
+// mark and gives the same text.
+QByteArray encodeText(const QString& text);
+
+// Reads a whole text file that is a regular file within the rules. Returns
+// nothing when it cannot, and, when asked, a short reason a user can read
+// (the system's own, such as "Permission denied").
+std::optional<QString> readTextFile(const QString& path, QString* error = nullptr,
+                                    const FileRules& rules = {});
+
+// Replaces a file with the given text through a temporary file in the same
+// folder and a rename: a failed write, a full disk included, leaves the
+// previous file whole. A path that is not a regular file (a link, unless the
+// rules follow links, a folder, a pipe) is refused and left alone. On failure
 // returns false and, when asked, a short reason a user can read.
-bool writeTextFile(const QString& path, const QString& text, QString* error = nullptr);
+bool writeTextFile(const QString& path, const QString& text, QString* error = nullptr,
+                   const FileRules& rules = {});
+
+// Why an entry cannot be read or replaced as a regular file, as the end of
+// a sentence about it ("is a link to another file"): empty when it is one,
+// does not exist or cannot be looked at.
+QString notARegularFile(const QString& path, const FileRules& rules = {});
 
 } // namespace platform

@@ -6,8 +6,6 @@
 #include "platform/text_file.h"
 
 #include <QDir>
-#include <QFile>
-
 #include <algorithm>
 
 PrefModuleState prefModule;
@@ -46,9 +44,11 @@ int usableScreenHeight() { return platform::availableScreens().value(0).height()
 
 bool PrefModuleState::extractDirectives(const QString& file) {
     if (file.isEmpty()) return false;
-    QFile in(file);
-    if (!in.open(QIODevice::ReadOnly)) return false;
-    const QString content = QString::fromUtf8(in.readAll());
+    // A few directive lines: anything larger, or not a regular file (a pipe
+    // would hold the start-up forever), counts as no file.
+    const std::optional<QString> read = platform::readTextFile(file, nullptr, prefs::FileRules);
+    if (!read) return false;
+    const QString& content = *read;
     // The writer ends its lines with a line feed; a carriage return before it
     // (a file edited elsewhere) is not part of the value.
     const QStringList lines = content.split(u'\n');
@@ -103,5 +103,5 @@ void PrefModuleState::savePrefs(int textFontSize) {
     QDir().mkpath(platform::preferencesFolder());
     // Written through a temporary file and a rename, so a failed write keeps
     // the previous preferences.
-    platform::writeTextFile(prefs::preferencesFile(), content);
+    platform::writeTextFile(prefs::preferencesFile(), content, nullptr, prefs::FileRules);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/text_file.h"
+
 #include <QList>
 #include <QString>
 
@@ -39,6 +41,9 @@ void resetPrefModule();
 namespace prefs {
 
 inline constexpr const char* FileName = "parlavox2.txt";
+// The preferences file is small; a link to it (a user who keeps settings
+// elsewhere) is followed.
+inline constexpr platform::FileRules FileRules{64 * 1024, true};
 
 // The full path of the preferences file.
 QString preferencesFile();

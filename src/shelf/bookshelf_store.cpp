@@ -5,9 +5,13 @@
 #include "platform/text_file.h"
 #include "shelf/bookshelf_folder.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <QSet>
+#include <sys/stat.h>
 
 namespace shelf {
 
@@ -15,6 +19,8 @@ namespace {
 
 // Most Linux file systems take at most 255 bytes for one name.
 constexpr qsizetype MaxNameBytes = 255;
+
+const QString PointerSuffix = QStringLiteral("-Pointers.txt");
 
 bool isPlainName(const QString& name) {
     return !name.isEmpty() && name != u"." && name != u".." && !name.contains(u'/') &&
@@ -27,16 +33,63 @@ bool hasControlCharacter(const QString& s) {
     return false;
 }
 
+// The pointer file's own rules: a line of two numbers, never large.
+const platform::FileRules PointerRules{64 * 1024, false};
+
+// A file Qt's save file left behind when the program was stopped half-way
+// through a save: "Emma.txt.hJTJeo".
+bool isLeftoverSaveFile(const QString& name) {
+    static const QRegularExpression pattern(QStringLiteral("^.+\\.txt\\.[A-Za-z]{6}$"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    return pattern.match(name).hasMatch();
+}
+
+bool isRegularEntry(const QString& name) {
+    struct stat st {};
+    return ::lstat(QFile::encodeName(folder() + u'/' + name).constData(), &st) == 0 &&
+           S_ISREG(st.st_mode);
+}
+
+// Whether a file's text is a pointer line rather than a book's text.
+bool holdsPointerLine(const QString& name) {
+    const std::optional<QString> s =
+        platform::readTextFile(folder() + u'/' + name, nullptr, {64, false});
+    if (!s || s->trimmed().isEmpty()) return false;
+    for (QChar c : *s)
+        if (!c.isDigit() && !QStringView(u"\t\r\n +-.").contains(c)) return false;
+    return true;
+}
+
+bool entryExists(const QString& path) {
+    struct stat st {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
+}
+
 QStringList names(bool skipNonBooks) {
     QStringList rows;
     if (!QFileInfo(folder()).isDir()) return rows;
     const platform::FileList list(folder());
+    QSet<QString> lowerNames;
+    for (qsizetype i = 0; i < list.Count(); ++i)
+        lowerNames.insert(list.Name(i).toLower());
     rows.reserve(list.Count());
     for (qsizetype i = 0; i < list.Count(); ++i) {
         const QString name = list.Name(i);
-        if (skipNonBooks && (name.endsWith(u"-Pointers.txt", Qt::CaseInsensitive) ||
-                             name.compare(u".DS_Store", Qt::CaseInsensitive) == 0))
-            continue;
+        // A save in progress, or one that never finished: never a book.
+        if (platform::isTempFileName(name)) continue;
+        if (skipNonBooks) {
+            if (name.compare(u".DS_Store", Qt::CaseInsensitive) == 0) continue;
+            if (isLeftoverSaveFile(name) && isRegularEntry(name)) continue;
+            // A book may have a title ending in "-Pointers" from before such
+            // titles were refused: its file is listed unless it is the
+            // pointer file of another book.
+            if (name.endsWith(PointerSuffix, Qt::CaseInsensitive)) {
+                const QString owner = name.left(name.size() - PointerSuffix.size()) + QStringLiteral(".txt");
+                if (lowerNames.contains(owner.toLower()) || !isRegularEntry(name) ||
+                    holdsPointerLine(name))
+                    continue;
+            }
+        }
         rows.append(name.left(std::max<qsizetype>(0, name.size() - 4)));
     }
     rows.sort(Qt::CaseInsensitive);
@@ -73,6 +126,32 @@ QString titleProblem(const QString& title) {
     return {};
 }
 
+namespace {
+
+QStringView withoutTrailingSpace(QStringView s) {
+    while (!s.isEmpty() && s.back().isSpace())
+        s.chop(1);
+    return s;
+}
+
+} // namespace
+
+QString titleClash(const QString& title, const QStringList& names) {
+    const QStringView t = withoutTrailingSpace(title);
+    const QString pointerName = t.toString() + QStringLiteral("-Pointers");
+    for (const QString& name : names) {
+        const QStringView n = withoutTrailingSpace(name);
+        if (n.compare(t, Qt::CaseInsensitive) == 0 ||
+            n.compare(pointerName, Qt::CaseInsensitive) == 0)
+            return QStringLiteral("Sorry, that title has already been used!  Please select another!");
+    }
+    // Such a book file would be taken for the pointer file of a book named
+    // by the rest of the title, and overwritten when that book is stored.
+    if (t.endsWith(u"-Pointers", Qt::CaseInsensitive))
+        return QStringLiteral("A title cannot end in \"-Pointers\".  Please select another!");
+    return {};
+}
+
 QString pointerLine(int a, int b) {
     return QStringLiteral("%1\t%2\n").arg(a).arg(b);
 }
@@ -88,7 +167,21 @@ bool storeBook(const QString& title, const QString& text, int a, int b, QString*
         if (error) *error = QStringLiteral("the folder \"%1\" cannot be made").arg(folder());
         return false;
     }
+    // Both files are looked at before either is written, so that a pointer
+    // file that cannot be replaced does not leave a book file stored alone.
+    for (const QString& path : {bookPath, pointerPath}) {
+        if (QFile::encodeName(QFileInfo(path).fileName()).size() > MaxNameBytes) continue;
+        if (const QString why = platform::notARegularFile(path); !why.isEmpty()) {
+            if (error)
+                *error = QStringLiteral("\"%1\" %2").arg(QFileInfo(path).fileName(), why);
+            return false;
+        }
+    }
     if (!platform::writeTextFile(bookPath, text, error)) return false;
+    // A book put on the shelf by other means may have a name that leaves no
+    // room for its pointer file: its text is kept all the same, and it opens
+    // at the position its text carries.
+    if (QFile::encodeName(pointerFileName(title)).size() > MaxNameBytes) return true;
     return platform::writeTextFile(pointerPath, pointerLine(a, b), error);
 }
 
@@ -104,38 +197,53 @@ int readingPositionIn(QStringView s) {
 
 int readReadingPosition(const QString& bookFile, const QString& pointerFile) {
     const QString pointerPath = pathInShelf(pointerFile);
-    const bool pointerExists = !pointerPath.isEmpty() && QFileInfo::exists(pointerPath);
-    const std::optional<QString> s =
-        platform::readTextFile(pointerExists ? pointerPath : pathInShelf(bookFile));
+    std::optional<QString> s;
+    if (!pointerPath.isEmpty() && entryExists(pointerPath))
+        s = platform::readTextFile(pointerPath, nullptr, PointerRules);
+    else if (const QString bookPath = pathInShelf(bookFile); !bookPath.isEmpty())
+        s = platform::readTextFile(bookPath);
     return s ? readingPositionIn(*s) : 0;
 }
 
 bool bookFileExists(const QString& bookFile) {
     const QString path = pathInShelf(bookFile);
-    return !path.isEmpty() && QFileInfo(path).isFile();
+    return !path.isEmpty() && entryExists(path) && platform::notARegularFile(path).isEmpty();
 }
 
-std::optional<QString> readBookText(const QString& bookFile) {
+std::optional<QString> readBookText(const QString& bookFile, QString* error) {
     const QString path = pathInShelf(bookFile);
     if (path.isEmpty()) return std::nullopt;
-    return platform::readTextFile(path);
+    return platform::readTextFile(path, error);
 }
 
-std::optional<StoredBook> loadBook(const QString& bookFile, const QString& pointerFile) {
-    if (!bookFileExists(bookFile)) return std::nullopt;
-    std::optional<QString> text = readBookText(bookFile);
-    if (!text) return std::nullopt;
+std::optional<StoredBook> loadBook(const QString& bookFile, const QString& pointerFile,
+                                   QString* error) {
+    if (error) error->clear();
+    const QString bookPath = pathInShelf(bookFile);
+    if (bookPath.isEmpty() || !entryExists(bookPath)) return std::nullopt;
+    std::optional<QString> text = readBookText(bookFile, error);
+    if (!text) {
+        // A folder is no book, like a missing file.
+        if (error && QFileInfo(bookPath).isDir() && !QFileInfo(bookPath).isSymLink()) error->clear();
+        return std::nullopt;
+    }
     StoredBook book;
     const QString pointerPath = pathInShelf(pointerFile);
-    if (!pointerPath.isEmpty() && QFileInfo::exists(pointerPath)) {
-        const std::optional<QString> pointer = platform::readTextFile(pointerPath);
-        book.position = pointer ? readingPositionIn(*pointer) : 0;
-    } else {
-        book.position = readingPositionIn(*text);
-    }
+    // A pointer file that cannot be read (a link, a pipe, a huge file) counts
+    // as a missing one: the position then comes from the book text.
+    std::optional<QString> pointer;
+    if (!pointerPath.isEmpty() && entryExists(pointerPath))
+        pointer = platform::readTextFile(pointerPath, nullptr, PointerRules);
+    book.position = readingPositionIn(pointer ? *pointer : *text);
     book.position = std::clamp<int>(book.position, 0, int(text->size()));
     book.text = std::move(*text);
     return book;
+}
+
+QString openFailedText(const QString& title, const QString& reason) {
+    if (reason.isEmpty())
+        return QStringLiteral("\"%1\" is not a book and cannot be opened.").arg(title);
+    return QStringLiteral("The book \"%1\" could not be opened: %2").arg(title, reason);
 }
 
 QStringList listTitles() {
@@ -149,7 +257,27 @@ QStringList listAllNames() {
 void deleteBook(const QString& title) {
     for (const QString& name : {bookFileName(title), pointerFileName(title)}) {
         const QString path = pathInShelf(name);
-        if (!path.isEmpty() && QFileInfo(path).isFile()) QFile::remove(path);
+        // A link is removed as the entry it is; what it leads to stays.
+        const QFileInfo entry(path);
+        if (!path.isEmpty() && (entry.isSymLink() || entry.isFile())) QFile::remove(path);
+    }
+}
+
+void removeLeftovers(std::chrono::seconds age) {
+    if (!QFileInfo(folder()).isDir()) return;
+    const QDateTime before = QDateTime::currentDateTimeUtc().addSecs(-age.count());
+    const platform::FileList list(folder());
+    for (qsizetype i = 0; i < list.Count(); ++i) {
+        const QString name = list.Name(i);
+        // Qt's random letters mix both cases; a name a user gave a copy,
+        // such as "Emma.txt.backup", rarely does, and is left alone.
+        const QString tail = name.right(6);
+        const bool leftover = platform::isTempFileName(name) ||
+                              (isLeftoverSaveFile(name) && tail != tail.toLower() &&
+                               tail != tail.toUpper());
+        if (!leftover || !isRegularEntry(name)) continue;
+        const QString path = folder() + u'/' + name;
+        if (QFileInfo(path).lastModified().toUTC() < before) QFile::remove(path);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <chrono>
 #include <optional>
 
 // The bookshelf: a flat folder of books, each a book file (title + ".txt")
@@ -22,12 +23,18 @@ QString pathInShelf(const QString& fileName);
 // can. Empty titles are the caller's own message.
 QString titleProblem(const QString& title);
 
+// Why a title would share a file with a book on the shelf, given the names
+// of the shelf's entries less their last four characters, or an empty string
+// when it would not. Letter case and trailing spaces make no difference.
+QString titleClash(const QString& title, const QStringList& names);
+
 // The pointer line for a line number and an offset: "a<TAB>b\n".
 QString pointerLine(int a, int b);
 
 // Stores a book: the book file first, then the pointer file, each replaced
-// whole. Makes the folder again when it is missing. On failure returns false
-// and, when asked, a reason the user can read.
+// whole. Makes the folder again when it is missing. Writes nothing when
+// either entry is not a regular file (a link, a folder, a pipe). On failure
+// returns false and, when asked, a reason the user can read.
 bool storeBook(const QString& title, const QString& text, int a, int b, QString* error = nullptr);
 
 // The message telling the user that a book could not be stored, and why.
@@ -45,8 +52,9 @@ int readReadingPosition(const QString& bookFile, const QString& pointerFile);
 // Whether a book file of that name is on the shelf (a file, not a folder).
 bool bookFileExists(const QString& bookFile);
 
-// The whole text of a book file; nothing when it cannot be read.
-std::optional<QString> readBookText(const QString& bookFile);
+// The whole text of a book file; nothing when it cannot be read, with the
+// reason when asked.
+std::optional<QString> readBookText(const QString& bookFile, QString* error = nullptr);
 
 // A book read back from the shelf: its whole text and its reading position,
 // which is kept within the text.
@@ -56,17 +64,30 @@ struct StoredBook {
 };
 // Reads a book file and the reading position kept for it (from the pointer
 // file when there is one, otherwise from the book text itself). Nothing when
-// the book file is missing, is not a file, or cannot be read.
-std::optional<StoredBook> loadBook(const QString& bookFile, const QString& pointerFile);
+// the book file is missing, is not a regular file, or cannot be read; the
+// reason is then given when asked (empty when the file is missing). A
+// pointer file that cannot be read counts as a missing one.
+std::optional<StoredBook> loadBook(const QString& bookFile, const QString& pointerFile,
+                                   QString* error = nullptr);
+
+// The message telling the user that a book could not be opened, and why;
+// with no reason, that the entry is not a book.
+QString openFailedText(const QString& title, const QString& reason);
 
 // Titles for the bookshelf window: every entry less its last 4 characters,
-// pointer files and ".DS_Store" skipped, sorted.
+// sorted; pointer files, ".DS_Store" and the temporary files of saves
+// skipped. A "-Pointers.txt" file that belongs to no book and holds a text
+// is a book of its own and is listed.
 QStringList listTitles();
 // Names for the duplicate-title test: every entry less its last 4
-// characters, none skipped, sorted.
+// characters, sorted; only the temporary files of saves in progress skipped.
 QStringList listAllNames();
 
 // Deletes a book's two files, each when it exists.
 void deleteBook(const QString& title);
+
+// Removes the temporary files that saves stopped half-way left in the shelf
+// more than the given time ago.
+void removeLeftovers(std::chrono::seconds age = std::chrono::minutes(10));
 
 } // namespace shelf

@@ -6,6 +6,7 @@
 #include "platform/dialogs.h"
 #include "prefs/pref_module.h"
 #include "shelf/bookshelf_store.h"
+#include "shelf/loaded_book.h"
 
 #include <QCloseEvent>
 #include <QGroupBox>
@@ -120,15 +121,19 @@ void MyBookshelf::SelectBook_Action() {
     const int row = selectedRow();
     if (row < 0) return;
     const QString t = MyBookNames->item(row)->text();
+    QString reason;
     std::optional<shelf::StoredBook> book =
-        shelf::loadBook(shelf::bookFileName(t), shelf::pointerFileName(t));
+        shelf::loadBook(shelf::bookFileName(t), shelf::pointerFileName(t), &reason);
     if (!book) {
         // A folder or a file of another kind is listed too; loading nothing
         // under its title would store an empty book of that name on closing.
-        platform::msgBox(QStringLiteral("\"%1\" is not a book and cannot be opened.").arg(t));
+        platform::msgBox(shelf::openFailedText(t, reason));
         return;
     }
     Window1* w = main_;
+    // The main window stays usable while the shelf is open: what was typed
+    // there since is stored before another book takes its place.
+    if (!shelf::mayGiveUpUntitledText(w) || !shelf::storeLoadedBookOrTell(w)) return;
     Module1.CurPos = book->position;
     w->BookField->setText(book->text);
     w->BookMarkPlace->setTextColor(Qt::black);
@@ -155,11 +160,16 @@ void MyBookshelf::DeleteBook_Action() {
     const platform::Button answer =
         platform::okCancel(QStringLiteral("Is it really OK to delete %1?").arg(t),
                            platform::Icon::Caution, platform::Button::Cancel);
-    if (answer == platform::Button::OK) {
+    Window1* w = main_;
+    // The loaded book is unloaded whichever book goes: unless it is the one
+    // deleted, it is stored first, as opening another book would store it.
+    const bool keepsLoaded = answer == platform::Button::OK &&
+                             (!shelf::mayGiveUpUntitledText(w) ||
+                              (w->windowTitle() != t && !shelf::storeLoadedBookOrTell(w)));
+    if (answer == platform::Button::OK && !keepsLoaded) {
         shelf::deleteBook(t);
         delete MyBookNames->takeItem(row);
         SelectBook->setDefault(false);
-        Window1* w = main_;
         w->BookField->setText(QString());
         w->setWindowTitle(QString());
         for (QWidget* c : std::initializer_list<QWidget*>{w->MakeBook, w->MySpeak, w->Define})

@@ -6,6 +6,7 @@
 #include "platform/dialogs.h"
 #include "prefs/pref_module.h"
 #include "shelf/bookshelf_store.h"
+#include "shelf/loaded_book.h"
 
 #include <QCloseEvent>
 #include <QGroupBox>
@@ -98,7 +99,8 @@ void SaveFile::MyBookTitle_TextChange() {
 
 void SaveFile::SaveBook_Action() {
     const QString t = MyBookTitle->text();
-    if (t.isEmpty()) {
+    // A title of spaces alone would name a book no one can tell apart.
+    if (t.trimmed().isEmpty()) {
         platform::msgBox(QStringLiteral("You have not entered a title.  Try again!"));
         MyBookTitle->setFocus();
         return;
@@ -110,13 +112,15 @@ void SaveFile::SaveBook_Action() {
         MyBookTitle->setFocus();
         return;
     }
-    for (int i = 0; i < MyBookNames->count(); ++i) {
-        if (MyBookNames->item(i)->text().compare(t, Qt::CaseInsensitive) == 0) {
-            platform::msgBox(
-                QStringLiteral("Sorry, that title has already been used!  Please select another!"));
-            MyBookTitle->clear();
-            return;
-        }
+    // Two books must never share a file: a title is refused when its book
+    // or pointer file is, or could become, a file of another book.
+    QStringList names;
+    for (int i = 0; i < MyBookNames->count(); ++i)
+        names.append(MyBookNames->item(i)->text());
+    if (const QString clash = shelf::titleClash(t, names); !clash.isEmpty()) {
+        platform::msgBox(clash);
+        MyBookTitle->clear();
+        return;
     }
     Module1.BookSPos = 0;
     Module1.LastBookSPos = 0;
@@ -140,6 +144,16 @@ void SaveFile::reject() {
 }
 
 void SaveFile::closeEvent(QCloseEvent* event) {
+    // Once this window is gone the new book can no longer be named: it is
+    // not given up without a question.
+    if (shelf::hasUntitledText(main_)) {
+        if (shelf::askAboutUntitledText() != shelf::UntitledAnswer::Discard) {
+            event->ignore();
+            MyBookTitle->setFocus();
+            return;
+        }
+        main_->BookField->setText(QString());
+    }
     Event_Close();
     event->accept();
 }

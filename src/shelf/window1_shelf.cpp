@@ -3,6 +3,7 @@
 #include "platform/dialogs.h"
 #include "prefs/pref_module.h"
 #include "shelf/bookshelf_store.h"
+#include "shelf/loaded_book.h"
 #include "shelf/my_bookshelf.h"
 #include "shelf/save_file.h"
 
@@ -10,17 +11,58 @@
 #include <QGroupBox>
 #include <QPushButton>
 
-namespace {
+namespace shelf {
 
-// Stores the loaded book under the window title t with the reading position
-// at the insertion point, and makes it the book to reopen at start-up.
 bool storeLoadedBook(Window1* w, QString* reason) {
     const QString t = w->windowTitle();
+    if (t.isEmpty()) return true;
     prefModule.CurrentBook = shelf::bookFileName(t);
     Module1.CurPos = w->BookField->selStart();
     const int line = w->BookField->lineNumberOf(Module1.CurPos);
     return shelf::storeBook(t, w->BookField->text(), line + 2, Module1.CurPos, reason);
 }
+
+bool storeLoadedBookOrTell(Window1* w) {
+    QString reason;
+    if (storeLoadedBook(w, &reason)) return true;
+    platform::msgBox(shelf::storeFailedText(w->windowTitle(), reason));
+    return false;
+}
+
+bool hasUntitledText(const Window1* w) {
+    return w->windowTitle().isEmpty() && !w->BookField->text().trimmed().isEmpty();
+}
+
+UntitledAnswer askAboutUntitledText() {
+    platform::MessageRequest ask;
+    ask.text = QStringLiteral("The new book has no title yet and is not on the bookshelf.  Do "
+                              "you want to save it first?");
+    ask.icon = platform::Icon::Caution;
+    ask.buttons = {platform::Button::Yes, platform::Button::No, platform::Button::Cancel};
+    ask.captions = {{platform::Button::Yes, QStringLiteral("Save")},
+                    {platform::Button::No, QStringLiteral("Discard")}};
+    ask.defaultButton = platform::Button::Cancel;
+    switch (platform::dialogs().ask(ask)) {
+    case platform::Button::Yes: return UntitledAnswer::Save;
+    case platform::Button::No: return UntitledAnswer::Discard;
+    default: return UntitledAnswer::Cancel;
+    }
+}
+
+bool mayGiveUpUntitledText(Window1* w) {
+    if (!hasUntitledText(w)) return true;
+    switch (askAboutUntitledText()) {
+    case UntitledAnswer::Save: w->SaveBook_Action(); return false;
+    case UntitledAnswer::Cancel: return false;
+    case UntitledAnswer::Discard: break;
+    }
+    w->BookField->setText(QString());
+    return true;
+}
+
+} // namespace shelf
+
+namespace {
 
 // The current book of the preferences less its last four characters (".txt").
 QString titleOfCurrentBook() {
@@ -36,17 +78,14 @@ void Window1::SelectBook_Action() {
         wasEnabled.append(g->isEnabled());
         g->setEnabled(false);
     }
-    if (!windowTitle().isEmpty()) {
-        QString reason;
-        if (!storeLoadedBook(this, &reason)) {
-            // Opening another book now would drop the unsaved text: the book
-            // stays loaded as it was, and the user knows why.
-            platform::msgBox(shelf::storeFailedText(windowTitle(), reason));
-            for (qsizetype i = 0; i < groups.size(); ++i)
-                groups[i]->setEnabled(wasEnabled[i]);
-            return;
-        }
+    // Opening another book now would drop the unsaved text: the book stays
+    // loaded as it was, and the user knows why.
+    if (!shelf::mayGiveUpUntitledText(this) || !shelf::storeLoadedBookOrTell(this)) {
+        for (qsizetype i = 0; i < groups.size(); ++i)
+            groups[i]->setEnabled(wasEnabled[i]);
+        return;
     }
+    shelf::removeLeftovers();
     MyBookshelf* shelfWindow = MyBookshelf::showFor(this);
     shelfWindow->fillList();
 }
@@ -56,10 +95,16 @@ void Window1::SaveBook_Action() {
 }
 
 void Window1::restoreCurrentBook() {
+    shelf::removeLeftovers();
     std::optional<shelf::StoredBook> book;
+    QString reason;
     if (!prefModule.CurrentBook.isEmpty())
-        book =
-            shelf::loadBook(prefModule.CurrentBook, shelf::pointerFileName(titleOfCurrentBook()));
+        book = shelf::loadBook(prefModule.CurrentBook,
+                               shelf::pointerFileName(titleOfCurrentBook()), &reason);
+    // A book that is there but cannot be opened is told, not silently
+    // skipped: it stays the book to reopen, untouched.
+    if (!book && !reason.isEmpty())
+        platform::msgBox(shelf::openFailedText(titleOfCurrentBook(), reason));
     if (book) Module1.CurPos = book->position;
     if (Module1.BookSPos < 1) Module1.BookSPos = 1;
     BookField->setTextSize(prefModule.TextFontSize);
@@ -87,9 +132,10 @@ void Window1::restoreCurrentBook() {
 }
 
 bool Window1::Event_Close() {
+    if (!shelf::mayGiveUpUntitledText(this)) return false;
     if (!windowTitle().isEmpty()) {
         QString reason;
-        if (!storeLoadedBook(this, &reason)) {
+        if (!shelf::storeLoadedBook(this, &reason)) {
             platform::MessageRequest ask;
             ask.text = shelf::storeFailedText(windowTitle(), reason);
             ask.secondaryText =
@@ -97,6 +143,7 @@ bool Window1::Event_Close() {
             ask.icon = platform::Icon::Caution;
             ask.buttons = {platform::Button::Alternate, platform::Button::Cancel};
             ask.alternateCaption = QStringLiteral("Quit Anyway");
+            ask.captions = {{platform::Button::Cancel, QStringLiteral("Stay")}};
             ask.defaultButton = platform::Button::Cancel;
             if (platform::dialogs().ask(ask) != platform::Button::Alternate) return false;
         }

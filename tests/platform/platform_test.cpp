@@ -1,10 +1,12 @@
 #include "platform/file_list.h"
 #include "platform/numbers.h"
 #include "platform/text_file.h"
+#include "support/hostile_files.h"
 #include "support/test_support.h"
 
 #include <QDir>
 #include <QFile>
+#include <sys/stat.h>
 
 namespace {
 
@@ -52,6 +54,156 @@ TEST_F(TextFileTest, AFailedWriteLeavesTheOldFileWhole) {
     EXPECT_EQ(testsupport::readFile(path), "the old text");
     EXPECT_TRUE(platform::writeTextFile(path, QStringLiteral("the new text")));
     EXPECT_EQ(testsupport::readFile(path), "the new text");
+}
+
+QByteArray bytesOf(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(unreadable)");
+}
+
+QStringList entriesOf(const QString& folder) {
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                      QDir::NoDotAndDotDot,
+                                  QDir::Name);
+}
+
+// A full disk used to show only when the buffer was flushed inside the
+// commit, and that failure went unreported: small files came out empty.
+TEST_F(TextFileTest, AFullDiskNeverEmptiesOrCutsTheOldFile) {
+    const QString folder = home->path() + "/shelf";
+    QDir().mkpath(folder);
+    const QString path = folder + "/book.txt";
+    const struct {
+        rlim_t limit;
+        qsizetype size;
+    } cases[] = {{0, 1}, {0, 5}, {0, 16 * 1024}, {4096, 10000}, {4096, 100000}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "limit " << c.limit << ", " << c.size << " bytes");
+        testsupport::writeFile(path, "the old text");
+        QString error;
+        bool written = true;
+        {
+            testsupport::FileSizeLimit full(c.limit);
+            written = platform::writeTextFile(path, QString(c.size, u'n'), &error);
+        }
+        EXPECT_FALSE(written);
+        EXPECT_EQ(error, "File too large");
+        EXPECT_EQ(bytesOf(path), "the old text");
+        EXPECT_EQ(entriesOf(folder), QStringList{"book.txt"}); // no temporary file left
+    }
+    // The same file, written when there is room again.
+    ASSERT_TRUE(platform::writeTextFile(path, QString(100000, u'n')));
+    EXPECT_EQ(bytesOf(path), QByteArray(100000, 'n'));
+}
+
+// Links, pipes, folders and devices are neither read nor replaced: a link
+// would lead the program's writes out of the folder, a pipe would hang it,
+// and /dev/zero would fill the memory.
+TEST_F(TextFileTest, OnlyRegularFilesAreReadOrReplaced) {
+    const QString folder = home->path() + "/shelf";
+    QDir().mkpath(folder);
+    const QString outside = home->path() + "/thesis.txt";
+    testsupport::writeFile(outside, "my thesis");
+    ASSERT_TRUE(QFile::link(outside, folder + "/link.txt"));
+    ASSERT_TRUE(QFile::link("/dev/zero", folder + "/zero.txt"));
+    ASSERT_EQ(mkfifo(QFile::encodeName(folder + "/pipe.txt").constData(), 0644), 0);
+    QDir().mkpath(folder + "/folder.txt");
+    const struct {
+        const char* name;
+        const char* reason;
+    } cases[] = {{"link.txt", "it is a link to another file"},
+                 {"zero.txt", "it is a link to another file"},
+                 {"pipe.txt", "it is not an ordinary file"},
+                 {"folder.txt", "it is a folder"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = folder + "/" + c.name;
+        QString error;
+        EXPECT_FALSE(platform::readTextFile(path, &error));
+        EXPECT_EQ(error, c.reason);
+        error.clear();
+        EXPECT_FALSE(platform::writeTextFile(path, "replaced", &error));
+        EXPECT_EQ(error, c.reason);
+        EXPECT_EQ(platform::notARegularFile(path), QString(c.reason).mid(3));
+    }
+    EXPECT_EQ(bytesOf(outside), "my thesis");
+    EXPECT_TRUE(QFileInfo(folder + "/link.txt").isSymLink());
+    EXPECT_EQ(entriesOf(folder),
+              (QStringList{"folder.txt", "link.txt", "pipe.txt", "zero.txt"}));
+    EXPECT_TRUE(platform::notARegularFile(folder + "/missing.txt").isEmpty());
+}
+
+TEST_F(TextFileTest, ReadingTellsWhyAndKeepsToTheSizeLimit) {
+    const QString folder = home->path() + "/shelf";
+    QDir().mkpath(folder);
+    const QString path = folder + "/book.txt";
+    testsupport::writeFile(path, "0123456789");
+    QString error;
+    EXPECT_EQ(platform::readTextFile(path, &error, {10, false}), "0123456789");
+    EXPECT_FALSE(platform::readTextFile(path, &error, {9, false}));
+    EXPECT_EQ(error, "it is larger than 9 bytes");
+
+    EXPECT_FALSE(platform::readTextFile(folder + "/missing.txt", &error));
+    EXPECT_EQ(error, "No such file or directory");
+
+    // Root reads anything; the check runs as an ordinary user.
+    for (const QString& p : {home->path(), folder})
+        QFile::setPermissions(p, QFile::permissions(p) | QFile::ExeOther | QFile::ReadOther);
+    QFile::setPermissions(path, {});
+    {
+        testsupport::AsOrdinaryUser user;
+        EXPECT_FALSE(platform::readTextFile(path, &error));
+        EXPECT_EQ(error, "Permission denied");
+        EXPECT_FALSE(platform::writeTextFile(path, "replaced", &error));
+        EXPECT_EQ(error, "Permission denied");
+    }
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    EXPECT_EQ(bytesOf(path), "0123456789");
+    EXPECT_EQ(entriesOf(folder), QStringList{"book.txt"});
+}
+
+TEST_F(TextFileTest, ReplacingKeepsTheFilesPermissions) {
+    const QString path = home->path() + "/book.txt";
+    testsupport::writeFile(path, "old");
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
+    ASSERT_TRUE(platform::writeTextFile(path, "new"));
+    struct stat st {};
+    ASSERT_EQ(stat(QFile::encodeName(path).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+    EXPECT_EQ(bytesOf(path), "new");
+}
+
+// Only the encoding's byte-order mark may go: a text that itself begins with
+// U+FEFF keeps it through any number of reads and writes.
+TEST_F(TextFileTest, TextSurvivesRoundTripsWithByteOrderMarks) {
+    const QString path = home->path() + "/book.txt";
+    const QByteArray mark("\xEF\xBB\xBF");
+    const struct {
+        QByteArray stored;
+        QString text;
+        QByteArray written;
+    } cases[] = {
+        {"plain", "plain", "plain"},
+        {mark + "marked", "marked", "marked"},
+        {mark + mark + "twice", QChar(0xFEFF) + QStringLiteral("twice"), mark + mark + "twice"},
+        {mark + mark + mark + "x", QString(2, QChar(0xFEFF)) + "x", mark + mark + mark + "x"},
+        {mark, "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored.toStdString());
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(c.stored);
+        f.close();
+        for (int round = 0; round < 3; ++round) {
+            const std::optional<QString> text = platform::readTextFile(path);
+            ASSERT_TRUE(text);
+            EXPECT_EQ(*text, c.text);
+            ASSERT_TRUE(platform::writeTextFile(path, *text));
+            EXPECT_EQ(bytesOf(path), c.written);
+        }
+        EXPECT_EQ(platform::decodeText(platform::encodeText(c.text)), c.text);
+    }
 }
 
 TEST_F(TextFileTest, FileListNamesEveryEntry) {

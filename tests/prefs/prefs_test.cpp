@@ -1,8 +1,12 @@
 #include "prefs/pref_module.h"
+#include "support/hostile_files.h"
 #include "support/test_support.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <functional>
+#include <sys/stat.h>
 
 using testsupport::readFile;
 using testsupport::writeFile;
@@ -127,6 +131,69 @@ TEST_F(PrefsTest, SavingMakesAMissingPreferencesFolder) {
     prefModule.TextFontSize = 14;
     prefModule.savePrefs(14);
     EXPECT_TRUE(readFile(home->preferences()).contains("#TextFontSize 14\n"));
+}
+
+// A preferences file that is not a small regular file counts as none: the
+// start-up neither hangs on a pipe nor reads a device or a huge file.
+TEST_F(PrefsTest, APreferencesFileThatIsNoSmallFileCountsAsNone) {
+    const prefs::WindowSize size = prefs::defaultWindowSize(prefs::usableScreenHeight());
+    const Loaded defaults{50, 10, size.width, size.height, 18, ""};
+    const QString path = home->preferences();
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    const struct {
+        const char* what;
+        std::function<void()> make;
+    } cases[] = {
+        {"a pipe", [&] { mkfifo(QFile::encodeName(path).constData(), 0644); }},
+        {"a link to /dev/zero", [&] { QFile::link("/dev/zero", path); }},
+        {"a folder", [&] { QDir().mkpath(path); }},
+        {"larger than 64 KB",
+         [&] {
+             writeFile(path, "#TextFontSize 12\n'" + QString(70 * 1024, u'x') + "\n");
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(path);
+        QDir().rmdir(path);
+        c.make();
+        resetPrefModule();
+        prefModule.loadPrefs();
+        EXPECT_EQ(loaded(), defaults);
+    }
+}
+
+// A settings file kept elsewhere and linked in is still read and written,
+// and stays a link.
+TEST_F(PrefsTest, ALinkedPreferencesFileIsFollowed) {
+    const QString elsewhere = home->path() + "/dotfiles/parlavox2.txt";
+    writeFile(elsewhere, "#Window1Position 1,2,870,700\n#TextFontSize 14\n#CurrentBook A.txt\n");
+    QDir().mkpath(QFileInfo(home->preferences()).absolutePath());
+    ASSERT_TRUE(QFile::link(elsewhere, home->preferences()));
+    prefModule.loadPrefs();
+    EXPECT_EQ(loaded(), (Loaded{1, 2, 870, 700, 14, "A.txt"}));
+    prefModule.CurrentBook = "B.txt";
+    prefModule.savePrefs(16);
+    EXPECT_TRUE(QFileInfo(home->preferences()).isSymLink());
+    EXPECT_EQ(readFile(elsewhere),
+              "#Window1Position 1,2,870,700\n#TextFontSize 16\n#CurrentBook B.txt\n");
+}
+
+// The preferences were cut short by a full disk once: they are replaced
+// whole or not at all.
+TEST_F(PrefsTest, AFullDiskKeepsThePreviousPreferences) {
+    const QString before = "#Window1Position 50,10,870,700\n#TextFontSize 14\n#CurrentBook Emma.txt\n";
+    writeFile(home->preferences(), before);
+    prefModule.loadPrefs();
+    prefModule.CurrentBook = "Persuasion.txt";
+    {
+        testsupport::FileSizeLimit full(0);
+        prefModule.savePrefs(18);
+    }
+    EXPECT_EQ(readFile(home->preferences()), before);
+    EXPECT_EQ(QDir(QFileInfo(home->preferences()).absolutePath())
+                  .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{QFileInfo(home->preferences()).fileName()});
 }
 
 } // namespace

@@ -4,12 +4,15 @@
 #include "main_window/window1.h"
 #include "prefs/pref_module.h"
 #include "shelf/my_bookshelf.h"
+#include "shelf/save_file.h"
 #include "shelf_helpers.h"
 
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QListWidget>
 #include <QPushButton>
 #include <gmock/gmock.h>
+#include <sys/stat.h>
 
 using namespace testsupport;
 using namespace shelftest;
@@ -87,10 +90,116 @@ TEST_F(SessionTest, ClosingAtTheVeryStartWritesLineTwoAndOffsetZero) {
 TEST_F(SessionTest, ClosingWithoutABookStoresNoBookAndKeepsTheCurrentBook) {
     writePrefs(QStringLiteral("Other.txt"));
     openWindow();
-    w->BookField->setText(QStringLiteral("pasted text without a title"));
     ASSERT_TRUE(w->Event_Close());
+    EXPECT_TRUE(dialogs->shown.isEmpty());
     EXPECT_TRUE(entries(home->bookshelf()).isEmpty());
     EXPECT_TRUE(readFile(home->preferences()).endsWith(QStringLiteral("#CurrentBook Other.txt\n")));
+}
+
+// A new book not yet named is not closed away without a question: Save
+// opens the save window and keeps the program, Cancel keeps it as it is,
+// Discard quits.
+TEST_F(SessionTest, ClosingWithANewBookWithoutTitleAsksFirst) {
+    writePrefs(QStringLiteral("Other.txt"));
+    openWindow();
+    w->show();
+    const QString pasted = QStringLiteral("pasted text without a title");
+    w->BookField->setText(pasted);
+    const QString prefsBefore = readFile(home->preferences());
+
+    dialogs->answers = {platform::Button::Cancel};
+    EXPECT_FALSE(w->close());
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_FALSE(SaveFile::current());
+
+    dialogs->answers = {platform::Button::Yes};
+    EXPECT_FALSE(w->close());
+    EXPECT_TRUE(w->isVisible());
+    ASSERT_TRUE(SaveFile::current());
+    EXPECT_EQ(w->BookField->text(), pasted);
+    EXPECT_EQ(readFile(home->preferences()), prefsBefore);
+    EXPECT_TRUE(entries(home->bookshelf()).isEmpty());
+
+    dialogs->answers = {platform::Button::No};
+    EXPECT_TRUE(w->close());
+    ASSERT_EQ(dialogs->shown.size(), 3);
+    for (const platform::MessageRequest& box : dialogs->shown)
+        EXPECT_EQ(box.text, QStringLiteral("The new book has no title yet and is not on the "
+                                           "bookshelf.  Do you want to save it first?"));
+    EXPECT_TRUE(entries(home->bookshelf()).isEmpty());
+    EXPECT_TRUE(readFile(home->preferences()).endsWith(QStringLiteral("#CurrentBook Other.txt\n")));
+}
+
+// Get Book would sweep a new book without a title into the next one.
+TEST_F(SessionTest, GetBookAsksBeforeANewBookWithoutTitleIsLost) {
+    openWindow();
+    const QString pasted = QStringLiteral("a new book, not yet named");
+    w->BookField->setText(pasted);
+    dialogs->answers = {platform::Button::Cancel};
+    w->GetBook->click();
+    EXPECT_EQ(w->BookField->text(), pasted);
+    EXPECT_FALSE(w->MakeBook->isEnabled());
+    EXPECT_EQ(dialogs->shown.size(), 1);
+
+    dialogs->answers = {platform::Button::Yes};
+    w->GetBook->click();
+    EXPECT_TRUE(SaveFile::current());
+    EXPECT_EQ(w->BookField->text(), pasted);
+    EXPECT_FALSE(w->MakeBook->isEnabled());
+
+    dialogs->answers = {platform::Button::No, platform::Button::Cancel};
+    w->GetBook->click();
+    ASSERT_EQ(dialogs->shown.size(), 4); // the question, then Get Book's own message
+    EXPECT_TRUE(dialogs->shown[3].text.startsWith(QStringLiteral("I will take you to a web site")));
+    EXPECT_TRUE(w->BookField->text().isEmpty());
+    EXPECT_TRUE(w->MakeBook->isEnabled());
+    EXPECT_TRUE(entries(home->bookshelf()).isEmpty());
+}
+
+TEST_F(SessionTest, ACurrentBookThatCannotBeReadIsToldAndKeptForNextTime) {
+    const QString outside = home->path() + QStringLiteral("/thesis.txt");
+    writeFile(outside, QStringLiteral("my thesis"));
+    QDir().mkpath(home->bookshelf());
+    QFile::link(outside, shelfPath("Thesis.txt"));
+    ASSERT_EQ(mkfifo(QFile::encodeName(shelfPath("Pipe.txt")).constData(), 0644), 0);
+    const struct {
+        const char* current;
+        const char* message;
+    } cases[] = {
+        {"Thesis.txt", "The book \"Thesis\" could not be opened: it is a link to another file"},
+        {"Pipe.txt", "The book \"Pipe\" could not be opened: it is not an ordinary file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.current);
+        writePrefs(QString::fromUtf8(c.current));
+        dialogs->shown.clear();
+        restart();
+        ASSERT_EQ(dialogs->shown.size(), 1);
+        EXPECT_EQ(dialogs->shown[0].text, QString::fromUtf8(c.message));
+        EXPECT_TRUE(w->windowTitle().isEmpty());
+        EXPECT_TRUE(w->BookField->text().isEmpty());
+        ASSERT_TRUE(w->Event_Close());
+        EXPECT_TRUE(readFile(home->preferences())
+                        .endsWith(QStringLiteral("#CurrentBook %1\n").arg(c.current)));
+    }
+    EXPECT_EQ(readFile(outside), QStringLiteral("my thesis"));
+    EXPECT_TRUE(QFileInfo(shelfPath("Thesis.txt")).isSymLink());
+}
+
+// Each open and close used to strip one more U+FEFF from such a book.
+TEST_F(SessionTest, ABookBeginningWithU_FEFFSurvivesOpeningAndClosing) {
+    const QByteArray mark("\xEF\xBB\xBF");
+    const QByteArray stored = mark + mark + "Chapter 1\n\nIt was a dark night.\n";
+    writeBytes(shelfPath("Night.txt"), stored);
+    writePrefs(QStringLiteral("Night.txt"));
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        restart();
+        ASSERT_EQ(w->windowTitle(), QStringLiteral("Night"));
+        EXPECT_EQ(w->BookField->text(), QChar(0xFEFF) + QStringLiteral("Chapter 1\n\nIt was a dark night.\n"));
+        ASSERT_TRUE(w->Event_Close());
+        EXPECT_EQ(readBytes(shelfPath("Night.txt")), stored);
+    }
 }
 
 TEST_F(SessionTest, ACurrentBookMissingFromTheShelfRestoresNothingSilently) {
@@ -163,6 +272,7 @@ TEST_F(SessionTest, AFailedSaveOnCloseLetsTheUserStayOrQuitAnyway) {
               QStringLiteral("Stay to keep the text on screen, or quit and lose the changes."));
     EXPECT_THAT(box.buttons, ElementsAre(platform::Button::Alternate, platform::Button::Cancel));
     EXPECT_EQ(box.alternateCaption, QStringLiteral("Quit Anyway"));
+    EXPECT_EQ(box.captions.value(platform::Button::Cancel), QStringLiteral("Stay"));
     EXPECT_EQ(box.defaultButton, platform::Button::Cancel);
     EXPECT_EQ(readFile(home->preferences()), prefsBefore);
     EXPECT_EQ(w->BookField->text(), shortLines(50));

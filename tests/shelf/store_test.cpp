@@ -1,12 +1,14 @@
 #include "shelf/bookshelf_folder.h"
 #include "shelf/bookshelf_store.h"
 #include "shelf_helpers.h"
+#include "support/hostile_files.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <csignal>
 #include <gmock/gmock.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 using namespace testsupport;
 using namespace shelftest;
@@ -211,4 +213,219 @@ TEST_F(StoreTest, TheOldBookSurvivesAFailedWrite) {
     EXPECT_THAT(entries(home->bookshelf()), ElementsAre("Emma-Pointers.txt", "Emma.txt"));
     EXPECT_EQ(shelf::storeFailedText(QStringLiteral("Emma"), QStringLiteral("File too large")),
               QStringLiteral("The book \"Emma\" could not be saved: File too large"));
+}
+
+// Every way a shelf can turn against a save: each ends with the old bytes
+// whole, nothing written outside the shelf, and the reason told.
+TEST_F(StoreTest, HostileShelfStatesNeverCostTheOldBytes) {
+    const QString outside = home->path() + QStringLiteral("/thesis.txt");
+    const auto link = [&](const char* name) { QFile::link(outside, shelfPath(name)); };
+    const auto fifo = [&](const char* name) {
+        mkfifo(QFile::encodeName(shelfPath(name)).constData(), 0644);
+    };
+    const struct Case {
+        const char* state;
+        std::function<void()> make;
+        rlim_t fileSizeLimit;
+        qsizetype textSize;
+        QString reason;
+    } cases[] = {
+        {"full disk, a few bytes", [] {}, 0, 5, "File too large"},
+        {"full disk, 16 KB", [] {}, 0, 16 * 1024, "File too large"},
+        {"full disk, 100 KB", [] {}, 4096, 100000, "File too large"},
+        {"book file links outside", [&] { QFile::remove(shelfPath("Emma.txt")); link("Emma.txt"); },
+         RLIM_INFINITY, 5, "\"Emma.txt\" is a link to another file"},
+        {"pointer file links outside",
+         [&] { QFile::remove(shelfPath("Emma-Pointers.txt")); link("Emma-Pointers.txt"); },
+         RLIM_INFINITY, 5, "\"Emma-Pointers.txt\" is a link to another file"},
+        {"pointer file is a pipe",
+         [&] { QFile::remove(shelfPath("Emma-Pointers.txt")); fifo("Emma-Pointers.txt"); },
+         RLIM_INFINITY, 5, "\"Emma-Pointers.txt\" is not an ordinary file"},
+        {"pointer file is a folder",
+         [&] {
+             QFile::remove(shelfPath("Emma-Pointers.txt"));
+             QDir(home->bookshelf()).mkdir("Emma-Pointers.txt");
+         },
+         RLIM_INFINITY, 5, "\"Emma-Pointers.txt\" is a folder"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.state);
+        QDir(home->bookshelf()).removeRecursively();
+        writeBytes(outside, "my thesis");
+        writeBytes(shelfPath("Emma.txt"), "The old text of Emma.");
+        writeBytes(shelfPath("Emma-Pointers.txt"), "5\t3\n");
+        c.make();
+        const QStringList before = entries(home->bookshelf());
+        const QStringList homeBefore = entries(home->path());
+        const QByteArray bookBefore = readBytes(shelfPath("Emma.txt"));
+        QString reason;
+        bool stored = true;
+        {
+            FileSizeLimit limit(c.fileSizeLimit);
+            stored = shelf::storeBook("Emma", QString(c.textSize, u'n'), 2, 0, &reason);
+        }
+        EXPECT_FALSE(stored);
+        EXPECT_EQ(shelf::storeFailedText("Emma", reason),
+                  QStringLiteral("The book \"Emma\" could not be saved: ") + c.reason);
+        EXPECT_EQ(readBytes(shelfPath("Emma.txt")), bookBefore);
+        const QFileInfo pointer(shelfPath("Emma-Pointers.txt"));
+        if (pointer.isFile() && !pointer.isSymLink()) {
+            EXPECT_EQ(readBytes(shelfPath("Emma-Pointers.txt")), "5\t3\n");
+        }
+        EXPECT_EQ(readBytes(outside), "my thesis");
+        EXPECT_EQ(entries(home->bookshelf()), before);
+        EXPECT_EQ(entries(home->path()), homeBefore);
+    }
+}
+
+TEST_F(StoreTest, WhatIsNotARegularFileOnTheShelfIsNeverOpened) {
+    const QString outside = home->path() + QStringLiteral("/thesis.txt");
+    writeBytes(outside, "my thesis");
+    QFile::link(outside, shelfPath("Thesis.txt"));
+    QFile::link("/dev/zero", shelfPath("Zero.txt"));
+    mkfifo(QFile::encodeName(shelfPath("Pipe.txt")).constData(), 0644);
+    QDir(home->bookshelf()).mkdir("Drafts.txt");
+    writeBytes(shelfPath("Locked.txt"), "locked away");
+    for (const QString& p : {home->path(), home->documents(), home->bookshelf()})
+        chmod(QFile::encodeName(p).constData(), 0755);
+    chmod(QFile::encodeName(shelfPath("Locked.txt")).constData(), 0);
+    const struct {
+        const char* title;
+        const char* message;
+    } cases[] = {
+        {"Thesis", "The book \"Thesis\" could not be opened: it is a link to another file"},
+        {"Zero", "The book \"Zero\" could not be opened: it is a link to another file"},
+        {"Pipe", "The book \"Pipe\" could not be opened: it is not an ordinary file"},
+        {"Locked", "The book \"Locked\" could not be opened: Permission denied"},
+        {"Drafts", "\"Drafts\" is not a book and cannot be opened."},
+        {"Missing", "\"Missing\" is not a book and cannot be opened."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        QString reason = "not cleared";
+        AsOrdinaryUser user;
+        EXPECT_FALSE(shelf::loadBook(shelf::bookFileName(c.title),
+                                     shelf::pointerFileName(c.title), &reason));
+        EXPECT_EQ(shelf::openFailedText(c.title, reason), QString::fromUtf8(c.message));
+    }
+
+    // A pointer file that is a link or a pipe counts as missing: the book
+    // opens at the position its own text carries.
+    writeBytes(shelfPath("Emma.txt"), "1\t7\tCall me Ishmael.");
+    QFile::link(outside, shelfPath("Emma-Pointers.txt"));
+    writeBytes(outside, "9\t12\n");
+    EXPECT_EQ(shelf::loadBook("Emma.txt", "Emma-Pointers.txt")->position, 7);
+    QFile::remove(shelfPath("Emma-Pointers.txt"));
+    mkfifo(QFile::encodeName(shelfPath("Emma-Pointers.txt")).constData(), 0644);
+    EXPECT_EQ(shelf::loadBook("Emma.txt", "Emma-Pointers.txt")->position, 7);
+    EXPECT_EQ(shelf::readReadingPosition("Emma.txt", "Emma-Pointers.txt"), 0);
+}
+
+TEST_F(StoreTest, TitlesThatWouldShareAFileWithAnotherBookAreRefused) {
+    const QString taken =
+        QStringLiteral("Sorry, that title has already been used!  Please select another!");
+    const QString pointers =
+        QStringLiteral("A title cannot end in \"-Pointers\".  Please select another!");
+    const QStringList names{"Emma", "Emma-Pointers", "Legacy-Pointers", "notes"};
+    const struct {
+        const char* title;
+        QString problem;
+    } cases[] = {
+        {"Persuasion", {}},
+        {"Emma", taken},
+        {"EMMA", taken},
+        {"Emma ", taken},          // only trailing spaces differ
+        {"emma   ", taken},
+        {"Emma-Pointers", taken},  // the pointer file of Emma
+        {"Legacy", taken},         // would take the book Legacy-Pointers as its pointer file
+        {"legacy ", taken},
+        {"Diary-Pointers", pointers}, // would become the pointer file of a book Diary
+        {"Diary-POINTERS ", pointers},
+        {"Diary-Pointers x", {}},
+        {" Emma", {}},             // leading spaces make another name
+        {"Emma 2", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        EXPECT_EQ(shelf::titleClash(QString::fromUtf8(c.title), names), c.problem);
+    }
+}
+
+// Qt's save files were named after the book plus six random letters; a stop
+// at the wrong moment left them behind. Ours have a short name of their own.
+TEST_F(StoreTest, LeftoverTemporaryFilesAreNotListedAndGoAway) {
+    for (const char* name : {"Emma.txt", "Emma-Pointers.txt", "Emma.txt.hJTJeo",
+                             "Emma-Pointers.txt.aBcDeF", ".parlavox-x1Y2z3.tmp",
+                             "Emma.txt.backup", "Persuasion.txt.Fresh1"})
+        writeFile(shelfPath(name), QStringLiteral("x"));
+    EXPECT_THAT(shelf::listTitles(), ElementsAre("Emma", "Persuasion.txt.Fr"));
+    EXPECT_THAT(shelf::listAllNames(),
+                ElementsAre("Emma", "Emma-Pointers", "Emma-Pointers.txt.aB", "Emma.txt.ba",
+                            "Emma.txt.hJ", "Persuasion.txt.Fr"));
+
+    // Too young to be left over: a save may still be under way.
+    shelf::removeLeftovers(std::chrono::minutes(10));
+    EXPECT_EQ(entries(home->bookshelf()).size(), 7);
+    for (const QString& name : entries(home->bookshelf())) {
+        QFile f(shelfPath(name));
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        f.setFileTime(QDateTime::currentDateTime().addSecs(-3600),
+                      QFileDevice::FileModificationTime);
+    }
+    shelf::removeLeftovers(std::chrono::minutes(10));
+    // A copy the user named "Emma.txt.backup" is no leftover of a save.
+    EXPECT_THAT(entries(home->bookshelf()),
+                ElementsAre("Emma-Pointers.txt", "Emma.txt", "Emma.txt.backup",
+                            "Persuasion.txt.Fresh1"));
+}
+
+TEST_F(StoreTest, ABookWhoseTitleEndsInPointersIsStillListedOpenedAndDeleted) {
+    writeFile(shelfPath("Diary-Pointers.txt"), QStringLiteral("Dear diary, today"));
+    writeFile(shelfPath("Diary-Pointers-Pointers.txt"), QStringLiteral("2\t6\n"));
+    writeFile(shelfPath("Orphan-Pointers.txt"), QStringLiteral("42\t1234\n"));
+    writeFile(shelfPath("Emma.txt"), QStringLiteral("text"));
+    writeFile(shelfPath("emma-pointers.txt"), QStringLiteral("Dear diary"));
+    EXPECT_THAT(shelf::listTitles(), ElementsAre("Diary-Pointers", "Emma"));
+    const auto book = shelf::loadBook("Diary-Pointers.txt", "Diary-Pointers-Pointers.txt");
+    ASSERT_TRUE(book);
+    EXPECT_EQ(book->text, QStringLiteral("Dear diary, today"));
+    EXPECT_EQ(book->position, 6);
+    shelf::deleteBook("Diary-Pointers");
+    EXPECT_THAT(entries(home->bookshelf()),
+                ElementsAre("Emma.txt", "Orphan-Pointers.txt", "emma-pointers.txt"));
+}
+
+// The longest titles the file system can hold are stored again and again:
+// the temporary file has a short name of its own.
+TEST_F(StoreTest, TheLongestTitlesCanBeStoredAgain) {
+    for (const QString& title : {QString(242, u'x'), QString(121, u'é'), QString(236, u'y')}) {
+        SCOPED_TRACE(title.size());
+        ASSERT_TRUE(shelf::titleProblem(title).isEmpty());
+        for (const char* text : {"first", "second"}) {
+            QString reason;
+            EXPECT_TRUE(shelf::storeBook(title, QString::fromUtf8(text), 2, 0, &reason))
+                << reason.toStdString();
+            EXPECT_EQ(readFile(shelfPath(shelf::bookFileName(title))), QString::fromUtf8(text));
+        }
+        EXPECT_EQ(shelf::loadBook(shelf::bookFileName(title), shelf::pointerFileName(title))->text,
+                  QStringLiteral("second"));
+        shelf::deleteBook(title);
+        EXPECT_TRUE(entries(home->bookshelf()).isEmpty());
+    }
+}
+
+TEST_F(StoreTest, ABookWhoseNameLeavesNoRoomForAPointerFileIsStillKept) {
+    const QString title(250, u'z'); // 254 bytes with ".txt"
+    writeFile(shelfPath(shelf::bookFileName(title)), QStringLiteral("1\t3\tthe text"));
+    EXPECT_THAT(shelf::listTitles(), ElementsAre(title));
+    const auto book = shelf::loadBook(shelf::bookFileName(title), shelf::pointerFileName(title));
+    ASSERT_TRUE(book);
+    EXPECT_EQ(book->position, 3);
+    QString reason;
+    EXPECT_TRUE(shelf::storeBook(title, QStringLiteral("1\t5\tedited"), 2, 5, &reason))
+        << reason.toStdString();
+    EXPECT_THAT(entries(home->bookshelf()), ElementsAre(shelf::bookFileName(title)));
+    EXPECT_EQ(readFile(shelfPath(shelf::bookFileName(title))), QStringLiteral("1\t5\tedited"));
+    shelf::deleteBook(title);
+    EXPECT_TRUE(entries(home->bookshelf()).isEmpty());
 }

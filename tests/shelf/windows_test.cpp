@@ -1,9 +1,11 @@
 #include "app/module1.h"
 #include "main_window/window1.h"
 #include "prefs/pref_module.h"
+#include "shelf/bookshelf_store.h"
 #include "shelf/my_bookshelf.h"
 #include "shelf/save_file.h"
 #include "shelf_helpers.h"
+#include "support/hostile_files.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -13,6 +15,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QKeyEvent>
 #include <gmock/gmock.h>
 
 using namespace testsupport;
@@ -86,7 +89,12 @@ TEST_F(ShelfWindowsTest, SaveWindowRefusesTitlesAndKeepsTheBookUnstored) {
         QString fieldAfter;
     } cases[] = {
         {QString(), empty, QString()},
+        {QStringLiteral("   "), empty, QStringLiteral("   ")},
         {QStringLiteral("emma"), used, QString()},
+        {QStringLiteral("Emma  "), used, QString()},
+        {QStringLiteral("Diary-Pointers"),
+         QStringLiteral("A title cannot end in \"-Pointers\".  Please select another!"),
+         QString()},
         {QStringLiteral("EMMA"), used, QString()},
         {QStringLiteral("Emma-Pointers"), used, QString()},
         {QStringLiteral("../Emma"), slash, QStringLiteral("../Emma")},
@@ -102,7 +110,7 @@ TEST_F(ShelfWindowsTest, SaveWindowRefusesTitlesAndKeepsTheBookUnstored) {
         SCOPED_TRACE(c.title.toStdString());
         dialogs->shown.clear();
         s->MyBookTitle->setText(c.title);
-        s->SaveBook_Action();
+        s->SaveBook->click();
         ASSERT_EQ(dialogs->shown.size(), 1);
         EXPECT_EQ(dialogs->shown[0].text, c.message);
         EXPECT_THAT(dialogs->shown[0].buttons, ElementsAre(platform::Button::OK));
@@ -128,15 +136,15 @@ TEST_F(ShelfWindowsTest, SavingStoresTheBookAndShowsItFromTheStart) {
     w->SaveBook_Action();
     SaveFile* s = SaveFile::current();
     ASSERT_TRUE(s);
-    s->MyBookTitle->setText(QStringLiteral(" "));
-    s->SaveBook_Action();
+    s->MyBookTitle->setText(QStringLiteral(" War"));
+    s->SaveBook->click();
     flushDeletes();
 
     EXPECT_TRUE(dialogs->shown.isEmpty());
     EXPECT_FALSE(SaveFile::current());
-    EXPECT_EQ(readFile(shelfPath(" .txt")), text);
-    EXPECT_EQ(readFile(shelfPath(" -Pointers.txt")), QStringLiteral("0\t0\n"));
-    EXPECT_EQ(w->windowTitle(), QStringLiteral(" "));
+    EXPECT_EQ(readFile(shelfPath(" War.txt")), text);
+    EXPECT_EQ(readFile(shelfPath(" War-Pointers.txt")), QStringLiteral("0\t0\n"));
+    EXPECT_EQ(w->windowTitle(), QStringLiteral(" War"));
     EXPECT_TRUE(w->MySpeak->isEnabled());
     EXPECT_TRUE(w->Define->isEnabled());
     EXPECT_TRUE(w->SearchGroupBox->isEnabled());
@@ -153,22 +161,69 @@ TEST_F(ShelfWindowsTest, SavingStoresTheBookAndShowsItFromTheStart) {
     EXPECT_TRUE(w->FindString->text().isEmpty());
 }
 
-TEST_F(ShelfWindowsTest, ClosingTheSaveWindowWithoutSavingStoresNothing) {
+// Once the save window is gone the new book cannot be named any more: it is
+// not given up, by the close box or by Escape, without a question.
+TEST_F(ShelfWindowsTest, ClosingTheSaveWindowWithoutSavingAsksFirst) {
+    const struct {
+        const char* how;
+        platform::Button answer;
+        bool closes;
+    } cases[] = {
+        {"close box", platform::Button::Cancel, false},
+        {"Escape", platform::Button::Cancel, false},
+        {"close box", platform::Button::Yes, false},
+        {"Escape", platform::Button::Yes, false},
+        {"close box", platform::Button::No, true},
+        {"Escape", platform::Button::No, true},
+    };
     openWindow();
-    w->BookField->setText(shortLines(100));
-    w->MakeBook->setEnabled(true);
-    w->SaveBook_Action();
-    SaveFile* s = SaveFile::current();
-    ASSERT_TRUE(s);
-    s->MyBookTitle->setText(QStringLiteral("Unsaved"));
-    s->close();
-    flushDeletes();
-    EXPECT_FALSE(SaveFile::current());
-    EXPECT_TRUE(entries(home->bookshelf()).isEmpty());
-    EXPECT_TRUE(w->windowTitle().isEmpty());
-    EXPECT_FALSE(w->MakeBook->isEnabled());
-    EXPECT_TRUE(w->MySpeak->isEnabled());
-    EXPECT_EQ(w->BookField->selStart(), 0);
+    w->show();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.how << ", answer " << int(c.answer));
+        w->BookField->setText(shortLines(100));
+        w->MakeBook->setEnabled(true);
+        w->SaveBook_Action();
+        SaveFile* s = SaveFile::current();
+        ASSERT_TRUE(s);
+        s->MyBookTitle->setText(QStringLiteral("Unsaved"));
+        dialogs->shown.clear();
+        dialogs->answers = {c.answer};
+        if (QByteArray(c.how) == "Escape") {
+            QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+            QApplication::sendEvent(s->MyBookTitle, &escape);
+        } else
+            s->close();
+        flushDeletes();
+        ASSERT_EQ(dialogs->shown.size(), 1);
+        const platform::MessageRequest& box = dialogs->shown[0];
+        EXPECT_EQ(box.text, QStringLiteral("The new book has no title yet and is not on the "
+                                           "bookshelf.  Do you want to save it first?"));
+        EXPECT_THAT(box.buttons, ElementsAre(platform::Button::Yes, platform::Button::No,
+                                             platform::Button::Cancel));
+        EXPECT_EQ(box.captions.value(platform::Button::Yes), QStringLiteral("Save"));
+        EXPECT_EQ(box.captions.value(platform::Button::No), QStringLiteral("Discard"));
+        EXPECT_EQ(box.defaultButton, platform::Button::Cancel);
+        EXPECT_TRUE(entries(home->bookshelf()).isEmpty());
+        EXPECT_TRUE(w->windowTitle().isEmpty());
+        if (c.closes) {
+            EXPECT_FALSE(SaveFile::current());
+            EXPECT_TRUE(w->BookField->text().isEmpty());
+            EXPECT_FALSE(w->MakeBook->isEnabled());
+            EXPECT_TRUE(w->MySpeak->isEnabled());
+            EXPECT_EQ(w->BookField->selStart(), 0);
+        } else {
+            EXPECT_EQ(SaveFile::current(), s);
+            EXPECT_EQ(s->MyBookTitle->text(), QStringLiteral("Unsaved"));
+            EXPECT_EQ(w->BookField->text(), shortLines(100));
+            // Named now, it is saved as usual.
+            s->SaveBook->click();
+            flushDeletes();
+            EXPECT_FALSE(SaveFile::current());
+            EXPECT_EQ(readFile(shelfPath("Unsaved.txt")), shortLines(100));
+            w->setWindowTitle(QString());
+            shelf::deleteBook(QStringLiteral("Unsaved"));
+        }
+    }
 }
 
 TEST_F(ShelfWindowsTest, AFailedSaveIsReportedAndTheWindowStaysOpen) {
@@ -235,12 +290,39 @@ TEST_F(ShelfWindowsTest, SelectBookStoresTheLoadedBookAndListsTheShelf) {
 
 TEST_F(ShelfWindowsTest, SelectBookWithNoBookLoadedStoresNothing) {
     openWindow();
-    w->BookField->setText(QStringLiteral("pasted, not yet a book"));
-    w->SelectBook_Action();
+    w->SelectBook->click();
     EXPECT_TRUE(entries(home->bookshelf()).isEmpty());
     EXPECT_TRUE(prefModule.CurrentBook.isEmpty());
     ASSERT_TRUE(MyBookshelf::current());
     EXPECT_EQ(MyBookshelf::current()->MyBookNames->count(), 0);
+    EXPECT_TRUE(dialogs->shown.isEmpty());
+}
+
+// Text without a title is no book yet: before the shelf lets another book
+// take its place, the user says what becomes of it.
+TEST_F(ShelfWindowsTest, SelectBookAsksBeforeANewBookWithoutTitleIsLost) {
+    putBook("Emma", "Emma's text", "2\t3\n");
+    openWindow();
+    const QString pasted = QStringLiteral("pasted, not yet a book");
+    w->BookField->setText(pasted);
+    dialogs->answers = {platform::Button::Cancel};
+    w->SelectBook->click();
+    EXPECT_FALSE(MyBookshelf::current());
+    EXPECT_FALSE(SaveFile::current());
+    EXPECT_EQ(w->BookField->text(), pasted);
+
+    dialogs->answers = {platform::Button::Yes};
+    w->SelectBook->click();
+    EXPECT_FALSE(MyBookshelf::current());
+    ASSERT_TRUE(SaveFile::current());
+    EXPECT_EQ(w->BookField->text(), pasted);
+
+    dialogs->answers = {platform::Button::No};
+    w->SelectBook->click();
+    ASSERT_TRUE(MyBookshelf::current());
+    EXPECT_TRUE(w->BookField->text().isEmpty());
+    EXPECT_EQ(dialogs->shown.size(), 3);
+    EXPECT_THAT(entries(home->bookshelf()), ElementsAre("Emma-Pointers.txt", "Emma.txt"));
 }
 
 TEST_F(ShelfWindowsTest, SelectBookThatCannotStoreTellsTheUserAndKeepsTheBook) {
@@ -384,6 +466,52 @@ TEST_F(ShelfWindowsTest, DeletingWithOkRemovesTheBookAndUnloadsTheMainWindow) {
     EXPECT_FALSE(w->MySpeak->isEnabled());
     EXPECT_FALSE(w->Define->isEnabled());
     EXPECT_EQ(readFile(shelfPath("Emma.txt")), QStringLiteral("Emma's text"));
+}
+
+// The main window stays usable while the shelf is open; deleting another
+// book unloads the open one, so what was typed there is stored first.
+TEST_F(ShelfWindowsTest, DeletingAnotherBookStoresTheOpenBooksEditsFirst) {
+    putBook("Emma", "Emma's text", "2\t3\n");
+    putBook("Persuasion", "Anne", "2\t0\n");
+    writePrefs(QStringLiteral("Emma.txt"));
+    openWindow();
+    MyBookshelf* s = openShelfAndSelect(QStringLiteral("Persuasion"));
+    ASSERT_TRUE(s);
+    w->BookField->setSelection(0);
+    w->BookField->insertPlainText(QStringLiteral("EDITED "));
+    dialogs->answers = {platform::Button::OK};
+    s->DeleteBook->click();
+    EXPECT_EQ(dialogs->shown.size(), 1);
+    EXPECT_EQ(readFile(shelfPath("Emma.txt")), QStringLiteral("EDITED Emma's text"));
+    EXPECT_EQ(readFile(shelfPath("Emma-Pointers.txt")), QStringLiteral("2\t7\n"));
+    EXPECT_THAT(entries(home->bookshelf()), ElementsAre("Emma-Pointers.txt", "Emma.txt"));
+    EXPECT_TRUE(w->windowTitle().isEmpty());
+}
+
+TEST_F(ShelfWindowsTest, DeletingAnotherBookWhenTheOpenOneCannotBeStoredDeletesNothing) {
+    putBook("Emma", "Emma's text", "2\t3\n");
+    putBook("Persuasion", "Anne", "2\t0\n");
+    writePrefs(QStringLiteral("Emma.txt"));
+    openWindow();
+    MyBookshelf* s = openShelfAndSelect(QStringLiteral("Persuasion"));
+    ASSERT_TRUE(s);
+    w->BookField->setSelection(0);
+    w->BookField->insertPlainText(QStringLiteral("EDITED "));
+    dialogs->answers = {platform::Button::OK};
+    {
+        FileSizeLimit full(0);
+        s->DeleteBook->click();
+    }
+    ASSERT_EQ(dialogs->shown.size(), 2);
+    EXPECT_EQ(dialogs->shown[1].text,
+              QStringLiteral("The book \"Emma\" could not be saved: File too large"));
+    EXPECT_EQ(readFile(shelfPath("Emma.txt")), QStringLiteral("Emma's text"));
+    EXPECT_THAT(
+        entries(home->bookshelf()),
+        ElementsAre("Emma-Pointers.txt", "Emma.txt", "Persuasion-Pointers.txt", "Persuasion.txt"));
+    EXPECT_THAT(rows(s->MyBookNames), ElementsAre("Emma", "Persuasion"));
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Emma"));
+    EXPECT_EQ(w->BookField->text(), QStringLiteral("EDITED Emma's text"));
 }
 
 TEST_F(ShelfWindowsTest, CancellingTheDeletionKeepsEverything) {

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+
+class Window1;
+
+namespace shelf {
+
+// Stores the book loaded in the main window under the window's title, with
+// the reading position at the insertion point, and makes it the book to
+// reopen at start-up. True at once when no book is loaded.
+bool storeLoadedBook(Window1* w, QString* reason);
+// The same, telling the user why when the book could not be stored.
+bool storeLoadedBookOrTell(Window1* w);
+
+// Whether the main window holds text that is no stored book: a new book
+// not yet given a title.
+bool hasUntitledText(const Window1* w);
+
+// What the user wants done with such a text before it would be lost.
+enum class UntitledAnswer { Save, Discard, Cancel };
+UntitledAnswer askAboutUntitledText();
+
+// Before a command gives up the main window's text: true when it may go on.
+// With a new book on screen the user is asked first; Save opens the save
+// window and Cancel keeps everything, and both stop the command; Discard
+// empties the field.
+bool mayGiveUpUntitledText(Window1* w);
+
+} // namespace shelf
