@@ -13,9 +13,11 @@ bool storeLoadedBook(Window1* w, QString* reason);
 // The same, telling the user why when the book could not be stored.
 bool storeLoadedBookOrTell(Window1* w);
 
-// Whether the main window holds text that is no stored book: a new book
-// not yet given a title.
+// Whether the main window holds text that is no stored book (a new book
+// not yet given a title) and that the user has not chosen to discard.
 bool hasUntitledText(const Window1* w);
+// Records that the user chose to give up the text now in the main window.
+void discardUntitledText(Window1* w);
 
 // What the user wants done with such a text before it would be lost.
 enum class UntitledAnswer { Save, Discard, Cancel };
@@ -23,8 +25,8 @@ UntitledAnswer askAboutUntitledText();
 
 // Before a command gives up the main window's text: true when it may go on.
 // With a new book on screen the user is asked first; Save opens the save
-// window and Cancel keeps everything, and both stop the command; Discard
-// empties the field.
+// window and Cancel keeps everything, and both stop the command; after
+// Discard the text is no longer asked about.
 bool mayGiveUpUntitledText(Window1* w);
 
 } // namespace shelf

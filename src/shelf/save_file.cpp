@@ -152,7 +152,7 @@ void SaveFile::closeEvent(QCloseEvent* event) {
             MyBookTitle->setFocus();
             return;
         }
-        main_->BookField->setText(QString());
+        shelf::discardUntitledText(main_);
     }
     Event_Close();
     event->accept();

@@ -29,8 +29,28 @@ bool storeLoadedBookOrTell(Window1* w) {
     return false;
 }
 
+namespace {
+
+// The text the user chose to discard, by its hash: it stays on screen, as
+// before, but is not asked about again until it changes.
+constexpr const char* DiscardedText = "discardedTextHash";
+
+size_t textHash(const QString& text) {
+    return qHash(text);
+}
+
+} // namespace
+
 bool hasUntitledText(const Window1* w) {
-    return w->windowTitle().isEmpty() && !w->BookField->text().trimmed().isEmpty();
+    if (!w->windowTitle().isEmpty()) return false;
+    const QString text = w->BookField->text();
+    if (text.trimmed().isEmpty()) return false;
+    const QVariant discarded = w->property(DiscardedText);
+    return !discarded.isValid() || discarded.value<size_t>() != textHash(text);
+}
+
+void discardUntitledText(Window1* w) {
+    w->setProperty(DiscardedText, QVariant::fromValue(textHash(w->BookField->text())));
 }
 
 UntitledAnswer askAboutUntitledText() {
@@ -56,7 +76,7 @@ bool mayGiveUpUntitledText(Window1* w) {
     case UntitledAnswer::Cancel: return false;
     case UntitledAnswer::Discard: break;
     }
-    w->BookField->setText(QString());
+    discardUntitledText(w);
     return true;
 }
 

@@ -366,8 +366,12 @@ TEST_F(GetBookTest, WithoutABookLoadedStoresNothingAndKeepsTheText) {
     Module1.CurPos = 5;
     Module1.BookSPos = 2;
 
+    // Text without a title is no book: Get Book goes on once the user
+    // chooses to discard it.
+    dialogs->answers = {platform::Button::No};
     w->GetBook_Action();
 
+    EXPECT_EQ(dialogs->shown.size(), 2);
     EXPECT_TRUE(QDir(home->bookshelf()).isEmpty());
     EXPECT_EQ(w->BookField->text(), "some pasted notes");
     EXPECT_EQ(w->BookField->selStart(), 0);

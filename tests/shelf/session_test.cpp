@@ -151,8 +151,14 @@ TEST_F(SessionTest, GetBookAsksBeforeANewBookWithoutTitleIsLost) {
     w->GetBook->click();
     ASSERT_EQ(dialogs->shown.size(), 4); // the question, then Get Book's own message
     EXPECT_TRUE(dialogs->shown[3].text.startsWith(QStringLiteral("I will take you to a web site")));
-    EXPECT_TRUE(w->BookField->text().isEmpty());
+    EXPECT_EQ(w->BookField->text(), pasted);
     EXPECT_TRUE(w->MakeBook->isEnabled());
+    // Discarded once, it is not asked about again; a change makes it new.
+    w->GetBook->click();
+    EXPECT_EQ(dialogs->shown.size(), 5);
+    w->BookField->setText(pasted + QStringLiteral(", edited"));
+    w->GetBook->click();
+    EXPECT_EQ(dialogs->shown.size(), 6);
     EXPECT_TRUE(entries(home->bookshelf()).isEmpty());
 }
 

@@ -2,6 +2,7 @@
 #include "main_window/window1.h"
 #include "prefs/pref_module.h"
 #include "shelf/bookshelf_store.h"
+#include "shelf/loaded_book.h"
 #include "shelf/my_bookshelf.h"
 #include "shelf/save_file.h"
 #include "shelf_helpers.h"
@@ -178,9 +179,11 @@ TEST_F(ShelfWindowsTest, ClosingTheSaveWindowWithoutSavingAsksFirst) {
     };
     openWindow();
     w->show();
+    int made = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.how << ", answer " << int(c.answer));
-        w->BookField->setText(shortLines(100));
+        const QString text = shortLines(100, QStringLiteral("Book %1").arg(++made));
+        w->BookField->setText(text);
         w->MakeBook->setEnabled(true);
         w->SaveBook_Action();
         SaveFile* s = SaveFile::current();
@@ -207,19 +210,21 @@ TEST_F(ShelfWindowsTest, ClosingTheSaveWindowWithoutSavingAsksFirst) {
         EXPECT_TRUE(w->windowTitle().isEmpty());
         if (c.closes) {
             EXPECT_FALSE(SaveFile::current());
-            EXPECT_TRUE(w->BookField->text().isEmpty());
+            // The text stays on screen, and is not asked about again.
+            EXPECT_EQ(w->BookField->text(), text);
+            EXPECT_FALSE(shelf::hasUntitledText(w));
             EXPECT_FALSE(w->MakeBook->isEnabled());
             EXPECT_TRUE(w->MySpeak->isEnabled());
             EXPECT_EQ(w->BookField->selStart(), 0);
         } else {
             EXPECT_EQ(SaveFile::current(), s);
             EXPECT_EQ(s->MyBookTitle->text(), QStringLiteral("Unsaved"));
-            EXPECT_EQ(w->BookField->text(), shortLines(100));
+            EXPECT_EQ(w->BookField->text(), text);
             // Named now, it is saved as usual.
             s->SaveBook->click();
             flushDeletes();
             EXPECT_FALSE(SaveFile::current());
-            EXPECT_EQ(readFile(shelfPath("Unsaved.txt")), shortLines(100));
+            EXPECT_EQ(readFile(shelfPath("Unsaved.txt")), text);
             w->setWindowTitle(QString());
             shelf::deleteBook(QStringLiteral("Unsaved"));
         }
@@ -320,7 +325,12 @@ TEST_F(ShelfWindowsTest, SelectBookAsksBeforeANewBookWithoutTitleIsLost) {
     dialogs->answers = {platform::Button::No};
     w->SelectBook->click();
     ASSERT_TRUE(MyBookshelf::current());
-    EXPECT_TRUE(w->BookField->text().isEmpty());
+    EXPECT_EQ(w->BookField->text(), pasted); // until another book is opened
+    EXPECT_EQ(dialogs->shown.size(), 3);
+    MyBookshelf::current()->close();
+    flushDeletes();
+    w->SelectBook->click(); // discarded already: no second question
+    EXPECT_TRUE(MyBookshelf::current());
     EXPECT_EQ(dialogs->shown.size(), 3);
     EXPECT_THAT(entries(home->bookshelf()), ElementsAre("Emma-Pointers.txt", "Emma.txt"));
 }
