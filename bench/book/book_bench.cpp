@@ -175,11 +175,22 @@ void BM_Trim(benchmark::State& state) {
 }
 BENCHMARK(BM_Trim)->Unit(benchmark::kMillisecond);
 
+// The e-text with every line ending in CR LF, as a text pasted from a
+// Windows program or a web page arrives.
+const QString& crlfText() {
+    static const QString text = [] {
+        QString t = etext();
+        t.remove(u'\r');
+        return t.replace(u'\n', QStringLiteral("\r\n"));
+    }();
+    return text;
+}
+
 void BM_NormalizeLineEnds(benchmark::State& state) {
     if (!haveText(state)) return;
     for (auto _ : state)
-        benchmark::DoNotOptimize(book::normalizeLineEnds(etext()));
-    setRate(state, etext().size());
+        benchmark::DoNotOptimize(book::normalizeLineEnds(crlfText()));
+    setRate(state, crlfText().size());
 }
 BENCHMARK(BM_NormalizeLineEnds)->Unit(benchmark::kMillisecond);
 

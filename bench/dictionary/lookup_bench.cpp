@@ -3,12 +3,23 @@
 // typed, found by a base form, and unknown).
 #include "platform/dictionary_service.h"
 
+#include <QDir>
 #include <QFile>
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 using platform::DictionaryService;
 
 namespace {
+
+void dropFromPageCache(const QString& path) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
+    if (fd < 0) return;
+    ::fdatasync(fd);
+    ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+    ::close(fd);
+}
 
 bool wordNetInstalled(benchmark::State& state) {
     const platform::DictionaryPaths paths = DictionaryService::defaultPaths();
@@ -19,9 +30,16 @@ bool wordNetInstalled(benchmark::State& state) {
 
 void BM_FirstLookup(benchmark::State& state) {
     if (!wordNetInstalled(state)) return;
+    const platform::DictionaryPaths paths = DictionaryService::defaultPaths();
     for (auto _ : state) {
         state.PauseTiming();
-        DictionaryService::usePaths(DictionaryService::defaultPaths());
+        // As after a reboot: the files are read from the disk, not from the
+        // page cache the previous iteration filled.
+        for (const QString& file : {paths.index, paths.data})
+            dropFromPageCache(file);
+        for (const QFileInfo& file : QDir(paths.morphology).entryInfoList(QDir::Files))
+            dropFromPageCache(file.filePath());
+        DictionaryService::usePaths(paths);
         state.ResumeTiming();
         benchmark::DoNotOptimize(DictionaryService::TextDefinition(QStringLiteral("serendipity")));
     }

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <benchmark/benchmark.h>
 #include <memory>
 
@@ -67,19 +68,53 @@ void BM_FindThe(benchmark::State& state) {
 }
 BENCHMARK(BM_FindThe)->Unit(benchmark::kMillisecond);
 
-// The first Find after a book is loaded also lays out the whole text once.
+// Loading the book and the first Find after it: the hit can only be shown
+// once the field has numbered the lines of the newly loaded text.
 void BM_FindTheAfterLoading(benchmark::State& state) {
     if (!haveBook(state)) return;
     Window1& w = window();
     w.FindString->setText(QStringLiteral("the"));
     for (auto _ : state) {
-        state.PauseTiming();
         w.BookField->setText(bookText());
-        state.ResumeTiming();
         w.Find_Action();
+        QCoreApplication::processEvents();
     }
 }
 BENCHMARK(BM_FindTheAfterLoading)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// A word whose first hit lies deep in the book (past three quarters), so
+// the first Find after loading shows a place far down.
+QString deepWord() {
+    static const QString word = [] {
+        const QString& text = bookText();
+        static const QRegularExpression words(QStringLiteral("[A-Za-z]{6,}"));
+        auto it = words.globalMatch(text, text.size() * 4 / 5);
+        while (it.hasNext()) {
+            const QString candidate = it.next().captured();
+            if (search::findFrom(text, candidate, 1) > text.size() * 3 / 4) return candidate;
+        }
+        return QString();
+    }();
+    return word;
+}
+
+void BM_FindDeepWordAfterLoading(benchmark::State& state) {
+    if (!haveBook(state)) return;
+    Window1& w = window();
+    const QString word = deepWord();
+    if (word.isEmpty()) {
+        state.SkipWithError("no word first found deep in the book");
+        return;
+    }
+    w.FindString->setText(word);
+    for (auto _ : state) {
+        w.BookField->setText(bookText());
+        w.Find_Action();
+        QCoreApplication::processEvents();
+    }
+    state.counters["top_line"] = w.BookField->scrollPosition();
+}
+BENCHMARK(BM_FindDeepWordAfterLoading)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_NextDeep(benchmark::State& state) {
     if (!haveBook(state)) return;
@@ -106,12 +141,19 @@ void BM_PreviousDeep(benchmark::State& state) {
 }
 BENCHMARK(BM_PreviousDeep)->Unit(benchmark::kMillisecond);
 
+// Shows deep hits one after another, each a different place, and paints.
 void BM_ShowHitDeep(benchmark::State& state) {
     if (!haveBook(state)) return;
     Window1& w = window();
-    const int at = deepHit();
-    for (auto _ : state)
-        navigation::showHit(*w.BookField, at, 3);
+    QList<int> hits;
+    for (int at = deepHit(); at > 0 && hits.size() < 64;
+         at = search::findFrom(bookText(), QStringLiteral("the"), at + 2000))
+        hits.append(at);
+    qsizetype i = 0;
+    for (auto _ : state) {
+        navigation::showHit(*w.BookField, hits[i++ % hits.size()], 3);
+        w.BookField->viewport()->repaint();
+    }
 }
 BENCHMARK(BM_ShowHitDeep)->Unit(benchmark::kMillisecond);
 

@@ -1,5 +1,6 @@
-// Opening a long book at a deep reading position, start-up with that book as
-// the current book, and listing a large bookshelf.
+// Opening a long book at a deep reading position; start-up with that book,
+// and with a sixteen-fold one, as the current book, and the first Read to Me,
+// Select Book and quitting after it; listing a large bookshelf.
 #include "app/module1.h"
 #include "main_window/window1.h"
 #include "platform/dialogs.h"
@@ -14,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QListWidget>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -22,6 +24,8 @@
 namespace {
 
 const QString Title = QStringLiteral("War and Peace");
+// Sixteen War and Peaces end to end (about 51 MB of text), made at run time.
+const QString BigTitle = QStringLiteral("War and Peace x16");
 
 // The e-text made into paragraphs separated by one empty line, as a made
 // book holds it.
@@ -37,25 +41,36 @@ QString reflowedWarAndPeace() {
     return paragraphs.join(QStringLiteral("\n\n")) + QStringLiteral("\n\n");
 }
 
-// Puts the book on the shelf with its reading position four fifths in, and
-// 5,000 small books beside it; writes preferences naming it.
+// Puts the book on the shelf with its reading position four fifths in, the
+// sixteen-fold book likewise, and 5,000 small books beside them.
 bool prepareShelf() {
     static const bool ready = [] {
         const QString text = reflowedWarAndPeace();
         if (text.isEmpty()) return false;
-        const int position = int(text.size()) * 4 / 5;
-        shelf::storeBook(Title, text, 0, position);
+        shelf::storeBook(Title, text, 0, int(text.size()) * 4 / 5);
+        const QString big = text.repeated(16);
+        shelf::storeBook(BigTitle, big, 0, int(big.size()) * 4 / 5);
         for (int i = 0; i < 5000; ++i)
             shelf::storeBook(QStringLiteral("Book %1").arg(i, 4, 10, QLatin1Char('0')),
                              QStringLiteral("text"), 2, 0);
-        QDir().mkpath(QFileInfo(prefs::preferencesFile()).path());
-        platform::writeTextFile(prefs::preferencesFile(),
-                                QStringLiteral("#Window1Position 50,10,870,700\n#TextFontSize 18\n"
-                                               "#CurrentBook %1.txt\n")
-                                    .arg(Title));
         return true;
     }();
     return ready;
+}
+
+// Preferences naming the book to reopen at start-up.
+void reopenAtStart(const QString& title) {
+    QDir().mkpath(QFileInfo(prefs::preferencesFile()).path());
+    platform::writeTextFile(prefs::preferencesFile(),
+                            QStringLiteral("#Window1Position 50,10,870,700\n#TextFontSize 18\n"
+                                           "#CurrentBook %1.txt\n")
+                                .arg(title));
+}
+
+bool ready(benchmark::State& state) {
+    if (prepareShelf()) return true;
+    state.SkipWithError("shared corpus not found");
+    return false;
 }
 
 void peakMemory(benchmark::State& state) {
@@ -67,6 +82,7 @@ void peakMemory(benchmark::State& state) {
                 line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
 }
 
+// Start-up as main() does it, up to the window shown with its first paint.
 Window1* startProgram() {
     resetModule1();
     resetPrefModule();
@@ -78,11 +94,24 @@ Window1* startProgram() {
     return w;
 }
 
+// The event loop runs, as it would while the user looks at the window, until
+// the field has numbered every line.
+void runUntilSettled(Window1* w) {
+    while (!w->BookField->lineNumbersSettled())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
+void quitProgram(Window1* w) {
+    delete w;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// Whether to give the window time to settle before the command (1) or to
+// press it as soon as the window shows (0).
+bool settleFirst(const benchmark::State& state) { return state.range(0) != 0; }
+
 void BM_OpenDeepInBook(benchmark::State& state) {
-    if (!prepareShelf()) {
-        state.SkipWithError("shared corpus not found");
-        return;
-    }
+    if (!ready(state)) return;
     resetModule1();
     resetPrefModule();
     prefModule.loadPrefs();
@@ -100,6 +129,7 @@ void BM_OpenDeepInBook(benchmark::State& state) {
         state.ResumeTiming();
         s->SelectBook_Action();
         QCoreApplication::processEvents();
+        runUntilSettled(w.get());
     }
     state.counters["top_line"] = w->BookField->scrollPosition();
     peakMemory(state);
@@ -108,30 +138,108 @@ void BM_OpenDeepInBook(benchmark::State& state) {
 }
 BENCHMARK(BM_OpenDeepInBook)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-void BM_StartUpWithCurrentBook(benchmark::State& state) {
-    if (!prepareShelf()) {
-        state.SkipWithError("shared corpus not found");
-        return;
-    }
+// Start-up with a current book four fifths in: until the window shows its
+// reading place, and until every line number is known as well.
+void startUp(benchmark::State& state, const QString& title) {
+    if (!ready(state)) return;
+    reopenAtStart(title);
     int topLine = 0;
     for (auto _ : state) {
         Window1* w = startProgram();
+        if (settleFirst(state)) runUntilSettled(w);
         state.PauseTiming();
         topLine = w->BookField->scrollPosition();
-        delete w;
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        quitProgram(w);
         state.ResumeTiming();
     }
     state.counters["top_line"] = topLine;
     peakMemory(state);
 }
-BENCHMARK(BM_StartUpWithCurrentBook)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_StartUpWithCurrentBook(benchmark::State& state) { startUp(state, Title); }
+BENCHMARK(BM_StartUpWithCurrentBook)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_StartUpWith16xBook(benchmark::State& state) { startUp(state, BigTitle); }
+BENCHMARK(BM_StartUpWith16xBook)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The first Read to Me after start-up, until the first paragraph is handed
+// to the synthesizer.
+void firstRead(benchmark::State& state, const QString& title) {
+    if (!ready(state)) return;
+    reopenAtStart(title);
+    const auto speech = platform::useScriptedSpeech();
+    for (auto _ : state) {
+        state.PauseTiming();
+        Window1* w = startProgram();
+        if (settleFirst(state)) runUntilSettled(w);
+        speech->spoken.clear();
+        state.ResumeTiming();
+        w->MySpeak->click();
+        state.PauseTiming();
+        if (speech->spoken.isEmpty()) state.SkipWithError("nothing was spoken");
+        w->MyStop->click();
+        quitProgram(w);
+        state.ResumeTiming();
+    }
+}
+
+void BM_FirstReadWithCurrentBook(benchmark::State& state) { firstRead(state, Title); }
+BENCHMARK(BM_FirstReadWithCurrentBook)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_FirstReadWith16xBook(benchmark::State& state) { firstRead(state, BigTitle); }
+BENCHMARK(BM_FirstReadWith16xBook)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The first Select Book after start-up: the book stored and the bookshelf
+// window shown with its 5,000 titles.
+void firstSelectBook(benchmark::State& state, const QString& title) {
+    if (!ready(state)) return;
+    reopenAtStart(title);
+    for (auto _ : state) {
+        state.PauseTiming();
+        Window1* w = startProgram();
+        if (settleFirst(state)) runUntilSettled(w);
+        state.ResumeTiming();
+        w->SelectBook->click();
+        QCoreApplication::processEvents();
+        state.PauseTiming();
+        if (MyBookshelf* shown = MyBookshelf::current())
+            shown->close();
+        else
+            state.SkipWithError("the bookshelf did not open");
+        quitProgram(w);
+        state.ResumeTiming();
+    }
+}
+
+void BM_FirstSelectBookWithCurrentBook(benchmark::State& state) { firstSelectBook(state, Title); }
+BENCHMARK(BM_FirstSelectBookWithCurrentBook)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_FirstSelectBookWith16xBook(benchmark::State& state) { firstSelectBook(state, BigTitle); }
+BENCHMARK(BM_FirstSelectBookWith16xBook)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Quitting with the book unchanged: the closing stores the reading place and
+// the preferences, and the window goes.
+void quitWith(benchmark::State& state, const QString& title) {
+    if (!ready(state)) return;
+    reopenAtStart(title);
+    for (auto _ : state) {
+        state.PauseTiming();
+        Window1* w = startProgram();
+        if (settleFirst(state)) runUntilSettled(w);
+        state.ResumeTiming();
+        if (!w->Event_Close()) state.SkipWithError("the window did not close");
+        quitProgram(w);
+    }
+}
+
+void BM_QuitWithCurrentBook(benchmark::State& state) { quitWith(state, Title); }
+BENCHMARK(BM_QuitWithCurrentBook)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_QuitWith16xBook(benchmark::State& state) { quitWith(state, BigTitle); }
+BENCHMARK(BM_QuitWith16xBook)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_ListShelfOf5000Books(benchmark::State& state) {
-    if (!prepareShelf()) {
-        state.SkipWithError("shared corpus not found");
-        return;
-    }
+    if (!ready(state)) return;
     qsizetype rows = 0;
     for (auto _ : state)
         rows = shelf::listTitles().size();

@@ -1,5 +1,5 @@
-// Read-aloud latency through the real speech-dispatcher: from Read to Me to
-// the BEGIN event of the first paragraph, and the gap between the END of one
+// Read-aloud latency through the real speech-dispatcher: from Read to Me on
+// a long book opened deep inside to the BEGIN event of the first paragraph, and the gap between the END of one
 // paragraph and the BEGIN of the next. Needs the services of
 // scripts/services.sh (PULSE_SERVER and SPEECHD_ADDRESS set as
 // scripts/test.sh sets them).
@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -79,12 +80,29 @@ void stopReading(Window1* w) {
     runUntil([] { return false; }, 50);
 }
 
+QString warAndPeace() {
+    QFile f(QStringLiteral(PARLAVOX_SHARED_DIR "/corpus/pg2600-war-and-peace.txt"));
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+// The first Read to Me on War and Peace just opened four fifths in, as after
+// a start-up that reopened it there: from the press to the BEGIN event.
 void BM_ReadToMeToBegin(benchmark::State& state) {
+    static const QString book = warAndPeace();
+    if (book.isEmpty()) {
+        state.SkipWithError("shared corpus not found");
+        return;
+    }
     Window1* w = window();
+    w->show();
     for (auto _ : state) {
+        w->BookField->setText(book);
+        w->BookField->showPlace(int(book.size()) * 4 / 5, 3);
+        Module1.CurPos = w->BookField->selStart();
+        QCoreApplication::processEvents();
         const int before = heard().began;
         const auto start = Clock::now();
-        startReading(w, QStringLiteral("Hello, here is a paragraph.\n\n"));
+        w->MySpeak_Action();
         if (!runUntil([&] { return heard().began > before; }, 5000)) {
             state.SkipWithError("speech did not begin; are the speech services running?");
             stopReading(w);

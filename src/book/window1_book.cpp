@@ -50,6 +50,7 @@ void Window1::GetBook_Action() {
 
     const QString title = windowTitle();
     if (!title.isEmpty()) {
+        BookField->settleLineNumbers();
         if (!storeLoadedBook(title, BookField->text(), Module1.BookSPos, Module1.CurPos)) {
             qsizetype i = 0;
             for (QWidget* w : held)
@@ -90,6 +91,7 @@ void Window1::MakeBook_Action() {
             QStringLiteral("You have a book loaded already.  Do you want to save it first?"),
             platform::Icon::Question, platform::Button::Cancel);
         if (answer == platform::Button::Yes) {
+            BookField->settleLineNumbers();
             if (!storeLoadedBook(title, Module1.CachedText, Module1.LastBookSPos,
                                  Module1.LastCurPos))
                 return;

@@ -121,6 +121,7 @@ public:
     void SaveBook_Action();
     // Second half of the opening: brings back the current book and its place.
     void restoreCurrentBook();
+    void followRestoredView();
 
     // --- Reading aloud ---
     void SpeakAWhile();

@@ -14,4 +14,13 @@ void placeCaret(platform::BookTextField& field, int offset) {
     field.setScrollPosition(top);
 }
 
+bool caretInView(platform::BookTextField& field) {
+    // By line numbers: the field's cursorRect places only the top paragraph
+    // truly.
+    const int line = field.lineNumberOf(field.selStart());
+    const int top = field.scrollPosition();
+    const int shown = field.viewport()->height() / std::max(field.fontMetrics().lineSpacing(), 1);
+    return line >= top && line < top + shown;
+}
+
 } // namespace navigation

@@ -16,6 +16,9 @@ void showHit(platform::BookTextField& field, int p, int length);
 // so the top line the caller has just set stays.
 void placeCaret(platform::BookTextField& field, int offset);
 
+// Whether the line holding the insertion point is wholly in view.
+bool caretInView(platform::BookTextField& field);
+
 // The hidden hit fields and the search field drive the buttons through their
 // change handlers, and every assignment the program makes must run them;
 // QLineEdit notifies only when the text really changes, so an unchanged text

@@ -24,14 +24,17 @@ bool placeRemembered(const ColorLabel& label) {
 } // namespace
 
 // Paging works on the program's own idea of the top line, never on where the
-// user has scrolled by hand.
+// user has scrolled by hand. Right after a book is opened that line is known
+// only once the field has numbered its lines, hence the wait.
 void Window1::PageUp_Action() {
+    BookField->settleLineNumbers();
     Module1.BookSPos = std::max(Module1.BookSPos - Module1.ScrollDelta, 1);
     BookField->setScrollPosition(Module1.BookSPos);
     MySpeak->setEnabled(true);
 }
 
 void Window1::PageDown_Action() {
+    BookField->settleLineNumbers();
     // Past the end of the text the tracked line keeps growing, up to a bound
     // no book reaches, so it can never wrap round.
     Module1.BookSPos = static_cast<int>(
@@ -60,6 +63,7 @@ void Window1::BookMarkPlace_Open() {
 }
 
 bool Window1::Canvas1_MouseDown(int, int) {
+    BookField->settleLineNumbers();
     if (!placeRemembered(*BookMarkPlace)) {
         Module1.CacheScroll = Module1.LastBookSPos;
         Module1.CacheCursor = BookField->selStart();
@@ -74,6 +78,12 @@ bool Window1::Canvas1_MouseDown(int, int) {
     BookField->setScrollPosition(Module1.CacheScroll);
     Module1.CurPos = Module1.CacheCursor;
     navigation::placeCaret(*BookField, Module1.CacheCursor);
+    if (!navigation::caretInView(*BookField)) {
+        // A place remembered before its view was known (line 0, say) still
+        // shows where the user was.
+        BookField->showPlace(Module1.CacheCursor, Module1.ScrollDelta / 4);
+        followRestoredView();
+    }
     navigation::setFieldText(*FindCount, QString(), [this] { FindCount_TextChange(); });
     navigation::setFieldText(*AdHocHits, QString(), [this] { AdHocHits_TextChange(); });
     navigation::setFieldText(*FindString, QString(), [this] { FindString_TextChange(); });
@@ -88,13 +98,13 @@ bool Window1::Canvas1_MouseDown(int, int) {
 bool Window1::fontSizeCommand(int points) {
     checkFontSizeItem(points);
     applyLayoutStep(points);
-    // At 14 points the size changes before the caret and the view are put
-    // back, so they land on the text as laid out at 14 points.
-    if (points == 14) BookField->setTextSize(14);
     prefModule.TextFontSize = points;
-    BookField->setSelection(Module1.CurPos, 0);
-    BookField->setScrollPosition(Module1.BookSPos);
     BookField->setTextSize(points);
+    // The old top line's number means another place at the new size: the
+    // caret's line stays in view instead, a quarter page below the top, and
+    // paging goes on from there.
+    BookField->showPlace(Module1.CurPos, Module1.ScrollDelta / 4);
+    followRestoredView();
     update();
     return true;
 }

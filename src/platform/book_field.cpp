@@ -1,19 +1,169 @@
 #include "platform/book_field.h"
 
+#include <QCoreApplication>
 #include <QPlainTextDocumentLayout>
 #include <QResizeEvent>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextLayout>
+#include <algorithm>
+#include <atomic>
+#include <functional>
+#include <thread>
+#include <utility>
+#include <vector>
 
 namespace platform {
+
+namespace {
+
+// Below this size the field simply lays out every paragraph itself: it takes
+// a few milliseconds, and a worker would cost more than it saves.
+constexpr int SmallText = 64 * 1024;
+
+QPlainTextDocumentLayout* plainLayout(const QTextDocument* document) {
+    return qobject_cast<QPlainTextDocumentLayout*>(document->documentLayout());
+}
+
+// Whether the document keeps text exactly as given, with its paragraphs
+// broken at line feeds. The characters below are turned into paragraph
+// breaks or spaces on the way in or out.
+bool keptAsGiven(QStringView text) {
+    for (const QChar c : text) {
+        switch (c.unicode()) {
+        case u'\r':
+        case 0x00a0:
+        case 0x2028:
+        case 0x2029:
+        case 0xfdd0:
+        case 0xfdd1:
+            return false;
+        default:
+            break;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+// Counts the display lines of every paragraph of a snapshot of the text, as
+// the field's own layout would wrap them, on a few worker threads. Each
+// paragraph wraps on its own, so the text is cut at paragraph breaks into one
+// part a thread.
+class LineCounting {
+public:
+    struct Setting {
+        QFont font;
+        QTextOption option;
+        qreal width = 0;
+    };
+
+    LineCounting(QString text, QChar separator, Setting setting, std::function<void()> done)
+        : text_(std::move(text)), separator_(separator), setting_(std::move(setting)),
+          done_(std::move(done)) {
+        const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
+        qsizetype from = 0;
+        for (unsigned k = 1; k <= threads && from < text_.size(); ++k) {
+            qsizetype to = text_.size();
+            if (k < threads) {
+                const qsizetype cut = text_.indexOf(separator_, text_.size() * k / threads);
+                if (cut >= 0) to = std::max(cut + 1, from);
+            }
+            if (to == from) continue;
+            parts_.push_back({from, to, ownFont(setting_.font), setting_.option, {}});
+            from = to;
+        }
+        if (parts_.empty())
+            parts_.push_back({0, text_.size(), ownFont(setting_.font), setting_.option, {}});
+        parts_.back().to = text_.size();
+        remaining_ = int(parts_.size());
+        for (Part& part : parts_)
+            threads_.emplace_back([this, &part] { count(part); });
+    }
+
+    ~LineCounting() {
+        cancelled_ = true;
+        wait();
+    }
+
+    void wait() {
+        for (std::thread& t : threads_)
+            if (t.joinable()) t.join();
+    }
+
+    std::vector<int> counts() {
+        wait();
+        std::vector<int> all;
+        for (Part& part : parts_)
+            all.insert(all.end(), part.counts.begin(), part.counts.end());
+        return all;
+    }
+
+private:
+    struct Part {
+        qsizetype from;
+        qsizetype to;
+        // A font keeps the engines it found; each thread has its own.
+        QFont font;
+        QTextOption option;
+        std::vector<int> counts;
+    };
+
+    static QFont ownFont(const QFont& font) {
+        QFont own(font);
+        if (own.pointSizeF() > 0)
+            own.setPointSizeF(own.pointSizeF());
+        else
+            own.setPixelSize(own.pixelSize());
+        return own;
+    }
+
+    void count(Part& part) {
+        const QStringView text(text_);
+        const bool last = part.to == text.size();
+        for (qsizetype at = part.from; !cancelled_;) {
+            qsizetype end = text.indexOf(separator_, at);
+            if (end < 0) end = text.size();
+            part.counts.push_back(linesOf(text.mid(at, end - at), part));
+            if (end >= text.size()) break;
+            at = end + 1;
+            if (at >= part.to && !last) break;
+        }
+        if (--remaining_ == 0 && !cancelled_) done_();
+    }
+
+    // The same wrapping as the field's document layout gives one paragraph.
+    int linesOf(QStringView paragraph, const Part& part) const {
+        if (paragraph.isEmpty()) return 1;
+        QTextLayout layout(paragraph.toString(), part.font);
+        layout.setTextOption(part.option);
+        layout.beginLayout();
+        int lines = 0;
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(setting_.width);
+            ++lines;
+        }
+        layout.endLayout();
+        return lines;
+    }
+
+    const QString text_;
+    const QChar separator_;
+    const Setting setting_;
+    const std::function<void()> done_;
+    std::vector<Part> parts_;
+    std::vector<std::thread> threads_;
+    std::atomic<bool> cancelled_ = false;
+    std::atomic<int> remaining_ = 0;
+};
 
 BookTextField::BookTextField(QWidget* parent) : QPlainTextEdit(parent) {
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setTabChangesFocus(true);
-    // Exact display-line numbers need every paragraph laid out. Without
+    // Exact display-line numbers need every paragraph wrapped. Without
     // shaping (which Latin text does not need) that takes well under half
     // the time on a 3 MB book; the glyphs look the same.
     QFont f = font();
@@ -22,14 +172,40 @@ BookTextField::BookTextField(QWidget* parent) : QPlainTextEdit(parent) {
     // The field only ever holds plain text; QPlainTextEdit pastes the plain
     // text of whatever is on the clipboard, never a browser's HTML.
     connect(document(), &QTextDocument::contentsChange, this,
-            [this](int position, int removed, int added) {
-                if (removed || added) forgetLayoutFrom(document()->findBlock(position).blockNumber());
-            });
+            [this](int position, int removed, int added) { textEdited(position, removed, added); });
+    connect(document(), &QTextDocument::contentsChanged, this, [this] { layOutEdits(); });
+}
+
+BookTextField::~BookTextField() { stopCounting(); }
+
+QString BookTextField::text() const {
+    if (!textCurrent_) {
+        text_ = toPlainText();
+        textCurrent_ = true;
+    }
+    return text_;
 }
 
 void BookTextField::setText(const QString& text) {
+    stopCounting();
+    place_.reset();
+    edits_.clear();
+    settingText_ = true;
+    if (!hasRealWidth()) {
+        // A window sizes its controls before it shows them: the field takes
+        // its width now, while it is empty, so that neither a first wrap of
+        // the new text at no width nor a rewrap of all of it follows.
+        setPlainText(QString());
+        giveRealWidth();
+    }
     setPlainText(text);
-    laidOut_ = 0;
+    settingText_ = false;
+    textIsRaw_ = keptAsGiven(text);
+    textCurrent_ = textIsRaw_;
+    text_ = textIsRaw_ ? text : QString();
+    ++revision_;
+    numbering_ = Numbering::Stale;
+    if (hasRealWidth()) startCounting();
 }
 
 void BookTextField::appendText(const QString& text) {
@@ -63,57 +239,191 @@ void BookTextField::setSelection(int start, int length) {
     setTextCursor(c);
 }
 
-void BookTextField::forgetLayoutFrom(int blockNumber) { laidOut_ = std::min(laidOut_, blockNumber); }
-
-void BookTextField::layOutThrough(int blockNumber) {
-    auto* layout = qobject_cast<QPlainTextDocumentLayout*>(document()->documentLayout());
-    if (!layout || blockNumber < laidOut_) return;
-    for (QTextBlock b = document()->findBlockByNumber(laidOut_); b.isValid() && b.blockNumber() <= blockNumber;
-         b = b.next()) {
-        layout->ensureBlockLayout(b);
-        laidOut_ = b.blockNumber() + 1;
-    }
+bool BookTextField::hasRealWidth() const {
+    const QPlainTextDocumentLayout* layout = plainLayout(document());
+    return layout && !testAttribute(Qt::WA_PendingResizeEvent) &&
+           !viewport()->testAttribute(Qt::WA_PendingResizeEvent) && wrapWidth_ > 0 &&
+           wrapWidth_ == viewport()->width();
 }
 
-void BookTextField::layOutLines(int lastLine) {
-    auto* layout = qobject_cast<QPlainTextDocumentLayout*>(document()->documentLayout());
-    if (!layout) return;
-    QTextBlock b = document()->findBlockByNumber(laidOut_);
-    int next = b.isValid() ? b.firstLineNumber() : 0;
-    for (; b.isValid() && next <= lastLine; b = b.next()) {
-        layout->ensureBlockLayout(b);
-        laidOut_ = b.blockNumber() + 1;
-        next += b.lineCount();
+void BookTextField::giveRealWidth() {
+    if (hasRealWidth()) return;
+    // A field that has not been shown yet still has the size its window gave
+    // it; a command that needs line numbers now lays it out at that size.
+    // The field's own resize places the viewport; the viewport's resize is
+    // what the editor wraps the text by.
+    ensurePolished();
+    setAttribute(Qt::WA_PendingResizeEvent, false);
+    QResizeEvent resize(size(), QSize());
+    QCoreApplication::sendEvent(this, &resize);
+    viewport()->setAttribute(Qt::WA_PendingResizeEvent, false);
+    QResizeEvent viewportResize(viewport()->size(), QSize());
+    QCoreApplication::sendEvent(viewport(), &viewportResize);
+}
+
+void BookTextField::layoutChanged() {
+    // The document layout has dropped every paragraph's wrapping.
+    stopCounting();
+    edits_.clear();
+    numbering_ = Numbering::Stale;
+}
+
+void BookTextField::startCounting() {
+    QPlainTextDocumentLayout* layout = plainLayout(document());
+    if (!layout || !hasRealWidth()) return;
+    stopCounting();
+    edits_.clear();
+    if (textLength() < SmallText) {
+        for (QTextBlock b = document()->firstBlock(); b.isValid(); b = b.next())
+            layout->ensureBlockLayout(b);
+        numbering_ = Numbering::Exact;
+        announceIfSettled();
+        return;
     }
+    LineCounting::Setting setting;
+    setting.font = document()->defaultFont();
+    if (QPaintDevice* device = layout->paintDevice()) setting.font = QFont(setting.font, device);
+    setting.option = document()->defaultTextOption();
+    setting.width = wrapWidth_ - 2 * document()->documentMargin();
+    const bool raw = textCurrent_ && textIsRaw_;
+    counting_ = std::make_unique<LineCounting>(
+        raw ? text_ : document()->toRawText(), raw ? QChar(u'\n') : QChar(QChar::ParagraphSeparator),
+        setting, [this, id = ++countingId_] {
+            QMetaObject::invokeMethod(
+                this, [this, id] { if (counting_ && countingId_ == id) takeCounts(); },
+                Qt::QueuedConnection);
+        });
+    numbering_ = Numbering::Counting;
+}
+
+void BookTextField::takeCounts() {
+    if (!counting_) return;
+    const std::vector<int> counts = counting_->counts();
+    counting_.reset();
+    QTextBlock b = document()->firstBlock();
+    for (const int lines : counts) {
+        if (!b.isValid()) break;
+        if (b.lineCount() != lines) b.setLineCount(lines);
+        b = b.next();
+    }
+    numbering_ = Numbering::Exact;
+    // The scroll bar's range and value follow the new numbering; the view
+    // keeps its top paragraph.
+    QPlainTextDocumentLayout* layout = plainLayout(document());
+    emit layout->documentSizeChanged(layout->documentSize());
+    announceIfSettled();
+}
+
+void BookTextField::announceIfSettled() {
+    if (lineNumbersSettled()) emit lineNumbersReady();
+}
+
+void BookTextField::stopCounting() {
+    if (!counting_) return;
+    counting_.reset();
+    numbering_ = Numbering::Stale;
+}
+
+bool BookTextField::lineNumbersSettled() const {
+    return numbering_ == Numbering::Exact && !place_;
+}
+
+void BookTextField::settleLineNumbers() {
+    if (lineNumbersSettled()) return;
+    giveRealWidth();
+    applyPlace();
+    if (numbering_ == Numbering::Stale) startCounting();
+    if (numbering_ == Numbering::Counting) takeCounts();
+}
+
+void BookTextField::textEdited(int position, int removed, int added) {
+    if (settingText_ || (!removed && !added)) return;
+    textCurrent_ = false;
+    textIsRaw_ = false;
+    ++revision_;
+    if (numbering_ == Numbering::Exact && hasRealWidth() && added < SmallText) {
+        // The document layout wraps an edited paragraph at once, but not
+        // paragraphs an edit creates; those are laid out when it is done.
+        edits_.append({position, added});
+        return;
+    }
+    stopCounting();
+    numbering_ = Numbering::Stale;
+}
+
+void BookTextField::layOutEdits() {
+    QPlainTextDocumentLayout* layout = plainLayout(document());
+    const auto edits = std::exchange(edits_, {});
+    for (const auto& [position, added] : edits) {
+        const QTextBlock last = document()->findBlock(position + added);
+        for (QTextBlock b = document()->findBlock(position); b.isValid(); b = b.next()) {
+            layout->ensureBlockLayout(b);
+            if (b == last) break;
+        }
+    }
+    if (numbering_ == Numbering::Stale && hasRealWidth() && !settingText_) startCounting();
+}
+
+void BookTextField::showPlace(int offset, int linesAbove) {
+    setSelection(offset, 0);
+    place_ = Place{selStart(), std::max(linesAbove, 0)};
+    if (hasRealWidth()) applyPlace();
+}
+
+void BookTextField::applyPlace() {
+    if (!place_) return;
+    const Place place = *std::exchange(place_, std::nullopt);
+    QPlainTextDocumentLayout* layout = plainLayout(document());
+    QTextBlock b = document()->findBlock(place.offset);
+    if (!layout || !b.isValid()) return;
+    // Only the paragraphs the view needs are laid out: the caret's and the
+    // few above it. Their numbers may still change as the count of the
+    // paragraphs before them arrives; the view stays on them.
+    layout->ensureBlockLayout(b);
+    const QTextLine line = b.layout()->lineForTextPosition(place.offset - b.position());
+    int within = line.isValid() ? line.lineNumber() : 0;
+    int above = place.linesAbove;
+    while (above > within && b.previous().isValid()) {
+        above -= within + 1;
+        b = b.previous();
+        layout->ensureBlockLayout(b);
+        within = b.lineCount() - 1;
+    }
+    verticalScrollBar()->setValue(b.firstLineNumber() + std::max(within - above, 0));
+    announceIfSettled();
+}
+
+void BookTextField::markInStepWith(const QString& file) {
+    inStepFile_ = file;
+    inStepRevision_ = revision_;
+}
+
+bool BookTextField::inStepWith(const QString& file) const {
+    return !file.isEmpty() && file == inStepFile_ && revision_ == inStepRevision_;
 }
 
 int BookTextField::lineNumberOf(int offset) {
+    settleLineNumbers();
     offset = std::clamp(offset, 0, textLength());
     const QTextBlock block = document()->findBlock(offset);
     if (!block.isValid()) return 0;
-    layOutThrough(block.blockNumber());
+    plainLayout(document())->ensureBlockLayout(block);
     const QTextLine line = block.layout()->lineForTextPosition(offset - block.position());
     return block.firstLineNumber() + (line.isValid() ? line.lineNumber() : 0);
 }
 
 int BookTextField::scrollPosition() {
-    // Laying out the paragraphs above the view renumbers its lines; the bar
-    // follows at once.
-    const QTextBlock top = firstVisibleBlock();
-    if (top.isValid()) layOutThrough(top.blockNumber());
+    settleLineNumbers();
     return verticalScrollBar()->value();
 }
 
 void BookTextField::setScrollPosition(int line) {
-    line = std::max(line, 0);
-    // Lay out the lines to show as well, so the bar's range reaches them.
-    const int screen = viewport()->height() / std::max(fontMetrics().lineSpacing(), 1) + 1;
-    layOutLines(line + screen);
-    verticalScrollBar()->setValue(line);
+    settleLineNumbers();
+    verticalScrollBar()->setValue(std::max(line, 0));
 }
 
 int BookTextField::lineCount() {
-    layOutThrough(document()->blockCount() - 1);
+    settleLineNumbers();
     return document()->lineCount();
 }
 
@@ -128,13 +438,27 @@ void BookTextField::setTextSize(int points) {
 
 void BookTextField::resizeEvent(QResizeEvent* event) {
     QPlainTextEdit::resizeEvent(event);
-    // A new width wraps the lines anew; a new height changes nothing.
-    if (event->oldSize().width() != event->size().width()) laidOut_ = 0;
+    // The document layout now wraps at the viewport's width. A new width
+    // wraps every paragraph anew; a new height changes nothing.
+    const int before = std::exchange(wrapWidth_, viewport()->width());
+    if (wrapWidth_ != before) layoutChanged();
+    if (!hasRealWidth()) return;
+    applyPlace();
+    if (numbering_ == Numbering::Stale) startCounting();
+}
+
+void BookTextField::showEvent(QShowEvent* event) {
+    QPlainTextEdit::showEvent(event);
+    if (!hasRealWidth()) return;
+    applyPlace();
+    if (numbering_ == Numbering::Stale) startCounting();
 }
 
 void BookTextField::changeEvent(QEvent* event) {
     QPlainTextEdit::changeEvent(event);
-    if (event->type() == QEvent::FontChange) laidOut_ = 0;
+    if (event->type() != QEvent::FontChange) return;
+    layoutChanged();
+    if (hasRealWidth()) startCounting();
 }
 
 } // namespace platform

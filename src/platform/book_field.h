@@ -1,19 +1,33 @@
 #pragma once
 
 #include <QPlainTextEdit>
+#include <memory>
+#include <optional>
 
 namespace platform {
+
+class LineCounting;
 
 // The book's text area: a plain-text editor with exactly the operations the
 // program uses. Offsets are 0-based characters of text(); line numbers are
 // display lines as the field wraps them, counted from 0, in the same numbering
 // as the scroll position (the top visible line).
+//
+// A book of several megabytes is never laid out whole on the user's time.
+// The field lays out what it shows; the number of lines of every other
+// paragraph is counted in the background, at the field's real width and
+// font, once the field has them, and handed to the document. Every operation
+// that takes or returns a line number waits for that count first, so the
+// numbers are always the field's own.
 class BookTextField : public QPlainTextEdit {
     Q_OBJECT
 public:
     explicit BookTextField(QWidget* parent = nullptr);
+    ~BookTextField() override;
 
-    QString text() const { return toPlainText(); }
+    // The whole text, kept in step with the field: asking for it copies
+    // nothing unless the text was edited since it was last asked for.
+    QString text() const;
     void setText(const QString& text);
     void appendText(const QString& text);
     int textLength() const;
@@ -34,21 +48,72 @@ public:
     // Number of display lines of the whole text.
     int lineCount();
 
+    // Puts the insertion point at offset and shows its line with up to
+    // linesAbove lines above it. Needs no line numbers: before the field has
+    // its real width the place is kept and shown as soon as it has.
+    void showPlace(int offset, int linesAbove);
+
+    // Whether every line number is known without waiting, and a place asked
+    // for is shown; and waiting for both. lineNumbersReady() tells when.
+    bool lineNumbersSettled() const;
+    void settleLineNumbers();
+
+    // The text as last read from or written to a file: storing it there
+    // again can be skipped while inStepWith(file) holds.
+    void markInStepWith(const QString& file);
+    bool inStepWith(const QString& file) const;
+
     int textSize() const;
     void setTextSize(int points);
+
+signals:
+    // Every paragraph now has its line count at the current width and font,
+    // and the place asked for, if any, is shown.
+    void lineNumbersReady();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
-    // Exact line numbers need the paragraphs before a place laid out; the
-    // field lays out the rest only as it is shown. laidOut_ counts the
-    // leading paragraphs known to be laid out at the current width and font.
-    void layOutThrough(int blockNumber);
-    void layOutLines(int lastLine);
-    void forgetLayoutFrom(int blockNumber);
-    int laidOut_ = 0;
+    bool hasRealWidth() const;
+    void giveRealWidth();
+    void layoutChanged();
+    void startCounting();
+    void takeCounts();
+    void stopCounting();
+    void applyPlace();
+    void announceIfSettled();
+    void textEdited(int position, int removed, int added);
+    void layOutEdits();
+
+    mutable QString text_;
+    mutable bool textCurrent_ = true;
+    // Whether text_ is also the text the document was given, block breaks
+    // as line feeds, so the background count can read it directly.
+    bool textIsRaw_ = true;
+    bool settingText_ = false;
+    quint64 revision_ = 0;
+    QString inStepFile_;
+    quint64 inStepRevision_ = 0;
+
+    // The width the document layout wraps at: the viewport's at the last
+    // resize, 0 before the first.
+    int wrapWidth_ = 0;
+    enum class Numbering { Exact, Stale, Counting };
+    Numbering numbering_ = Numbering::Exact;
+    std::unique_ptr<LineCounting> counting_;
+    // Tells a finished count from one that was since replaced.
+    quint64 countingId_ = 0;
+    // Edited stretches whose paragraphs the field has not laid out yet.
+    QList<QPair<int, int>> edits_;
+
+    struct Place {
+        int offset;
+        int linesAbove;
+    };
+    std::optional<Place> place_;
 };
 
 } // namespace platform

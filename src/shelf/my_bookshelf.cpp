@@ -136,6 +136,7 @@ void MyBookshelf::SelectBook_Action() {
     if (!shelf::mayGiveUpUntitledText(w) || !shelf::storeLoadedBookOrTell(w)) return;
     Module1.CurPos = book->position;
     w->BookField->setText(book->text);
+    w->BookField->markInStepWith(shelf::bookFileName(t));
     w->BookMarkPlace->setTextColor(Qt::black);
     for (QWidget* c :
          std::initializer_list<QWidget*>{w->MySpeak, w->PageGroupBox, w->PlaceGroupBox,
@@ -143,11 +144,10 @@ void MyBookshelf::SelectBook_Action() {
         c->setEnabled(true);
     w->setWindowTitle(t);
     w->BookField->setTextSize(prefModule.TextFontSize);
-    w->BookField->setSelection(Module1.CurPos, 0);
+    w->BookField->showPlace(Module1.CurPos, 0);
     Module1.CurPos = w->BookField->selStart();
     Module1.LastCurPos = Module1.CurPos;
-    w->BookField->setScrollPosition(w->BookField->lineNumberOf(Module1.CurPos));
-    Module1.LastBookSPos = w->BookField->scrollPosition();
+    w->followRestoredView();
     w->BookField->setFocus();
     w->update();
     close();

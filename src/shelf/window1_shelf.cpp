@@ -1,6 +1,7 @@
 #include "app/module1.h"
 #include "main_window/window1.h"
 #include "platform/dialogs.h"
+#include "platform/text_file.h"
 #include "prefs/pref_module.h"
 #include "shelf/bookshelf_store.h"
 #include "shelf/loaded_book.h"
@@ -13,13 +14,26 @@
 
 namespace shelf {
 
+// Stores the loaded book under the window title with the reading position
+// at the insertion point, and makes it the book to reopen at start-up. The
+// book file is written only when the text is not the one last read from it
+// or written to it; the pointer file always.
 bool storeLoadedBook(Window1* w, QString* reason) {
     const QString t = w->windowTitle();
     if (t.isEmpty()) return true;
-    prefModule.CurrentBook = shelf::bookFileName(t);
+    const QString bookFile = shelf::bookFileName(t);
+    prefModule.CurrentBook = bookFile;
     Module1.CurPos = w->BookField->selStart();
     const int line = w->BookField->lineNumberOf(Module1.CurPos);
-    return shelf::storeBook(t, w->BookField->text(), line + 2, Module1.CurPos, reason);
+    if (w->BookField->inStepWith(bookFile) && shelf::bookFileExists(bookFile)) {
+        const QString pointerPath = shelf::pathInShelf(shelf::pointerFileName(t));
+        if (!pointerPath.isEmpty())
+            return platform::writeTextFile(pointerPath, shelf::pointerLine(line + 2, Module1.CurPos),
+                                           reason);
+    }
+    if (!shelf::storeBook(t, w->BookField->text(), line + 2, Module1.CurPos, reason)) return false;
+    w->BookField->markInStepWith(bookFile);
+    return true;
 }
 
 bool storeLoadedBookOrTell(Window1* w) {
@@ -131,6 +145,7 @@ void Window1::restoreCurrentBook() {
     BookMarkPlace->setTextColor(Qt::black);
     if (book) {
         BookField->setText(book->text);
+        BookField->markInStepWith(prefModule.CurrentBook);
         book.reset();
         setWindowTitle(titleOfCurrentBook());
         for (QWidget* c : std::initializer_list<QWidget*>{MySpeak, PageGroupBox, PlaceGroupBox,
@@ -142,13 +157,30 @@ void Window1::restoreCurrentBook() {
                  MakeBook, MySpeak, PageGroupBox, PlaceGroupBox, BookMarkPlace, SearchGroupBox})
             c->setEnabled(false);
     }
-    BookField->setSelection(Module1.CurPos, 0);
+    // The caret's line shows a quarter page below the top line, so a little
+    // of what came before it is in view. The field shows it once it has its
+    // real width, without laying out the book above it.
+    BookField->showPlace(Module1.CurPos, Module1.ScrollDelta / 4);
     Module1.CurPos = BookField->selStart();
     Module1.LastCurPos = Module1.CurPos;
-    BookField->setScrollPosition(BookField->lineNumberOf(Module1.CurPos) + Module1.ScrollDelta / 4);
-    Module1.LastBookSPos = BookField->scrollPosition();
+    if (!windowTitle().isEmpty()) followRestoredView();
     BookField->setFocus();
     update();
+}
+
+void Window1::followRestoredView() {
+    // Paging goes on from the view just restored. Its line number is known
+    // once the field has counted the lines above it; every command that
+    // reads these waits for that.
+    const auto follow = [this] {
+        Module1.LastBookSPos = BookField->scrollPosition();
+        Module1.BookSPos = std::max(Module1.LastBookSPos, 1);
+    };
+    if (BookField->lineNumbersSettled())
+        follow();
+    else
+        connect(BookField, &platform::BookTextField::lineNumbersReady, this, follow,
+                Qt::SingleShotConnection);
 }
 
 bool Window1::Event_Close() {

@@ -44,6 +44,7 @@ void Window1::SpeakAWhile() {
         Module1.Z = platform::createSynthesizer();
         Module1.StopSpeakingFlag = false;
         Module1.LastCurPos = Module1.CurPos;
+        BookField->settleLineNumbers();
         Module1.LastBookSPos = Module1.BookSPos;
 
         const QString text = BookField->text();

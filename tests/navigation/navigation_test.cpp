@@ -577,36 +577,31 @@ TEST_F(NavigationTest, FontSizeCommandsFollowTheLayoutTableWithOneCheckMark) {
     }
 }
 
-TEST_F(NavigationTest, FontSizeCommandPutsTheCaretAndViewBackEvenForTheSameSize) {
-    const QString book = numberedLines(300);
-    openBook(book);
-    prefModule.Window1Height = 700;
-    w->_BookFontSize18_Action();
-    Module1.CurPos = offsetOfLine(book, 120);
-    Module1.BookSPos = 100;
-    w->BookField->setSelection(5, 0);
-    w->BookField->setScrollPosition(3);
-
-    EXPECT_TRUE(w->_BookFontSize18_Action());
-    EXPECT_EQ(w->BookField->selStart(), Module1.CurPos);
-    EXPECT_EQ(w->BookField->scrollPosition(), 100);
-}
-
-TEST_F(NavigationTest, FourteenPointsLaysOutTheTextBeforeTheViewIsPutBack) {
-    // Long paragraphs wrap differently at each size; at 14 points the tracked
-    // line is taken from the text as laid out at 14 points.
+// A line number means another place at another size: the command shows the
+// reading position's line a quarter page below the top line instead, at the
+// new size, and paging goes on from there. The same size does the same.
+TEST_F(NavigationTest, FontSizeCommandShowsTheCaretsLineAndPagingGoesOnFromIt) {
     QString book;
     for (int i = 0; i < 200; ++i)
         book += QStringLiteral("Paragraph %1: ").arg(i) +
                 QStringLiteral("many words in a row ").repeated(12) + QStringLiteral("\n\n");
     openBook(book);
     prefModule.Window1Height = 700;
-    w->_BookFontSize24_Action();
-    Module1.CurPos = 0;
-    Module1.BookSPos = 150;
-    w->_BookFontSize14_Action();
-    EXPECT_EQ(w->BookField->scrollPosition(), 150);
-    EXPECT_EQ(w->BookField->textSize(), 14);
+    for (int size : {24, 14, 14, 10}) {
+        SCOPED_TRACE(size);
+        Module1.CurPos = int(book.indexOf(QStringLiteral("Paragraph 120:")));
+        Module1.BookSPos = 3;
+        w->BookField->setSelection(5, 0);
+        w->BookField->setScrollPosition(3);
+        w->fontSizeItem(size)->trigger();
+        EXPECT_EQ(w->BookField->textSize(), size);
+        EXPECT_EQ(w->BookField->selStart(), Module1.CurPos);
+        const int top = w->BookField->lineNumberOf(Module1.CurPos) - Module1.ScrollDelta / 4;
+        EXPECT_EQ(w->BookField->scrollPosition(), top);
+        EXPECT_EQ(Module1.BookSPos, top);
+        w->PageDown->click();
+        EXPECT_EQ(w->BookField->scrollPosition(), top + Module1.ScrollDelta);
+    }
 }
 
 } // namespace

@@ -1,10 +1,25 @@
 #include "platform/book_field.h"
+#include "support/test_support.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QPlainTextDocumentLayout>
 #include <QScrollBar>
+#include <QKeyEvent>
+#include <QTextBlock>
 #include <gtest/gtest.h>
 
 namespace {
+
+// Types text into a widget as the keyboard does, a key press a character.
+void typeInto(QWidget* target, const QString& text) {
+    for (const QChar c : text) {
+        const int key = c == u'\r' ? int(Qt::Key_Return) : int(c.toUpper().unicode());
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(target, &press);
+    }
+}
 
 // A book of many wrapped paragraphs, separated by empty lines.
 QString longBook(int paragraphs) {
@@ -103,6 +118,215 @@ TEST_F(BookFieldTest, AppendingAndPastingKeepPlainText) {
     field.appendText(QStringLiteral(" and end\n"));
     EXPECT_EQ(field.text(), QStringLiteral("start and end\n"));
     EXPECT_EQ(field.textLength(), 14);
+}
+
+// A book far larger than the field lays out at once: long and short
+// paragraphs, tabs, words too long for a line, letters beyond ASCII.
+QString mixedBook() {
+    QString text;
+    for (int p = 0; text.size() < 400'000; ++p) {
+        text += QStringLiteral("Chapter %1\n\n").arg(p);
+        for (int w = 0; w < 20 + (p * 37) % 150; ++w)
+            text += (w % 23 == 0) ? QStringLiteral("Ça\tfaisait-peut-être ")
+                    : (w % 41 == 0) ? QStringLiteral("Nebenbeschäftigungsmöglichkeiten"
+                                                     "überprüfungsverfahren ")
+                                    : QStringLiteral("word%1 ").arg(w);
+        text += QStringLiteral("\n\n");
+    }
+    return text;
+}
+
+QString corpusBook(const QString& name) {
+    const QString path = testsupport::corpusFile(name);
+    QFile f(path);
+    return !path.isEmpty() && f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll())
+                                                           : QString();
+}
+
+// The line of offset as the field's document layout numbers it once it has
+// laid out every paragraph itself.
+int ownLine(platform::BookTextField& field, int offset) {
+    const QTextBlock block = field.document()->findBlock(offset);
+    const QTextLine line = block.layout()->lineForTextPosition(offset - block.position());
+    return block.firstLineNumber() + line.lineNumber();
+}
+
+void layOutEverything(platform::BookTextField& field) {
+    auto* layout = qobject_cast<QPlainTextDocumentLayout*>(field.document()->documentLayout());
+    for (QTextBlock b = field.document()->firstBlock(); b.isValid(); b = b.next())
+        layout->ensureBlockLayout(b);
+}
+
+bool settlesByItself(platform::BookTextField& field) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!field.lineNumbersSettled() && !clock.hasExpired(20'000))
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
+    return field.lineNumbersSettled();
+}
+
+// Line numbers counted in the background are the field's own: after they are
+// known, laying out every paragraph in the field changes none of them.
+TEST(BookFieldCounting, NumbersAreTheFieldsOwnAtEveryWidthAndSize) {
+    struct Book {
+        const char* name;
+        QString text;
+    };
+    const QString warAndPeace = corpusBook(QStringLiteral("pg2600-war-and-peace.txt"));
+    QList<Book> books{{"mixed", mixedBook()},
+                      // No-break spaces and CR LF line ends: the document keeps
+                      // a text of its own, which the count reads instead.
+                      {"mixed, CR LF and no-break spaces",
+                       mixedBook().replace(QStringLiteral("\n"), QStringLiteral("\r\n"))
+                           .replace(QStringLiteral("word1 "), QStringLiteral("word1\u00a0"))}};
+    if (!warAndPeace.isEmpty()) books.append({"War and Peace", warAndPeace});
+    struct Setting {
+        int width;
+        int points;
+    };
+    for (const Book& book : books) {
+        // One size for the long novel: it is the slowest to lay out twice.
+        const QList<Setting> settings =
+            book.text.size() > 1'000'000
+                ? QList<Setting>{{831, 18}}
+                : QList<Setting>{{420, 12}, {831, 18}, {300, 24}};
+        for (const Setting setting : settings) {
+            SCOPED_TRACE(testing::Message() << book.name << ", width " << setting.width << ", "
+                                            << setting.points << " pt");
+            platform::BookTextField field;
+            field.resize(setting.width, 300);
+            field.setTextSize(setting.points);
+            field.show();
+            field.setText(book.text);
+            ASSERT_TRUE(settlesByItself(field)) << "the count finishes without any command";
+            QList<int> offsets;
+            for (int i = 0; i <= 20; ++i)
+                offsets.append(int(qint64(field.textLength()) * i / 20));
+            QList<int> counted;
+            for (int offset : offsets)
+                counted.append(field.lineNumberOf(offset));
+            const int lines = field.lineCount();
+            layOutEverything(field);
+            ASSERT_EQ(field.document()->lineCount(), lines);
+            for (qsizetype i = 0; i < offsets.size(); ++i)
+                EXPECT_EQ(counted[i], ownLine(field, offsets[i])) << "offset " << offsets[i];
+        }
+    }
+}
+
+// Opening a book deep inside lays out only what the view needs, once the
+// field has its width: the caret's line shows with the lines asked for above
+// it, and the line numbers follow in the background.
+TEST(BookFieldCounting, APlaceSetBeforeTheFieldIsShownShowsOnceItIs) {
+    const QString book = mixedBook();
+    for (const int linesAbove : {0, 3, 10}) {
+        SCOPED_TRACE(linesAbove);
+        QWidget window;
+        window.resize(500, 400);
+        auto* field = new platform::BookTextField(&window);
+        field->setGeometry(10, 10, 480, 300);
+        field->setTextSize(14);
+        field->setText(book);
+        const int offset = int(book.size()) * 4 / 5;
+        field->showPlace(offset, linesAbove);
+        EXPECT_EQ(field->selStart(), offset);
+        EXPECT_FALSE(field->lineNumbersSettled()) << "the lines are counted in the background";
+        window.show();
+        QApplication::processEvents();
+        const int line = field->lineNumberOf(offset);
+        EXPECT_EQ(field->scrollPosition(), line - linesAbove);
+        const int topLeft = field->cursorForPosition(QPoint(4, 4)).position();
+        EXPECT_EQ(field->lineNumberOf(topLeft), line - linesAbove) << "the view shows that line";
+        EXPECT_EQ(field->selStart(), offset);
+    }
+}
+
+TEST(BookFieldCounting, APlaceNearTheStartShowsTheFirstLine) {
+    platform::BookTextField field;
+    field.resize(420, 300);
+    field.setText(mixedBook());
+    field.showPlace(12, 10);
+    field.show();
+    QApplication::processEvents();
+    EXPECT_EQ(field.scrollPosition(), 0);
+    EXPECT_EQ(field.selStart(), 12);
+}
+
+// A field never shown still answers with the numbers of the size its
+// window gave it.
+TEST(BookFieldCounting, AFieldNeverShownNumbersAtTheSizeItWasGiven) {
+    const QString book = mixedBook();
+    platform::BookTextField hidden;
+    hidden.resize(420, 300);
+    hidden.setText(book);
+    const int offset = int(book.size()) / 2;
+    const int line = hidden.lineNumberOf(offset);
+
+    platform::BookTextField shown;
+    shown.resize(420, 300);
+    shown.show();
+    shown.setText(book);
+    EXPECT_EQ(line, shown.lineNumberOf(offset));
+}
+
+TEST(BookFieldCounting, EditsDuringAndAfterTheCountKeepNumbersExact) {
+    platform::BookTextField field;
+    field.resize(420, 300);
+    field.show();
+    field.setText(mixedBook());
+    // Typed into while the count runs, and after it finished.
+    field.setSelection(1000);
+    field.insertPlainText(QStringLiteral("a new paragraph\n\nand another\n"));
+    const int offset = field.textLength() * 3 / 4;
+    const int before = field.lineNumberOf(offset);
+    field.setSelection(10);
+    field.insertPlainText(QStringLiteral("one\ntwo\nthree\n"));
+    EXPECT_EQ(field.lineNumberOf(offset + 14), before + 3);
+    field.setSelection(field.textLength() / 2);
+    typeInto(&field, QStringLiteral("\r"));
+    const QList<int> offsets{0, field.textLength() / 3, field.textLength() - 1};
+    QList<int> counted;
+    for (int o : offsets)
+        counted.append(field.lineNumberOf(o));
+    layOutEverything(field);
+    for (qsizetype i = 0; i < offsets.size(); ++i)
+        EXPECT_EQ(counted[i], ownLine(field, offsets[i]));
+    EXPECT_TRUE(field.text().contains(QStringLiteral("one\ntwo\nthree\n")));
+    EXPECT_EQ(field.text(), field.toPlainText());
+}
+
+TEST(BookFieldText, TheTextIsTheFieldsWhateverItWasGiven) {
+    platform::BookTextField field;
+    for (const QString& given :
+         {QStringLiteral("plain\n\ntext"), QStringLiteral("no\u00a0break"),
+          QStringLiteral("dos\r\nends\r\n"), QStringLiteral("old\rmac"),
+          QStringLiteral("line\u2028separator")}) {
+        field.setText(given);
+        EXPECT_EQ(field.text(), field.toPlainText()) << given.toStdString();
+    }
+}
+
+TEST(BookFieldText, InStepWithItsFileUntilTheTextChanges) {
+    platform::BookTextField field;
+    field.resize(420, 300);
+    field.show();
+    field.setText(longBook(20));
+    EXPECT_FALSE(field.inStepWith(QStringLiteral("Emma.txt"))) << "never read from a file";
+    field.markInStepWith(QStringLiteral("Emma.txt"));
+    EXPECT_TRUE(field.inStepWith(QStringLiteral("Emma.txt")));
+    EXPECT_FALSE(field.inStepWith(QStringLiteral("Other.txt")));
+    // Reading, moving and a new size change no text.
+    field.setSelection(40, 5);
+    field.setTextSize(24);
+    field.setScrollPosition(12);
+    EXPECT_TRUE(field.inStepWith(QStringLiteral("Emma.txt")));
+    field.setSelection(3);
+    typeInto(&field, QStringLiteral("x"));
+    EXPECT_FALSE(field.inStepWith(QStringLiteral("Emma.txt")));
+    EXPECT_EQ(field.text().mid(3, 1), QStringLiteral("x"));
+    field.markInStepWith(QStringLiteral("Emma.txt"));
+    field.setText(longBook(20));
+    EXPECT_FALSE(field.inStepWith(QStringLiteral("Emma.txt"))) << "another text was put in";
 }
 
 } // namespace

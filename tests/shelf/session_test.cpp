@@ -64,12 +64,13 @@ TEST_F(SessionTest, AnEditedBookIsStoredOnCloseAndReopensAtItsPlace) {
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Emma"));
     EXPECT_TRUE(w->BookField->text().startsWith(QStringLiteral("EDITED Line")));
     EXPECT_EQ(w->BookField->selStart(), 1241);
-    // The caret's line 40, a quarter page below the top line.
-    EXPECT_EQ(w->BookField->scrollPosition(), 40 + Module1.ScrollDelta / 4);
+    // The caret's line 40, a quarter page below the top line; paging goes on
+    // from that view.
+    EXPECT_EQ(w->BookField->scrollPosition(), 40 - Module1.ScrollDelta / 4);
     EXPECT_EQ(Module1.CurPos, 1241);
     EXPECT_EQ(Module1.LastCurPos, 1241);
     EXPECT_EQ(Module1.LastBookSPos, w->BookField->scrollPosition());
-    EXPECT_EQ(Module1.BookSPos, 1);
+    EXPECT_EQ(Module1.BookSPos, w->BookField->scrollPosition());
     EXPECT_EQ(w->BookMarkPlace->textColor(), QColor(Qt::black));
     for (QWidget* c : readingControls())
         EXPECT_TRUE(c->isEnabled()) << c->objectName().toStdString();
@@ -254,9 +255,19 @@ TEST_F(SessionTest, ABookNotInUtf8SurvivesARoundTrip) {
     writePrefs(QStringLiteral("Angler.txt"));
     openWindow();
     ASSERT_EQ(w->windowTitle(), QStringLiteral("Angler"));
+    EXPECT_EQ(w->BookField->text(), QStringLiteral("The Compleat Angler · café"));
+    ASSERT_TRUE(w->Event_Close());
+    // Unchanged, the book is not written again: its bytes stay as they were
+    // and read back as the same text.
+    EXPECT_EQ(readBytes(shelfPath("Angler.txt")), QByteArray("The Compleat Angler \xb7 caf\xe9"));
+    restart();
+    EXPECT_EQ(w->BookField->text(), QStringLiteral("The Compleat Angler · café"));
+    // Once edited, it is stored in UTF-8.
+    w->BookField->setSelection(w->BookField->textLength());
+    w->BookField->insertPlainText(QStringLiteral("!"));
     ASSERT_TRUE(w->Event_Close());
     EXPECT_EQ(readBytes(shelfPath("Angler.txt")),
-              QStringLiteral("The Compleat Angler · café").toUtf8());
+              QStringLiteral("The Compleat Angler · café!").toUtf8());
 }
 
 TEST_F(SessionTest, AFailedSaveOnCloseLetsTheUserStayOrQuitAnyway) {

@@ -1,0 +1,203 @@
+// Reopening a book where the user stopped: across two starts of the program,
+// after a new font size and after Return to Place, the caret's line is on
+// screen a quarter page below the top line, and paging goes on from there.
+#include "app/module1.h"
+#include "main_window/window1.h"
+#include "prefs/pref_module.h"
+#include "shelf/my_bookshelf.h"
+#include "shelf_helpers.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QKeyEvent>
+
+using namespace testsupport;
+using namespace shelftest;
+
+namespace {
+
+const QDateTime LongAgo = QDateTime(QDate(2001, 2, 3), QTime(4, 5, 6), Qt::UTC);
+
+// Types text into a widget as the keyboard does, a key press a character.
+void typeInto(QWidget* target, const QString& text) {
+    for (const QChar c : text) {
+        const int key = c == u'\r' ? int(Qt::Key_Return) : int(c.toUpper().unicode());
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(target, &press);
+    }
+}
+
+QDateTime modified(const QString& path) { return QFileInfo(path).lastModified().toUTC(); }
+
+void setModified(const QString& path, const QDateTime& when) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.setFileTime(when, QFileDevice::FileModificationTime));
+}
+
+} // namespace
+
+class ReopenTest : public ShelfTest {
+protected:
+    void start() {
+        resetModule1();
+        resetPrefModule();
+        openWindow();
+        w->show();
+        QApplication::processEvents();
+    }
+    void restart() {
+        delete w;
+        w = nullptr;
+        start();
+    }
+    // The caret's line wholly in view, with a quarter page above it, and the
+    // tracked top line being the view's.
+    void expectPlaceShown() {
+        const int top = w->BookField->scrollPosition();
+        const int line = w->BookField->lineNumberOf(w->BookField->selStart());
+        EXPECT_EQ(top, std::max(line - Module1.ScrollDelta / 4, 0));
+        // The text at the top left of the view is the top line's.
+        const int topLeft = w->BookField->cursorForPosition(QPoint(4, 4)).position();
+        EXPECT_EQ(w->BookField->lineNumberOf(topLeft), top);
+        EXPECT_EQ(Module1.BookSPos, std::max(top, 1));
+        EXPECT_EQ(Module1.LastBookSPos, top);
+    }
+    void expectPageDownGoesOn() {
+        const int top = w->BookField->scrollPosition();
+        w->PageDown->click();
+        EXPECT_EQ(w->BookField->scrollPosition(), top + Module1.ScrollDelta);
+    }
+    void closeShelf() {
+        ASSERT_TRUE(MyBookshelf::current());
+        MyBookshelf::current()->close();
+        flushDeletes();
+    }
+    void clickPlace() {
+        const QPointF at(5, 5);
+        QMouseEvent press(QEvent::MouseButtonPress, at, w->Canvas1->mapToGlobal(at),
+                          Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(w->Canvas1, &press);
+    }
+};
+
+TEST_F(ReopenTest, ABookOpenedDeepInsideReopensThereAndPagesOn) {
+    PV_REQUIRE_CORPUS(path, "pg2600-war-and-peace.txt");
+    writeFile(shelfPath("War and Peace.txt"), readFile(path));
+    const int deep = int(readFile(path).size()) * 4 / 5;
+    writeFile(shelfPath("War and Peace-Pointers.txt"), QStringLiteral("2\t%1\n").arg(deep));
+    testsupport::writeFile(home->preferences(),
+                           QStringLiteral("#Window1Position 50,10,870,700\n#TextFontSize 18\n"
+                                          "#CurrentBook War and Peace.txt\n"));
+    setModified(shelfPath("War and Peace.txt"), LongAgo);
+
+    start();
+    ASSERT_EQ(w->windowTitle(), QStringLiteral("War and Peace"));
+    EXPECT_EQ(w->BookField->selStart(), deep);
+    expectPlaceShown();
+    // The user reads on a little further before closing.
+    const int stop = deep + 5000;
+    w->BookField->setSelection(stop);
+    ASSERT_TRUE(w->Event_Close());
+    const int line = w->BookField->lineNumberOf(stop);
+    EXPECT_EQ(readFile(shelfPath("War and Peace-Pointers.txt")),
+              QStringLiteral("%1\t%2\n").arg(line + 2).arg(stop));
+    EXPECT_EQ(modified(shelfPath("War and Peace.txt")), LongAgo)
+        << "an unchanged book is not written again";
+
+    restart();
+    EXPECT_EQ(w->BookField->selStart(), stop);
+    EXPECT_EQ(w->BookField->lineNumberOf(stop), line);
+    expectPlaceShown();
+    expectPageDownGoesOn();
+    EXPECT_TRUE(dialogs->shown.isEmpty());
+}
+
+TEST_F(ReopenTest, PagingRightAfterTheWindowShowsGoesOnFromThePlace) {
+    // Pressed before the field has numbered the lines above the place.
+    PV_REQUIRE_CORPUS(path, "pg2600-war-and-peace.txt");
+    writeFile(shelfPath("War and Peace.txt"), readFile(path));
+    writeFile(shelfPath("War and Peace-Pointers.txt"),
+              QStringLiteral("2\t%1\n").arg(readFile(path).size() / 2));
+    writePrefs(QStringLiteral("War and Peace.txt"));
+    resetModule1();
+    resetPrefModule();
+    openWindow();
+    w->show();
+    ASSERT_FALSE(w->BookField->lineNumbersSettled());
+    w->PageDown->click();
+    const int caretLine = w->BookField->lineNumberOf(w->BookField->selStart());
+    EXPECT_EQ(w->BookField->scrollPosition(),
+              caretLine - Module1.ScrollDelta / 4 + Module1.ScrollDelta);
+}
+
+TEST_F(ReopenTest, ANewFontSizeKeepsTheCaretsLineInView) {
+    writeFile(shelfPath("Emma.txt"), shortLines(3000));
+    writeFile(shelfPath("Emma-Pointers.txt"), QStringLiteral("2\t%1\n").arg(lineStart(2000) + 3));
+    writePrefs(QStringLiteral("Emma.txt"));
+    start();
+    expectPlaceShown();
+    for (int size : {10, 24, 14, 18}) {
+        SCOPED_TRACE(size);
+        w->fontSizeItem(size)->trigger();
+        QApplication::processEvents();
+        EXPECT_EQ(w->BookField->selStart(), lineStart(2000) + 3);
+        expectPlaceShown();
+        expectPageDownGoesOn();
+        // Back to the caret for the next size.
+        w->BookField->setSelection(lineStart(2000) + 3);
+    }
+}
+
+TEST_F(ReopenTest, ReturnToAPlaceRememberedAtLineZeroShowsTheCaret) {
+    writeFile(shelfPath("Emma.txt"), shortLines(3000));
+    writeFile(shelfPath("Emma-Pointers.txt"), QStringLiteral("2\t0\n"));
+    writePrefs(QStringLiteral("Emma.txt"));
+    start();
+    ASSERT_EQ(w->BookField->scrollPosition(), 0);
+    ASSERT_EQ(Module1.LastBookSPos, 0);
+    // The caret moved deep without a new view being restored.
+    w->BookField->setSelection(lineStart(2500));
+    clickPlace(); // Remember Place: line 0, the caret deep
+    w->StartAtBeginning->click();
+    clickPlace(); // Return to Place
+    EXPECT_EQ(w->BookField->selStart(), lineStart(2500));
+    expectPlaceShown();
+    expectPageDownGoesOn();
+}
+
+TEST_F(ReopenTest, SelectBookWritesTheBookFileOnlyWhenTheTextChanged) {
+    writeFile(shelfPath("Emma.txt"), shortLines(300));
+    writeFile(shelfPath("Emma-Pointers.txt"), QStringLiteral("2\t0\n"));
+    writePrefs(QStringLiteral("Emma.txt"));
+    setModified(shelfPath("Emma.txt"), LongAgo);
+    start();
+    w->BookField->setSelection(1234); // on line 40
+    w->SelectBook->click();
+    EXPECT_EQ(modified(shelfPath("Emma.txt")), LongAgo);
+    EXPECT_EQ(readFile(shelfPath("Emma-Pointers.txt")), QStringLiteral("42\t1234\n"));
+    closeShelf();
+
+    // Typed into: the next Select Book stores the new text, and once stored
+    // it is not written again.
+    w->BookField->setSelection(0);
+    typeInto(w->BookField, QStringLiteral("Dear "));
+    w->SelectBook->click();
+    EXPECT_TRUE(readFile(shelfPath("Emma.txt")).startsWith(QStringLiteral("Dear Line")));
+    closeShelf();
+    setModified(shelfPath("Emma.txt"), LongAgo);
+    w->SelectBook->click();
+    EXPECT_EQ(modified(shelfPath("Emma.txt")), LongAgo);
+    closeShelf();
+
+    // A book file removed behind the program's back is written again.
+    QFile::remove(shelfPath("Emma.txt"));
+    w->SelectBook->click();
+    EXPECT_TRUE(readFile(shelfPath("Emma.txt")).startsWith(QStringLiteral("Dear Line")));
+    closeShelf();
+}
