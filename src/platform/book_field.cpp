@@ -1,6 +1,8 @@
 #include "platform/book_field.h"
 
 #include <QCoreApplication>
+#include "platform/spell_highlighter.h"
+
 #include <QPlainTextDocumentLayout>
 #include <QResizeEvent>
 #include <QScrollBar>
@@ -174,6 +176,7 @@ BookTextField::BookTextField(QWidget* parent) : QPlainTextEdit(parent) {
     connect(document(), &QTextDocument::contentsChange, this,
             [this](int position, int removed, int added) { textEdited(position, removed, added); });
     connect(document(), &QTextDocument::contentsChanged, this, [this] { layOutEdits(); });
+    spelling_ = new SpellHighlighter(this);
 }
 
 BookTextField::~BookTextField() { stopCounting(); }

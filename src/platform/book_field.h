@@ -7,6 +7,7 @@
 namespace platform {
 
 class LineCounting;
+class SpellHighlighter;
 
 // The book's text area: a plain-text editor with exactly the operations the
 // program uses. Offsets are 0-based characters of text(); line numbers are
@@ -66,6 +67,9 @@ public:
     int textSize() const;
     void setTextSize(int points);
 
+    // Underlines misspelt words on screen; never changes the text.
+    SpellHighlighter* spelling() const { return spelling_; }
+
 signals:
     // Every paragraph now has its line count at the current width and font,
     // and the place asked for, if any, is shown.
@@ -114,6 +118,7 @@ private:
         int linesAbove;
     };
     std::optional<Place> place_;
+    SpellHighlighter* spelling_ = nullptr;
 };
 
 } // namespace platform
