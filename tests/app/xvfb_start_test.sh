@@ -32,8 +32,12 @@ xvfb_pid=$!
 for _ in $(seq 50); do xdpyinfo -display "$display" >/dev/null 2>&1 && break; sleep 0.2; done
 xdpyinfo -display "$display" >/dev/null 2>&1 || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
 
+# A runtime folder of its own too: with the user's, the program would hand
+# over to a Parlavox the user has running and end.
 export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" DISPLAY="$display" QT_QPA_PLATFORM=xcb
+export XDG_RUNTIME_DIR="$work/runtime"
 mkdir -p "$HOME"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
 "$program" >"$work/app.log" 2>&1 &
 app_pid=$!
 
