@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QMenu>
 #include <QMenuBar>
+#include <utility>
 
 namespace {
 App* theApp = nullptr;
@@ -37,6 +38,19 @@ void App::Event_Open() {
     window_->show();
     window_->raise();
     window_->activateWindow();
+    if (!waitingFiles_.isEmpty()) openFiles(std::exchange(waitingFiles_, {}));
+}
+
+void App::openFiles(const QStringList& files) {
+    if (!window_) {
+        waitingFiles_ += files;
+        return;
+    }
+    window_->setWindowState(window_->windowState() & ~Qt::WindowMinimized);
+    window_->show();
+    window_->raise();
+    window_->activateWindow();
+    if (!files.isEmpty()) window_->makeBooksFromFiles(files);
 }
 
 void App::registerMenuHandlers(Window1* window) {

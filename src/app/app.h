@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QStringList>
 
 class Window1;
 
@@ -26,7 +27,13 @@ public:
 
     Window1* mainWindow() const;
 
+    // Files the program was asked to open, by its command line or by a later
+    // start: the main window comes to the front and makes a book of each.
+    // Asked before the window exists, they wait for it.
+    void openFiles(const QStringList& files);
+
 private:
     void registerMenuHandlers(Window1* window);
     Window1* window_ = nullptr;
+    QStringList waitingFiles_;
 };

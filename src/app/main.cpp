@@ -1,21 +1,44 @@
 #include "app/app.h"
+#include "app/command_line.h"
 #include "app/quit_on_signal.h"
 #include "main_window/window1.h"
+#include "platform/single_instance.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QTimer>
+#include <cstdio>
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Parlavox"));
     QApplication::setDesktopFileName(QStringLiteral("parlavox"));
+    const CommandLine command = parseCommandLine(QApplication::arguments(), QDir::currentPath());
+    if (!command.error.isEmpty()) {
+        std::fprintf(stderr, "parlavox: %s\n", qPrintable(command.error));
+        return 2;
+    }
+    if (!command.output.isEmpty()) {
+        std::fputs(qPrintable(command.output), stdout);
+        return 0;
+    }
+    // A program already running for this user takes the files and comes to
+    // the front; this start then ends.
+    platform::SingleInstance instance;
+    if (instance.start(command.files) == platform::SingleInstance::Start::HandedOver) return 0;
+
     // Closing the main window ends the program; the small windows go with it.
     QApplication::setQuitOnLastWindowClosed(false);
     App app;
+    QObject::connect(&instance, &platform::SingleInstance::filesArrived, &app,
+                     [&app](const QStringList& files) { app.openFiles(files); });
     quitOnSignals([&app] {
         if (Window1* w = app.mainWindow()) w->close();
         else QApplication::quit();
     });
-    QTimer::singleShot(0, &app, [&app] { app.Event_Open(); });
+    QTimer::singleShot(0, &app, [&app, files = command.files] {
+        app.Event_Open();
+        app.openFiles(files);
+    });
     return QApplication::exec();
 }

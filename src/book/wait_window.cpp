@@ -82,7 +82,9 @@ void WaitWindow::closeWindow() {
 
 void WaitWindow::setCount(qsizetype waiting) {
     CountDown->setText(QString::number(waiting));
-    if (sincePaint_.isValid() && sincePaint_.elapsed() < PaintIntervalMs) return;
+    // The last count is always painted: the field is filled after it, which
+    // takes a while for a large book, and the window must not seem stuck.
+    if (waiting != 0 && sincePaint_.isValid() && sincePaint_.elapsed() < PaintIntervalMs) return;
     repaint();
     sincePaint_.start();
 }

@@ -20,8 +20,8 @@ public:
     // Puts the number of characters still waiting into CountDown and paints
     // it at once: the reflow holds the event loop, so a queued update would
     // only show after the end. Painting is spaced out so that a large book is
-    // not slowed down by thousands of repaints; the first count is always
-    // painted.
+    // not slowed down by thousands of repaints; the first count and the last
+    // (0) are always painted.
     void setCount(qsizetype waiting);
 
     QLabel* StaticText1 = nullptr;

@@ -4,6 +4,7 @@
 #include "main_window/window1.h"
 #include "platform/desktop.h"
 #include "platform/dialogs.h"
+#include "platform/input_hold.h"
 #include "prefs/pref_module.h"
 #include "shelf/bookshelf_store.h"
 #include "shelf/loaded_book.h"
@@ -81,7 +82,7 @@ void Window1::GetBook_Action() {
         platform::openAddress(GutenbergHome);
 }
 
-void Window1::MakeBook_Action() {
+bool Window1::makeRoomForNewBook() {
     enableAll({PlaceGroupBox, SearchGroupBox, PageGroupBox}, false);
     Module1.CachedText = BookField->text();
 
@@ -94,13 +95,18 @@ void Window1::MakeBook_Action() {
             BookField->settleLineNumbers();
             if (!storeLoadedBook(title, Module1.CachedText, Module1.LastBookSPos,
                                  Module1.LastCurPos))
-                return;
+                return false;
         } else if (answer != platform::Button::No) {
-            return;
+            return false;
         }
         BookField->setText(QString());
         setWindowTitle(QString());
     }
+    return true;
+}
+
+void Window1::MakeBook_Action() {
+    if (!makeRoomForNewBook()) return;
 
     // Only the clipboard's plain text is taken, never the HTML a browser puts
     // beside it. BookField2 is left empty: the text itself is the test.
@@ -133,7 +139,10 @@ void Window1::MakeBook_Action() {
 // clipboard pasted in) and hands the result to the reflow in Module1.BigBook.
 void Window1::TrimBook_Action() {
     QGuiApplication::clipboard()->setText(QString());
+    trimCachedText();
+}
 
+void Window1::trimCachedText() {
     book::TrimResult trimmed = book::trimGutenberg(Module1.CachedText);
     if (trimmed.found) {
         Module1.BigBook = std::move(trimmed.text);
@@ -167,6 +176,9 @@ void Window1::TrimBook_Action() {
 // Reflows the text waiting in Module1.BigBook into BookField, counting down
 // in the wait window, then asks for the new book's title.
 void Window1::ParseText() {
+    // Nothing the user clicks or types until the save window shows may act
+    // later on a screen that has changed by then.
+    const platform::InputHold hold;
     const QString input = std::exchange(Module1.BigBook, QString());
     Module1.ShortStr.clear();
     BookField->setText(QString());

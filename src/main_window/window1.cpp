@@ -112,6 +112,7 @@ Window1::Window1() {
     createCommandItems();
     orderFocusChain();
     platform::openMenuBarWithF10(Win1MenuBar);
+    setUpMakeBookFromFile();
     applyGeometry(layout::DesignWidth, layout::DesignHeight);
 }
 
@@ -273,6 +274,11 @@ void Window1::createMenus() {
 
     QMenu* file = Win1MenuBar->addMenu(QStringLiteral("&File"));
     file->setObjectName(QStringLiteral("FileMenu"));
+    QAction* fromFile = file->addAction(QStringLiteral("Make Book from File\u2026"));
+    fromFile->setObjectName(QStringLiteral("FileMakeBookFromFile"));
+    fromFile->setShortcut(QKeySequence(QStringLiteral("Ctrl+O")));
+    connect(fromFile, &QAction::triggered, this, [this] { _FileMakeBookFromFile_Action(); });
+    file->addSeparator();
     QAction* print = file->addAction(QStringLiteral("Print Help"));
     print->setObjectName(QStringLiteral("FilePrintHelp"));
     print->setShortcut(QKeySequence(QStringLiteral("Ctrl+P")));

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QMainWindow>
 #include <QPointer>
+#include <QStringList>
 
 class QAction;
 class QGroupBox;
@@ -14,6 +15,7 @@ class QMenu;
 class QPlainTextEdit;
 class QPushButton;
 class QTimer;
+class EtextQueue;
 
 // A label whose text colour is part of the program's state (BookMarkPlace:
 // black, no place remembered; red, a place is remembered).
@@ -177,6 +179,25 @@ public:
     // --- Further state of each subsystem: each subsystem adds its members
     // only inside its own section below. ---
     // [book]
+    // Make Book from File: the chain of Make Book, fed from e-text files the
+    // user chose in the file dialog, dropped on the window, named on the
+    // command line or handed over by a later start, never from the
+    // clipboard. Several files are made one after another, each through the
+    // save window.
+    bool _FileMakeBookFromFile_Action();
+    void makeBooksFromFiles(const QStringList& paths);
+    // One file through the whole chain. False when the user chose to keep
+    // the loaded book, which ends the files still waiting.
+    bool makeBookFromFile(const QString& path);
+    // Make Book's first steps, shared by both ways in: the groups held, the
+    // field's text kept, a loaded book stored or dropped as the user answers.
+    // False when the loaded book stays.
+    bool makeRoomForNewBook();
+    // The trimming without its emptying of the clipboard, then the reflow.
+    void trimCachedText();
+    // The title the save window offers for the book being made: the
+    // e-text's own. Empty for a book from the clipboard.
+    QString OfferedTitle;
     // [/book]
     // [shelf]
     // [/shelf]
@@ -206,6 +227,10 @@ private:
     void orderFocusChain();
     // The place item's caption follows the label's text.
     void followPlaceLabel();
+    // Accepts dropped e-text files on the whole window (bodies in the book
+    // folder).
+    void setUpMakeBookFromFile();
+    EtextQueue* etextQueue_ = nullptr;
     bool fontSizeCommand(int points);
 
     QWidget* content_ = nullptr;

@@ -15,6 +15,7 @@
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
+#include <utility>
 
 namespace {
 
@@ -82,6 +83,12 @@ SaveFile* SaveFile::showFor(Window1* main) {
     // still open, and the shelf may have changed since it listed the names.
     theSaveWindow()->Event_Open();
     SaveFile* window = platform::showSingle(theSaveWindow(), [main] { return new SaveFile(main); });
+    // A book made from a file comes with its own title, offered selected so
+    // that Return takes it and typing replaces it.
+    if (const QString offered = std::exchange(main->OfferedTitle, QString()); !offered.isEmpty()) {
+        window->MyBookTitle->setText(offered);
+        window->MyBookTitle->selectAll();
+    }
     window->MyBookTitle->setFocus();
     return window;
 }

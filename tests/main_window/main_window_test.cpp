@@ -334,7 +334,11 @@ TEST_F(MainWindowLayoutTest, MenuBarHasEveryMenuItemAndShortcut) {
         std::vector<Item> items; // "-" for a separator
     };
     const std::vector<Menu> expected = {
-        {"FileMenu", "&File", {{"FilePrintHelp", "Print Help", "Ctrl+P"}}},
+        {"FileMenu",
+         "&File",
+         {{"FileMakeBookFromFile", "Make Book from File…", "Ctrl+O"},
+          {"", "-", ""},
+          {"FilePrintHelp", "Print Help", "Ctrl+P"}}},
         {"EditMenu",
          "&Edit",
          {{"EditUndo", "&Undo", "Ctrl+Z"},

@@ -2,6 +2,7 @@
 
 #include "app/module1.h"
 #include "main_window/window1.h"
+#include "platform/file_dialogs.h"
 #include "platform/print_dialog.h"
 #include "prefs/pref_module.h"
 
@@ -41,6 +42,9 @@ void ParlavoxTest::SetUp() {
     auto print = std::make_shared<platform::ScriptedPrintDialogs>();
     print->cancel = true;
     platform::setPrintDialogs(print);
+    // Nor on a real file dialog: unless a test queues a choice, it is
+    // cancelled.
+    platform::setFileDialogs(std::make_shared<platform::ScriptedFileDialogs>());
 }
 
 void ParlavoxTest::TearDown() {

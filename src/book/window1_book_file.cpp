@@ -1,0 +1,169 @@
+// Make Book from File: a downloaded e-text made into a book without the
+// clipboard, from the file dialog, a drop on the window, the command line or
+// a later start of the program.
+#include "app/module1.h"
+#include "book/book_text.h"
+#include "book/etext_file.h"
+#include "book/wait_window.h"
+#include "main_window/window1.h"
+#include "platform/dialogs.h"
+#include "platform/file_dialogs.h"
+#include "prefs/pref_module.h"
+#include "shelf/save_file.h"
+
+#include <QAbstractScrollArea>
+#include <QApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPointer>
+#include <QPushButton>
+#include <QTimer>
+#include <QUrl>
+
+namespace {
+
+QStringList localFiles(const QMimeData* mime) {
+    QStringList files;
+    if (!mime || !mime->hasUrls()) return files;
+    for (const QUrl& url : mime->urls())
+        if (url.isLocalFile()) files.append(url.toLocalFile());
+    return files;
+}
+
+} // namespace
+
+// The files waiting to be made, one at a time: the next starts once the save
+// window of the one before has closed, so every book gets its own title. It
+// also takes the files dropped on the window.
+class EtextQueue : public QObject {
+public:
+    explicit EtextQueue(Window1* window) : QObject(window), window_(window) {
+        retry_.setSingleShot(true);
+        retry_.setInterval(250);
+        connect(&retry_, &QTimer::timeout, this, [this] { next(); });
+    }
+
+    void add(const QStringList& paths) {
+        pending_ += paths;
+        // A file waits for the save window of the book before it: bring that
+        // window forward, so the user sees what is waiting.
+        if (waitingFor_ && waitingFor_->isVisible()) {
+            waitingFor_->raise();
+            waitingFor_->activateWindow();
+        }
+        QTimer::singleShot(0, this, [this] { next(); });
+    }
+
+    // Runs the next file now, unless the one before is still being named or
+    // a question or the countdown is on the screen.
+    void next() {
+        if (running_ || pending_.isEmpty()) return;
+        if (waitingFor_ && waitingFor_->isVisible()) return;
+        if (QApplication::activeModalWidget() || WaitWindow::current()) {
+            retry_.start();
+            return;
+        }
+        running_ = true;
+        const bool goOn = window_->makeBookFromFile(pending_.takeFirst());
+        running_ = false;
+        if (!goOn) {
+            pending_.clear();
+            return;
+        }
+        if (SaveFile* save = SaveFile::current(); save && save->isVisible()) {
+            waitingFor_ = save;
+            save->installEventFilter(this);
+            return;
+        }
+        QTimer::singleShot(0, this, [this] { next(); });
+    }
+
+    bool running() const { return running_; }
+
+protected:
+    // Dropped files go to the queue wherever they land, also over the text
+    // fields, which would otherwise insert their names as text. Other drags
+    // (text moved within the book) are left to the field.
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        switch (event->type()) {
+        case QEvent::Hide:
+            // The save window of the book before has closed (saved or not).
+            if (watched == waitingFor_) QTimer::singleShot(0, this, [this] { next(); });
+            return false;
+        case QEvent::DragEnter:
+        case QEvent::DragMove: {
+            auto* drag = static_cast<QDropEvent*>(event);
+            if (localFiles(drag->mimeData()).isEmpty()) return false;
+            drag->setDropAction(Qt::CopyAction);
+            drag->accept();
+            return true;
+        }
+        case QEvent::Drop: {
+            auto* drop = static_cast<QDropEvent*>(event);
+            const QStringList files = localFiles(drop->mimeData());
+            if (files.isEmpty()) return false;
+            drop->setDropAction(Qt::CopyAction);
+            drop->accept();
+            // Made after the drop has finished: the program the files came
+            // from waits for the drop's end.
+            add(files);
+            return true;
+        }
+        default: return false;
+        }
+    }
+
+private:
+    Window1* window_;
+    QStringList pending_;
+    QPointer<QWidget> waitingFor_;
+    QTimer retry_;
+    bool running_ = false;
+};
+
+void Window1::setUpMakeBookFromFile() {
+    etextQueue_ = new EtextQueue(this);
+    setAcceptDrops(true);
+    installEventFilter(etextQueue_);
+    for (QWidget* field : std::initializer_list<QWidget*>{BookField, FindString}) {
+        field->installEventFilter(etextQueue_);
+        if (auto* area = qobject_cast<QAbstractScrollArea*>(field))
+            area->viewport()->installEventFilter(etextQueue_);
+    }
+}
+
+bool Window1::_FileMakeBookFromFile_Action() {
+    if (etextQueue_->running()) return true;
+    const QStringList files =
+        platform::fileDialogs().chooseTextFiles(this, QStringLiteral("Make Book from File"));
+    if (!files.isEmpty()) makeBooksFromFiles(files);
+    return true;
+}
+
+void Window1::makeBooksFromFiles(const QStringList& paths) {
+    etextQueue_->add(paths);
+}
+
+bool Window1::makeBookFromFile(const QString& path) {
+    book::EtextFile file = book::readEtextFile(path);
+    if (!file.ok()) {
+        platform::msgBox(file.error);
+        return true;
+    }
+    // A book asked for now is wanted more than the reading that goes on.
+    if (MyStop->isEnabled()) MyStop_Action();
+    if (!makeRoomForNewBook()) return false;
+
+    // The file's text becomes the whole book, whatever the field held.
+    Module1.CachedText = book::normalizeLineEnds(file.text);
+    file.text.clear();
+    BookField->setText(QString());
+    BookField->setTextSize(prefModule.TextFontSize);
+    repaint();
+    OfferedTitle = book::etextTitle(Module1.CachedText, path);
+    trimCachedText();
+    OfferedTitle.clear();
+    return true;
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+class QWidget;
+
+namespace platform {
+
+// The standard dialog for choosing files to open. Tests replace it so that no
+// real dialog waits for a click.
+class FileDialogs {
+public:
+    virtual ~FileDialogs() = default;
+    // The files the user chose (one or several), or none when cancelled.
+    virtual QStringList chooseTextFiles(QWidget* parent, const QString& caption) = 0;
+};
+
+// The real QFileDialog, showing plain-text files, opening in the Downloads
+// folder the first time and where the user last chose afterwards.
+class WidgetFileDialogs : public FileDialogs {
+public:
+    QStringList chooseTextFiles(QWidget* parent, const QString& caption) override;
+
+private:
+    QString lastFolder_;
+};
+
+// Records each dialog's caption and answers from a queue of choices; with
+// the queue empty it answers as a cancelled dialog does.
+class ScriptedFileDialogs : public FileDialogs {
+public:
+    QStringList chooseTextFiles(QWidget* parent, const QString& caption) override;
+    QStringList shown;
+    QList<QStringList> choices;
+};
+
+FileDialogs& fileDialogs();
+// Installs the file dialogs to use from now on; nullptr puts the real ones
+// back.
+void setFileDialogs(std::shared_ptr<FileDialogs> replacement);
+
+} // namespace platform

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+class QLocalServer;
+class QLocalSocket;
+
+namespace platform {
+
+// One running program per user. The first start listens on a local socket in
+// the user's runtime folder; a later start hands its files to it and ends, so
+// that two programs never write the same bookshelf and preferences. Only
+// processes of the same user can connect, and what arrives is taken as
+// absolute file paths and nothing else: the files are then read, never run.
+class SingleInstance : public QObject {
+    Q_OBJECT
+public:
+    // $XDG_RUNTIME_DIR/parlavox.socket, or the fallback Qt makes for a missing
+    // runtime folder (private to the user either way).
+    static QString defaultSocketPath();
+
+    explicit SingleInstance(const QString& socketPath = defaultSocketPath(),
+                            QObject* parent = nullptr);
+    ~SingleInstance() override;
+
+    enum class Start {
+        First,      // no program was running: this one listens now
+        HandedOver, // a running program took the files: this start should end
+        Alone,      // nothing to hand over to, and listening failed: run anyway
+    };
+    // Hands the files (absolute paths; none: just bring the window forward)
+    // to a running program, or else starts listening.
+    Start start(const QStringList& files);
+
+    QString socketPath() const { return path_; }
+
+signals:
+    // A later start asked for these files (possibly none).
+    void filesArrived(const QStringList& files);
+
+private:
+    bool handOver(const QStringList& files);
+    bool listen();
+    void acceptConnection();
+    void readFrom(QLocalSocket* socket);
+
+    QString path_;
+    QLocalServer* server_ = nullptr;
+};
+
+// The message a later start sends, and its reading. Paths are percent-encoded
+// one a line, so a line break in a file name cannot split it; a blank line
+// ends the message. parseHandOver gives nothing for a message that is not
+// whole or not ours, and drops lines that are not absolute paths.
+QByteArray handOverMessage(const QStringList& files);
+std::optional<QStringList> parseHandOver(const QByteArray& message);
+
+} // namespace platform
