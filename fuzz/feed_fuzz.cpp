@@ -8,7 +8,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QString content = QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(size));
-    for (const QString name : {QStringLiteral("CurrentVersion"), QStringLiteral("Description"),
+    for (const QString& name : {QStringLiteral("CurrentVersion"), QStringLiteral("Description"),
                                QStringLiteral("Free")}) {
         const QString value = update::returnValue(content, name);
         const QString start = update::startTag(name);

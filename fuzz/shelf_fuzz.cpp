@@ -4,6 +4,8 @@
 #include "fuzz_support.h"
 #include "shelf/bookshelf_store.h"
 
+#include <QStringDecoder>
+
 namespace {
 
 const QString Title = QStringLiteral("Fuzzed Book");
@@ -21,7 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QByteArrayView bytes(reinterpret_cast<const char*>(data), qsizetype(size));
 
     // A text the program made: any valid Unicode, a leading U+FEFF included.
-    const QString text = QString::fromUtf8(bytes);
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    const QString text = utf8.decode(bytes);
     FUZZ_CHECK(shelf::storeBook(Title, text, 0, position));
     const shelf::StoredBook stored = load();
     FUZZ_CHECK(stored.text == text);
