@@ -2,6 +2,7 @@
 # Installs the Debian packages Parlavox needs that are missing.
 #   scripts/deps.sh run    what building and running the program needs
 #   scripts/deps.sh test   that, plus what the tests and benchmarks need
+#   scripts/deps.sh fuzz   that, plus clang and libFuzzer for scripts/fuzz.sh
 set -euo pipefail
 
 run_pkgs=(cmake ninja-build g++ pkg-config
@@ -9,12 +10,14 @@ run_pkgs=(cmake ninja-build g++ pkg-config
   libspeechd-dev speech-dispatcher speech-dispatcher-espeak-ng libenchant-2-dev)
 # Installed without recommends, so that no dictionary server comes along.
 dict_pkgs=(dict-wn wordnet-base)
+fuzz_pkgs=(clang libclang-rt-14-dev)
 test_pkgs=(googletest libgtest-dev libgmock-dev libbenchmark-dev
   pulseaudio pulseaudio-utils sox xvfb xauth x11-utils x11-apps xdotool imagemagick poppler-utils
   dictfmt dictzip desktop-file-utils appstream hunspell-en-us)
 
 wanted=("${run_pkgs[@]}")
 [ "${1:-run}" = test ] && wanted+=("${test_pkgs[@]}")
+[ "${1:-run}" = fuzz ] && wanted+=("${fuzz_pkgs[@]}")
 
 missing() {
   local p
