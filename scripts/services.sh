@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Starts and stops the services the tests need, each recorded by process id
 # in $PARLAVOX_SERVICES_DIR:
-#   scripts/services.sh start | stop
+#   scripts/services.sh start | stop | start-speech
 #
 # start: a private PulseAudio server whose default sink is a null sink (the
 # tests record its monitor), then speech-dispatcher speaking into it. The
@@ -11,6 +11,9 @@
 #   SPEECHD_ADDRESS=unix_socket:$PARLAVOX_SERVICES_DIR/speechd.sock
 # Every wait is bounded; a service that does not come up is reported and
 # start exits non-zero.
+#
+# start-speech: speech-dispatcher alone, on the same socket, once the audio
+# server runs (a test that stopped speech-dispatcher brings it back with it).
 set -uo pipefail
 dir=${PARLAVOX_SERVICES_DIR:?set PARLAVOX_SERVICES_DIR}
 pulse_socket=$dir/pulse.sock
@@ -53,6 +56,8 @@ start_speech_dispatcher() {
     { echo "services: speech-dispatcher is not installed" >&2; return 1; }
   local runtime=$dir/speechd-runtime
   mkdir -p "$runtime" "$dir/speechd-log" && chmod 700 "$runtime"
+  # A socket left by a server that was killed would make it refuse to start.
+  rm -f "$speechd_socket"
   # -t 0: stays up without clients between tests.
   XDG_RUNTIME_DIR=$runtime PULSE_SERVER=unix:$pulse_socket timeout 15 \
     speech-dispatcher -d -t 0 -c unix_socket -S "$speechd_socket" -P "$dir/2-speech-dispatcher.pid" \
@@ -84,6 +89,10 @@ start)
   mkdir -p "$dir"
   start_pulseaudio && start_speech_dispatcher || exit 1
   ;;
+start-speech)
+  [ -S "$pulse_socket" ] || { echo "services: the audio server is not running" >&2; exit 1; }
+  start_speech_dispatcher || exit 1
+  ;;
 stop) stop_all ;;
-*) echo "usage: $0 start|stop" >&2; exit 2 ;;
+*) echo "usage: $0 start|stop|start-speech" >&2; exit 2 ;;
 esac

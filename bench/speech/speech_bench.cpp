@@ -7,7 +7,7 @@
 #include "main_window/window1.h"
 #include "platform/dialogs.h"
 #include "platform/speech_synthesizer.h"
-#include "platform/speechd_connection.h"
+#include "platform/speech_service.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -20,7 +20,29 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-using platform::speechd::Connection;
+using platform::SpeechService;
+
+// What the speech service has reported so far.
+struct Heard {
+    int began = 0; // requests that began, and ended
+    int ended = 0;
+    Clock::time_point endedAt;
+};
+Heard& heard() {
+    static Heard h;
+    static const bool connected = [] {
+        auto& s = SpeechService::instance();
+        QObject::connect(&s, &SpeechService::began, [](int) { ++heard().began; });
+        QObject::connect(&s, &SpeechService::ended, [](int) {
+            ++heard().ended;
+            heard().endedAt = Clock::now();
+        });
+        QObject::connect(&s, &SpeechService::failed, [](int, const QString&) { ++heard().ended; });
+        return true;
+    }();
+    (void)connected;
+    return h;
+}
 
 // Runs the event loop until done(), for at most timeoutMs.
 bool runUntil(const std::function<bool()>& done, int timeoutMs) {
@@ -50,21 +72,20 @@ void startReading(Window1* w, const QString& text) {
     w->MySpeak_Action();
 }
 
+// Stops, and waits until the service has let go of everything it was given.
 void stopReading(Window1* w) {
-    const int id = Connection::instance().lastMessage();
     w->MyStop_Action();
-    runUntil([&] { return Connection::instance().progress(id).done; }, 3000);
+    runUntil([&] { return !Module1.Z->isSpeaking() && heard().ended >= heard().began; }, 3000);
+    runUntil([] { return false; }, 50);
 }
 
 void BM_ReadToMeToBegin(benchmark::State& state) {
     Window1* w = window();
     for (auto _ : state) {
-        const int before = Connection::instance().lastMessage();
+        const int before = heard().began;
         const auto start = Clock::now();
         startReading(w, QStringLiteral("Hello, here is a paragraph.\n\n"));
-        const int id = Connection::instance().lastMessage();
-        if (id == before ||
-            !runUntil([&] { return Connection::instance().progress(id).begun; }, 5000)) {
+        if (!runUntil([&] { return heard().began > before; }, 5000)) {
             state.SkipWithError("speech did not begin; are the speech services running?");
             stopReading(w);
             return;
@@ -78,24 +99,18 @@ BENCHMARK(BM_ReadToMeToBegin)->UseManualTime()->Unit(benchmark::kMillisecond)->I
 void BM_GapBetweenParagraphs(benchmark::State& state) {
     Window1* w = window();
     for (auto _ : state) {
+        const int began = heard().began;
+        const int ended = heard().ended;
         startReading(w, QStringLiteral("One.\n\nTwo.\n\n"));
-        const int first = Connection::instance().lastMessage();
-        Clock::time_point ended;
-        const bool ok =
-            runUntil([&] { return Connection::instance().progress(first).done; }, 5000) &&
-            (ended = Clock::now(), true) &&
-            runUntil(
-                [&] {
-                    const int id = Connection::instance().lastMessage();
-                    return id != first && Connection::instance().progress(id).begun;
-                },
-                5000);
+        const bool ok = runUntil([&] { return heard().ended > ended; }, 5000) &&
+                        runUntil([&] { return heard().began > began + 1; }, 5000);
         if (!ok) {
             state.SkipWithError("the second paragraph did not begin");
             stopReading(w);
             return;
         }
-        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - ended).count());
+        state.SetIterationTime(
+            std::chrono::duration<double>(Clock::now() - heard().endedAt).count());
         stopReading(w);
     }
 }

@@ -23,6 +23,12 @@ public:
     // never began the text it accepted); empty while all is well. Only
     // meaningful once startSpeakingString failed or isSpeaking turned false.
     virtual QString speechError() const { return {}; }
+
+    // Called on the user-interface thread as speech reaches each sentence of
+    // the latest text (offsets into it), when the speech service can tell
+    // where it is; never otherwise.
+    using SentenceHandler = std::function<void(int start, int length)>;
+    virtual void setSentenceHandler(SentenceHandler) {}
 };
 
 using SynthesizerFactory = std::function<std::unique_ptr<SpeechSynthesizer>()>;
@@ -34,6 +40,9 @@ std::unique_ptr<SpeechSynthesizer> createSynthesizer();
 void setSynthesizerFactory(SynthesizerFactory factory);
 // The system's synthesizer (speech-dispatcher).
 std::unique_ptr<SpeechSynthesizer> createSystemSynthesizer();
+class SpeechService;
+// A synthesizer speaking through the given service.
+std::unique_ptr<SpeechSynthesizer> createSpeechdSynthesizer(SpeechService& service);
 
 // What a scripted synthesizer shares with the test that drives it.
 struct ScriptedSpeech {
@@ -44,6 +53,9 @@ struct ScriptedSpeech {
     // When set, speech is "not available": startSpeakingString fails, and a
     // text being spoken ends with this as its error.
     QString error;
+    // The latest synthesizer's sentence handler: a test calls it to have
+    // speech reach a sentence of the latest text.
+    SpeechSynthesizer::SentenceHandler reachSentence;
 };
 
 // A stand-in for tests: speaks nothing, records everything, and is
@@ -66,6 +78,9 @@ public:
         state_->speaking = false;
     }
     QString speechError() const override { return state_->error; }
+    void setSentenceHandler(SentenceHandler handler) override {
+        state_->reachSentence = std::move(handler);
+    }
 
 private:
     std::shared_ptr<ScriptedSpeech> state_;

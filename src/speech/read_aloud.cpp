@@ -1,6 +1,7 @@
 #include "app/module1.h"
 #include "main_window/window1.h"
 #include "platform/dialogs.h"
+#include "speech/sentence_highlight.h"
 #include "speech/stretch.h"
 
 #include <QGroupBox>
@@ -38,6 +39,7 @@ bool speechFailed(Window1* w) {
 
 void Window1::SpeakAWhile() {
     try {
+        speech::clearSentence(BookField);
         Module1.Z.reset();
         Module1.Z = platform::createSynthesizer();
         Module1.StopSpeakingFlag = false;
@@ -49,6 +51,9 @@ void Window1::SpeakAWhile() {
         if (stretch.last) Module1.EndOfBookFlag = true;
         Module1.NextScrollPos = BookField->lineNumberOf(stretch.next);
         Module1.NextCurPos = stretch.next;
+        Module1.Z->setSentenceHandler([this, from = stretch.start](int start, int length) {
+            speech::showSentence(BookField, from + start, length);
+        });
 
         // Nothing to say counts as said at once: an empty message might
         // never get its end event.
@@ -93,6 +98,7 @@ void Window1::MyStop_Action() {
     Module1.EndOfBookFlag = false;
     setTimerMode(SpeakingTimer, Mode::Off);
     Module1.Z->stopSpeaking();
+    speech::clearSentence(BookField);
     Module1.CurPos = Module1.LastCurPos;
     BookField->setSelection(Module1.CurPos, 0);
 
@@ -119,6 +125,7 @@ void Window1::SpeakingTimer_Action() {
     if (Module1.EndOfBookFlag) return;
     if (Module1.Z->isSpeaking()) return;
     setTimerMode(SpeakingTimer, Mode::Off);
+    speech::clearSentence(BookField);
     if (speechFailed(this)) return;
     setTimerMode(Pause, Mode::Single);
 }
@@ -138,6 +145,7 @@ void Window1::Pause_Action() {
 void Window1::LastPara_Action() {
     if (Module1.Z->isSpeaking()) return;
     setTimerMode(LastPara, Mode::Off);
+    speech::clearSentence(BookField);
     if (speechFailed(this)) return;
     GetBook->setEnabled(true);
     MakeBook->setEnabled(false);

@@ -1,7 +1,12 @@
 #include "speech_fixture.h"
 
+#include "speech/sentence_highlight.h"
+
+#include <QDir>
 #include <QLocalSocket>
 #include <QProcess>
+#include <QTextEdit>
+#include <csignal>
 
 using namespace Qt::StringLiterals;
 
@@ -96,17 +101,64 @@ protected:
         ReadAloudTest::SetUp();
         platform::setSynthesizerFactory({});
     }
+
+    std::pair<int, int> highlighted() const {
+        for (const QTextEdit::ExtraSelection& s : w->BookField->extraSelections())
+            if (s.format.background().color() == speech::sentenceColour(w->BookField->palette()))
+                return {s.cursor.selectionStart(), s.cursor.selectionEnd()};
+        return {-1, -1};
+    }
+};
+
+#define REQUIRE_SPEECH_SERVICES()                                                              \
+    do {                                                                                       \
+        const QString missing = servicesMissing();                                             \
+        ASSERT_TRUE(missing.isEmpty())                                                         \
+            << "the speech services are not running (" << missing.toStdString()                \
+            << "). scripts/test.sh starts them; by hand: scripts/services.sh start with "      \
+               "PARLAVOX_SERVICES_DIR, PULSE_SERVER and SPEECHD_ADDRESS set as scripts/test.sh " \
+               "sets them.";                                                                   \
+    } while (false)
+
+// speech-dispatcher killed by the test, and brought back by it whatever
+// becomes of the test, for the tests that run after it.
+class KilledSpeechServer {
+public:
+    ~KilledSpeechServer() {
+        if (killed_) restart();
+    }
+
+    bool kill(QString* why) {
+        const QString dir = qEnvironmentVariable("PARLAVOX_SERVICES_DIR");
+        QFile pidFile(dir + u"/2-speech-dispatcher.pid"_s);
+        if (!pidFile.open(QIODevice::ReadOnly)) {
+            *why = u"no process id of speech-dispatcher in "_s + dir;
+            return false;
+        }
+        const int pid = pidFile.readAll().trimmed().toInt();
+        if (pid <= 1 || ::kill(pid, SIGKILL) != 0) {
+            *why = u"speech-dispatcher (%1) could not be killed"_s.arg(pid);
+            return false;
+        }
+        killed_ = true;
+        return true;
+    }
+
+    bool restart() {
+        killed_ = false;
+        const QString script = QDir::cleanPath(QStringLiteral(PARLAVOX_FIXTURES_DIR) +
+                                               u"/../../../scripts/services.sh"_s);
+        return QProcess::execute(script, {u"start-speech"_s}) == 0;
+    }
+
+private:
+    bool killed_ = false;
 };
 
 // speech-dispatcher with espeak-ng reads into a PulseAudio null sink: the
 // sound is there while the book is read and gone soon after Stop.
 TEST_F(RealSpeech, SoundWhileReadingAndSilenceSoonAfterStop) {
-    const QString missing = servicesMissing();
-    ASSERT_TRUE(missing.isEmpty())
-        << "the speech services are not running (" << missing.toStdString()
-        << "). scripts/test.sh starts them; by hand: scripts/services.sh start with "
-           "PARLAVOX_SERVICES_DIR, PULSE_SERVER and SPEECHD_ADDRESS set as scripts/test.sh sets "
-           "them.";
+    REQUIRE_SPEECH_SERVICES();
 
     QElapsedTimer clock;
     clock.start();
@@ -148,6 +200,86 @@ TEST_F(RealSpeech, SoundWhileReadingAndSilenceSoonAfterStop) {
     EXPECT_LT(recorder.sound.last(), stopAt + 500) << "sound went on after Stop";
     EXPECT_EQ(w->BookField->selStart(), second);
     EXPECT_TRUE(messages().isEmpty()) << messages().join(u'\n').toStdString();
+}
+
+bool soundBetween(const Recorder& recorder, qint64 from, qint64 to) {
+    return std::any_of(recorder.sound.begin(), recorder.sound.end(),
+                       [&](qint64 t) { return t > from && t < to; });
+}
+
+// speech-dispatcher dies in the middle of a paragraph: the user is told
+// within moments, the sound is gone, and once the server is back Read to Me
+// reads again.
+TEST_F(RealSpeech, ServerKilledMidParagraphGivesAMessageAndSilenceThenReadsAgain) {
+    REQUIRE_SPEECH_SERVICES();
+    QElapsedTimer clock;
+    clock.start();
+    Recorder recorder(clock);
+    QString why;
+    ASSERT_TRUE(recorder.start(&why)) << why.toStdString();
+
+    const QStringList paragraphs{
+        QStringLiteral("This paragraph goes on for a good while, so that there is time enough "
+                       "to take the speech server away long before it comes to its end, "
+                       "whatever the speed of the voice, and then some more words.")};
+    openBook(madeBook(paragraphs));
+    w->MySpeak->click();
+    ASSERT_TRUE(waitUntil([&] { return !recorder.sound.isEmpty() || !dialogs->shown.isEmpty(); },
+                          10000));
+    ASSERT_TRUE(dialogs->shown.isEmpty()) << messages().join(u'\n').toStdString();
+    waitUntil([] { return false; }, 300);
+
+    KilledSpeechServer server;
+    const qint64 killedAt = clock.elapsed();
+    ASSERT_TRUE(server.kill(&why)) << why.toStdString();
+    ASSERT_TRUE(waitUntil([&] { return !dialogs->shown.isEmpty(); }, 2000))
+        << "no message within 2 s of speech-dispatcher's death";
+    EXPECT_EQ(dialogs->shown[0].text, u"Speech is not available."_s);
+    EXPECT_FALSE(dialogs->shown[0].secondaryText.isEmpty());
+    EXPECT_EQ(w->BookField->selStart(), 0);
+    EXPECT_TRUE(w->MySpeak->isEnabled());
+    EXPECT_FALSE(w->MyStop->isEnabled());
+    waitUntil([] { return false; }, 1000);
+    EXPECT_FALSE(soundBetween(recorder, killedAt + 500, clock.elapsed()))
+        << "sound went on after speech-dispatcher died";
+
+    ASSERT_TRUE(server.restart()) << "speech-dispatcher did not start again";
+    ASSERT_TRUE(servicesMissing().isEmpty()) << servicesMissing().toStdString();
+    const qint64 againAt = clock.elapsed();
+    w->MySpeak->click();
+    EXPECT_TRUE(waitUntil([&] { return soundBetween(recorder, againAt, clock.elapsed()); }, 10000))
+        << "no sound from Read to Me after speech-dispatcher came back. "
+        << messages().join(u'\n').toStdString();
+    w->MyStop->click();
+    EXPECT_EQ(dialogs->shown.size(), 1u) << messages().join(u'\n').toStdString();
+}
+
+// The voice's index marks come back as it reads, and the highlight follows
+// them sentence by sentence.
+TEST_F(RealSpeech, TheHighlightFollowsTheSentencesSpoken) {
+    REQUIRE_SPEECH_SERVICES();
+    const QStringList sentences{u"Here is the first sentence."_s,
+                                u"The second one follows it, a little longer."_s,
+                                u"And a third one ends the paragraph."_s};
+    const QString paragraph = sentences.join(u' ');
+    openBook(madeBook({paragraph}));
+    QList<std::pair<int, int>> seen;
+    w->MySpeak->click();
+    waitUntil(
+        [&] {
+            const auto now = highlighted();
+            if (now.first >= 0 && (seen.isEmpty() || seen.last() != now)) seen << now;
+            return !w->MyStop->isEnabled() || !dialogs->shown.isEmpty();
+        },
+        20000);
+    ASSERT_TRUE(dialogs->shown.isEmpty()) << messages().join(u'\n').toStdString();
+    QList<std::pair<int, int>> expected;
+    for (const QString& s : sentences) {
+        const int at = int(paragraph.indexOf(s));
+        expected << std::pair{at, at + int(s.size())};
+    }
+    EXPECT_EQ(seen, expected);
+    EXPECT_EQ(highlighted(), (std::pair{-1, -1}));
 }
 
 } // namespace

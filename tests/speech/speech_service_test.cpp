@@ -1,0 +1,212 @@
+#include "fake_ssip_server.h"
+#include "speech_fixture.h"
+
+#include "platform/speech_service.h"
+#include "speech/sentence_highlight.h"
+
+#include <QLocalSocket>
+#include <QTextEdit>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+using speechtest::FakeSsipServer;
+using speechtest::madeBook;
+using speechtest::paragraphStart;
+using speechtest::waitUntil;
+
+// The program reading through a speech service of its own that talks to a
+// fake speech server.
+class SpeechServiceTest : public speechtest::ReadAloudTest {
+protected:
+    void SetUp() override {
+        ReadAloudTest::SetUp();
+        service = std::make_unique<platform::SpeechService>(fake.address());
+        service->setTimeouts(400, 1500);
+        platform::setSynthesizerFactory(
+            [this] { return platform::createSpeechdSynthesizer(*service); });
+    }
+    void TearDown() override {
+        ReadAloudTest::TearDown();
+        // A connection still waiting for an answer lets go of the service.
+        fake.stop();
+        service.reset();
+        platform::setSynthesizerFactory({});
+    }
+
+    // The range of the sentence highlight, or {-1, -1} when there is none.
+    std::pair<int, int> highlighted() const {
+        for (const QTextEdit::ExtraSelection& s : w->BookField->extraSelections())
+            if (s.format.background().color() ==
+                speech::sentenceColour(w->BookField->palette()))
+                return {s.cursor.selectionStart(), s.cursor.selectionEnd()};
+        return {-1, -1};
+    }
+
+    FakeSsipServer fake;
+    std::unique_ptr<platform::SpeechService> service;
+};
+
+const QStringList Two{
+    QStringLiteral("The first paragraph is here."),
+    QStringLiteral("One sentence first. Then a second one & more. The third ends it.")};
+
+TEST_F(SpeechServiceTest, ServerGoneMidParagraphEndsTheReadingWithAMessage) {
+    fake.setSpeakMs(150);
+    openBook(madeBook(Two));
+    w->MySpeak->click();
+    ASSERT_TRUE(waitUntil([&] { return fake.begun() == 1; }, 3000));
+    // The first paragraph's end is on its way; the second goes on and on.
+    fake.setSpeakMs(60000);
+    const int second = paragraphStart(Two, 1);
+    ASSERT_TRUE(waitUntil([&] { return Module1.CurPos == second && fake.begun() == 2; }, 5000))
+        << messages().join(u'\n').toStdString();
+    waitUntil([] { return false; }, 200);
+    ASSERT_TRUE(w->MyStop->isEnabled());
+
+    fake.dropAll();
+    ASSERT_TRUE(waitUntil([&] { return !dialogs->shown.isEmpty(); }, 1500))
+        << "no message within 1.5 s of the server going away";
+    ASSERT_EQ(dialogs->shown.size(), 1u);
+    EXPECT_EQ(dialogs->shown[0].text, u"Speech is not available."_s);
+    EXPECT_TRUE(dialogs->shown[0].secondaryText.contains(u"connection to it was lost"_s))
+        << dialogs->shown[0].secondaryText.toStdString();
+    // Left as Stop Reading leaves it: at the start of the stretch being read.
+    EXPECT_EQ(w->BookField->selStart(), second);
+    EXPECT_EQ(Module1.CurPos, second);
+    EXPECT_TRUE(w->MySpeak->isEnabled());
+    EXPECT_FALSE(w->MyStop->isEnabled());
+    EXPECT_EQ(timers(), (std::vector<bool>{false, false, false}));
+    EXPECT_EQ(highlighted(), (std::pair{-1, -1}));
+
+    // Read to Me again: a new connection, and the reading goes on.
+    fake.setSpeakMs(100);
+    w->MySpeak->click();
+    ASSERT_TRUE(waitUntil([&] { return !w->MyStop->isEnabled(); }, 5000))
+        << "the reading did not end";
+    EXPECT_EQ(fake.connections(), 2);
+    EXPECT_EQ(fake.ended(), 2) << "the first paragraph, and the second read again";
+    EXPECT_EQ(dialogs->shown.size(), 1u) << messages().join(u'\n').toStdString();
+}
+
+TEST_F(SpeechServiceTest, ConnectionDroppedRightAfterBeginIsNoticed) {
+    fake.setBehaviour(FakeSsipServer::Behaviour::DropAfterBegin);
+    openBook(madeBook(Two));
+    w->MySpeak->click();
+    ASSERT_TRUE(waitUntil([&] { return !dialogs->shown.isEmpty(); }, 1500));
+    EXPECT_EQ(dialogs->shown[0].text, u"Speech is not available."_s);
+    EXPECT_EQ(fake.begun(), 1);
+    EXPECT_EQ(w->BookField->selStart(), 0);
+    EXPECT_FALSE(w->MyStop->isEnabled());
+}
+
+TEST_F(SpeechServiceTest, SpeechThatNeverBeginsIsGivenUpAndCancelled) {
+    fake.setBehaviour(FakeSsipServer::Behaviour::NeverBegin);
+    openBook(madeBook(Two), 5, 0);
+    w->MySpeak->click();
+    ASSERT_TRUE(waitUntil([&] { return !dialogs->shown.isEmpty(); }, 3000));
+    EXPECT_EQ(messages(),
+              QStringList{u"Speech is not available. / The speech service (speech-dispatcher) did "
+                          u"not begin speaking within 0.4 seconds. Check that it has a working "
+                          u"audio output."_s});
+    // Nothing of ours is left to start speaking later.
+    EXPECT_TRUE(waitUntil([&] { return fake.commands().contains(u"CANCEL self"_s, Qt::CaseInsensitive); }, 1000))
+        << fake.commands().join(u'|').toStdString();
+    EXPECT_EQ(w->BookField->selStart(), 0);
+}
+
+TEST_F(SpeechServiceTest, ReadToMeNeverWaitsForAServerThatDoesNotAnswer) {
+    fake.setBehaviour(FakeSsipServer::Behaviour::Silent);
+    openBook(madeBook(Two));
+    w->MySpeak->click();
+    // Back from the click while the server has not said a word: the window
+    // is reading, and nothing has been decided yet.
+    EXPECT_TRUE(dialogs->shown.isEmpty());
+    EXPECT_TRUE(w->MyStop->isEnabled());
+    EXPECT_TRUE(w->SpeakingTimer->isActive());
+    ASSERT_TRUE(waitUntil([&] { return !dialogs->shown.isEmpty(); }, 4000));
+    EXPECT_EQ(messages(), QStringList{u"Speech is not available. / The speech service "
+                                      u"(speech-dispatcher) did not answer within 1.5 seconds."_s});
+    EXPECT_FALSE(w->MyStop->isEnabled());
+    EXPECT_EQ(fake.connections(), 1);
+}
+
+TEST_F(SpeechServiceTest, StopCancelsOurSpeechButNotAnotherProgramsSpeech) {
+    fake.setSpeakMs(60000);
+    // Another program (a screen reader) is speaking.
+    QLocalSocket other;
+    other.connectToServer(fake.address().mid(qsizetype(strlen("unix_socket:"))));
+    ASSERT_TRUE(other.waitForConnected(2000));
+    other.write("SET SELF CLIENT_NAME \"user:orca:main\"\r\nSPEAK\r\nSomething else.\r\n.\r\n");
+    ASSERT_TRUE(waitUntil([&] { return fake.begun() == 1; }, 2000));
+
+    openBook(madeBook(Two));
+    w->MySpeak->click();
+    ASSERT_TRUE(waitUntil([&] { return fake.begun() == 2; }, 2000));
+    w->MyStop->click();
+    ASSERT_TRUE(waitUntil([&] { return fake.cancelled() > 0; }, 2000));
+    waitUntil([] { return false; }, 200);
+    EXPECT_EQ(fake.cancelled(), 1);
+    EXPECT_FALSE(other.readAll().contains("703")) << "the other program's speech was cancelled";
+    EXPECT_FALSE(Module1.Z->isSpeaking());
+    EXPECT_TRUE(dialogs->shown.isEmpty()) << messages().join(u'\n').toStdString();
+}
+
+TEST_F(SpeechServiceTest, TheSentenceBeingSpokenIsHighlighted) {
+    fake.setSpeakMs(1500); // three marks, 500 ms apart
+    openBook(madeBook(Two), paragraphStart(Two, 1), 0);
+    const int at = paragraphStart(Two, 1);
+    const QString text = w->BookField->text();
+    const QString description = w->BookField->accessibleDescription();
+    w->MySpeak->click();
+
+    const QStringList sentences{u"One sentence first."_s, u"Then a second one & more."_s,
+                                u"The third ends it."_s};
+    for (const QString& sentence : sentences) {
+        const int start = int(text.indexOf(sentence, at));
+        const std::pair expected{start, start + int(sentence.size())};
+        EXPECT_TRUE(waitUntil([&] { return highlighted() == expected; }, 2000))
+            << "never highlighted: " << sentence.toStdString() << "; highlighted "
+            << highlighted().first << "-" << highlighted().second;
+        // Neither the insertion point nor the selection moves.
+        EXPECT_EQ(w->BookField->selStart(), at);
+        EXPECT_EQ(w->BookField->selLength(), 0);
+        EXPECT_EQ(w->BookField->accessibleDescription(), speech::sentenceDescription());
+    }
+    // Sent escaped.
+    ASSERT_FALSE(fake.texts().isEmpty());
+    EXPECT_TRUE(fake.texts().last().contains(u"second one &amp; more."_s));
+    ASSERT_TRUE(waitUntil([&] { return !w->MyStop->isEnabled(); }, 3000));
+    EXPECT_EQ(highlighted(), (std::pair{-1, -1})) << "the highlight stayed after the end";
+    EXPECT_EQ(w->BookField->accessibleDescription(), description);
+}
+
+TEST_F(SpeechServiceTest, WithoutMarksTheBookIsReadAsBefore) {
+    fake.setSendsMarks(false);
+    fake.setSpeakMs(100);
+    openBook(madeBook(Two));
+    bool everHighlighted = false;
+    w->MySpeak->click();
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            everHighlighted |= highlighted().first >= 0;
+            return !w->MyStop->isEnabled();
+        },
+        5000));
+    EXPECT_FALSE(everHighlighted);
+    EXPECT_EQ(fake.ended(), 2);
+    EXPECT_TRUE(dialogs->shown.isEmpty()) << messages().join(u'\n').toStdString();
+}
+
+TEST_F(SpeechServiceTest, StopTakesTheHighlightAway) {
+    fake.setSpeakMs(60000);
+    openBook(madeBook(Two), paragraphStart(Two, 1), 0);
+    w->MySpeak->click();
+    ASSERT_TRUE(waitUntil([&] { return highlighted().first >= 0; }, 2000));
+    w->MyStop->click();
+    EXPECT_EQ(highlighted(), (std::pair{-1, -1}));
+    EXPECT_EQ(w->BookField->selStart(), 0) << "Stop goes back to where the reading stood";
+}
+
+} // namespace
