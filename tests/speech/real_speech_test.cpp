@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QLocalSocket>
+#include <QLockFile>
 #include <QProcess>
 #include <QTextEdit>
 #include <csignal>
@@ -100,6 +101,18 @@ protected:
     void SetUp() override {
         ReadAloudTest::SetUp();
         platform::setSynthesizerFactory({});
+        // One speech server and one recorded sink serve every test program:
+        // the tests that use them (one kills the server) take turns.
+        const QString dir = qEnvironmentVariable("PARLAVOX_SERVICES_DIR");
+        if (!dir.isEmpty()) {
+            turn = std::make_unique<QLockFile>(dir + u"/real-speech.lock"_s);
+            turn->setStaleLockTime(0);
+            ASSERT_TRUE(turn->tryLock(90000)) << "another real-speech test kept the services";
+        }
+    }
+    void TearDown() override {
+        ReadAloudTest::TearDown();
+        turn.reset();
     }
 
     std::pair<int, int> highlighted() const {
@@ -108,6 +121,8 @@ protected:
                 return {s.cursor.selectionStart(), s.cursor.selectionEnd()};
         return {-1, -1};
     }
+
+    std::unique_ptr<QLockFile> turn;
 };
 
 #define REQUIRE_SPEECH_SERVICES()                                                              \
