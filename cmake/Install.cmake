@@ -19,7 +19,9 @@ set(CPACK_DEBIAN_PACKAGE_SECTION text)
 # speech service, its voice and the dictionary are run-time needs.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "speech-dispatcher, speech-dispatcher-espeak-ng, dict-wn, wordnet-base, qt6-qpa-plugins")
+    "speech-dispatcher, speech-dispatcher-espeak-ng, dict-wn, wordnet-base, qt6-qpa-plugins, libenchant-2-2")
+# Without a dictionary the spelling check stays off and says so.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "hunspell-en-us | hunspell-dictionary")
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
     "Read plain-text e-books on screen or aloud\n Parlavox II makes a book of a plain-text e-book copied from the Gutenberg\n free-book site and reads it aloud through speech-dispatcher, paragraph by\n paragraph, or on screen with paging, search and word definitions.")
 include(CPack)

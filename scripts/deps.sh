@@ -6,12 +6,12 @@ set -euo pipefail
 
 run_pkgs=(cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-declarative-dev libgl-dev zlib1g-dev
-  libspeechd-dev speech-dispatcher speech-dispatcher-espeak-ng)
+  libspeechd-dev speech-dispatcher speech-dispatcher-espeak-ng libenchant-2-dev)
 # Installed without recommends, so that no dictionary server comes along.
 dict_pkgs=(dict-wn wordnet-base)
 test_pkgs=(googletest libgtest-dev libgmock-dev libbenchmark-dev
   pulseaudio pulseaudio-utils sox xvfb xauth x11-utils x11-apps xdotool imagemagick poppler-utils
-  dictfmt dictzip desktop-file-utils appstream)
+  dictfmt dictzip desktop-file-utils appstream hunspell-en-us)
 
 wanted=("${run_pkgs[@]}")
 [ "${1:-run}" = test ] && wanted+=("${test_pkgs[@]}")

@@ -4,6 +4,7 @@
 #include "navigation/book_view.h"
 #include "navigation/search_core.h"
 #include "platform/dialogs.h"
+#include "platform/spell_highlighter.h"
 
 #include <QApplication>
 #include <QFile>
@@ -114,6 +115,81 @@ void BM_ShowHitDeep(benchmark::State& state) {
         navigation::showHit(*w.BookField, at, 3);
 }
 BENCHMARK(BM_ShowHitDeep)->Unit(benchmark::kMillisecond);
+
+// Lets the field paint what it now shows, and (with checking on) check it.
+void showIt() {
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+}
+
+// Turns the spelling check on or off, forgetting every paragraph checked so
+// far, so that no iteration meets a page checked before.
+void restartSpelling(Window1& w, bool on) {
+    w.BookField->spelling()->setEnabled(false);
+    w.BookField->spelling()->setEnabled(on);
+}
+
+// Hits of a word at least a few pages apart, from a quarter into the book.
+QList<int> spreadHits(const QString& word) {
+    QList<int> hits;
+    int from = int(bookText().size()) / 4;
+    while ((from = search::findFrom(bookText(), word, from)) > 0) {
+        if (hits.isEmpty() || from - hits.last() > 20000) hits << from;
+        from += 1;
+    }
+    return hits;
+}
+
+// Next to a new hit and showing it, every iteration somewhere not shown
+// before, with the spelling check off (0) or on (1).
+void BM_NextAndShow(benchmark::State& state) {
+    if (!haveBook(state)) return;
+    Window1& w = window();
+    restartSpelling(w, state.range(0) != 0);
+    w.FindString->setText(QStringLiteral("Moscow"));
+    w.Find_Action();
+    showIt();
+    const QList<int> hits = spreadHits(QStringLiteral("Moscow"));
+    qsizetype next = 0;
+    const int before = w.BookField->spelling()->paragraphsChecked();
+    for (auto _ : state) {
+        if (next == hits.size()) {
+            state.PauseTiming();
+            next = 0;
+            restartSpelling(w, state.range(0) != 0);
+            state.ResumeTiming();
+        }
+        Module1.Q = hits[next++];
+        w.FindAgain_Action();
+        showIt();
+    }
+    state.counters["checked"] = w.BookField->spelling()->paragraphsChecked() - before;
+}
+BENCHMARK(BM_NextAndShow)->ArgName("spelling")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// Page Down from the middle of the book, showing each page.
+void BM_PageDownAndShow(benchmark::State& state) {
+    if (!haveBook(state)) return;
+    Window1& w = window();
+    restartSpelling(w, state.range(0) != 0);
+    const int middle = w.BookField->lineNumberOf(int(bookText().size()) / 2);
+    const int last = w.BookField->lineCount() - 100;
+    Module1.ScrollDelta = w.BookField->viewport()->height() / w.BookField->fontMetrics().lineSpacing();
+    Module1.BookSPos = middle;
+    const int before = w.BookField->spelling()->paragraphsChecked();
+    for (auto _ : state) {
+        if (Module1.BookSPos > last) {
+            state.PauseTiming();
+            Module1.BookSPos = middle;
+            restartSpelling(w, state.range(0) != 0);
+            state.ResumeTiming();
+        }
+        w.PageDown_Action();
+        showIt();
+    }
+    state.counters["checked"] = w.BookField->spelling()->paragraphsChecked() - before;
+}
+BENCHMARK(BM_PageDownAndShow)->ArgName("spelling")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -3,6 +3,7 @@
 #include "app/module1.h"
 #include "main_window/window1.h"
 #include "platform/dialogs.h"
+#include "platform/spell_highlighter.h"
 #include "platform/speech_synthesizer.h"
 #include "platform/text_file.h"
 #include "prefs/pref_module.h"
@@ -89,6 +90,9 @@ void BM_OpenDeepInBook(benchmark::State& state) {
     prefModule.CurrentBook.clear();
     std::unique_ptr<Window1> w(Window1::create());
     w->show();
+    // Off (0) or on (1): the book opens, is shown, and with checking on its
+    // page is checked.
+    w->BookField->spelling()->setEnabled(state.range(0) != 0);
     QCoreApplication::processEvents();
     for (auto _ : state) {
         state.PauseTiming();
@@ -100,13 +104,15 @@ void BM_OpenDeepInBook(benchmark::State& state) {
         state.ResumeTiming();
         s->SelectBook_Action();
         QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
     }
     state.counters["top_line"] = w->BookField->scrollPosition();
+    state.counters["checked"] = w->BookField->spelling()->paragraphsChecked();
     peakMemory(state);
     w.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
-BENCHMARK(BM_OpenDeepInBook)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_OpenDeepInBook)->ArgName("spelling")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_StartUpWithCurrentBook(benchmark::State& state) {
     if (!prepareShelf()) {

@@ -263,6 +263,7 @@ void Window1::createControls() {
     BookField->setGeometry(20, 14, 630, 366);
     place(BookField, "BookField", {20, 14, 630, 366}, Left | Top | Right);
     BookField->setAccessibleName(QStringLiteral("Book text"));
+    platform::addSpellingItems(Win1MenuBar->findChild<QMenu*>(QStringLiteral("EditMenu")), BookField->spelling());
 }
 
 void Window1::createMenus() {

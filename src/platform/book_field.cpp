@@ -1,5 +1,7 @@
 #include "platform/book_field.h"
 
+#include "platform/spell_highlighter.h"
+
 #include <QPlainTextDocumentLayout>
 #include <QResizeEvent>
 #include <QScrollBar>
@@ -25,6 +27,7 @@ BookTextField::BookTextField(QWidget* parent) : QPlainTextEdit(parent) {
             [this](int position, int removed, int added) {
                 if (removed || added) forgetLayoutFrom(document()->findBlock(position).blockNumber());
             });
+    spelling_ = new SpellHighlighter(this);
 }
 
 void BookTextField::setText(const QString& text) {

@@ -4,6 +4,8 @@
 
 namespace platform {
 
+class SpellHighlighter;
+
 // The book's text area: a plain-text editor with exactly the operations the
 // program uses. Offsets are 0-based characters of text(); line numbers are
 // display lines as the field wraps them, counted from 0, in the same numbering
@@ -37,6 +39,9 @@ public:
     int textSize() const;
     void setTextSize(int points);
 
+    // Underlines misspelt words on screen; never changes the text.
+    SpellHighlighter* spelling() const { return spelling_; }
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
@@ -49,6 +54,7 @@ private:
     void layOutLines(int lastLine);
     void forgetLayoutFrom(int blockNumber);
     int laidOut_ = 0;
+    SpellHighlighter* spelling_ = nullptr;
 };
 
 } // namespace platform

@@ -1,5 +1,7 @@
 #include "platform/edit_menu.h"
 
+#include "platform/spell_highlighter.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QLineEdit>
@@ -74,6 +76,23 @@ QMenu* addEditMenu(QMenuBar* bar) {
     addItem(menu, "EditSelectAll", QStringLiteral("Select &All"), QKeySequence(QStringLiteral("Ctrl+A")),
             Edit::SelectAll);
     return menu;
+}
+
+void addSpellingItems(QMenu* editMenu, SpellHighlighter* spelling) {
+    editMenu->addSeparator();
+    if (!spelling->checker()->available()) {
+        // Said once, where the user looks for it; a box at every start
+        // would nag about something the user may never want.
+        QAction* note = editMenu->addAction(QStringLiteral("No spelling dictionary installed"));
+        note->setObjectName(QStringLiteral("EditNoSpellingDictionary"));
+        note->setEnabled(false);
+        return;
+    }
+    QAction* check = editMenu->addAction(QStringLiteral("Check Spelling"));
+    check->setObjectName(QStringLiteral("EditCheckSpelling"));
+    check->setCheckable(true);
+    check->setChecked(spelling->isEnabled());
+    QObject::connect(check, &QAction::toggled, spelling, [spelling](bool on) { spelling->setEnabled(on); });
 }
 
 } // namespace platform

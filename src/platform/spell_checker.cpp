@@ -1,0 +1,147 @@
+#include "platform/spell_checker.h"
+
+#include <enchant.h>
+
+namespace platform {
+
+namespace {
+
+QByteArray utf8(QStringView word) {
+    // Dictionaries spell contractions with the typewriter apostrophe; books
+    // often use the typographic one.
+    return word.toString().replace(QChar(0x2019), QLatin1Char('\'')).toUtf8();
+}
+
+std::shared_ptr<SpellChecker>& installed() {
+    static std::shared_ptr<SpellChecker> checker;
+    return checker;
+}
+
+} // namespace
+
+SpellChecker::SpellChecker(const QStringList& languages) : broker_(enchant_broker_init()) {
+    if (!broker_) return;
+    for (const QString& tag : languages) {
+        const QByteArray t = tag.toUtf8();
+        if (t.isEmpty() || !enchant_broker_dict_exists(broker_, t.constData())) continue;
+        dict_ = enchant_broker_request_dict(broker_, t.constData());
+        if (dict_) {
+            language_ = tag;
+            return;
+        }
+    }
+}
+
+SpellChecker::~SpellChecker() {
+    if (dict_) enchant_broker_free_dict(broker_, dict_);
+    if (broker_) enchant_broker_free(broker_);
+}
+
+QStringList SpellChecker::languagesFor(const QLocale& locale) {
+    QStringList tags;
+    const QString name = locale.name(); // "de_DE"; "C" for the C locale
+    if (locale.language() != QLocale::C && !name.isEmpty()) {
+        tags << name;
+        const QString language = name.section(QLatin1Char('_'), 0, 0);
+        if (language != name) tags << language;
+    }
+    for (const QString& english : {QStringLiteral("en_US"), QStringLiteral("en")})
+        if (!tags.contains(english)) tags << english;
+    return tags;
+}
+
+QString SpellChecker::language() const {
+    return dict_ ? language_ : QStringLiteral("none");
+}
+
+bool SpellChecker::check(QStringView word) const {
+    if (!dict_ || word.isEmpty()) return true;
+    const QByteArray w = utf8(word);
+    // 0: spelt right; a negative value is the library's own error, and an
+    // error is no reason to mark the user's text.
+    return enchant_dict_check(dict_, w.constData(), w.size()) <= 0;
+}
+
+QStringList SpellChecker::suggest(QStringView word, int most) const {
+    QStringList out;
+    if (!dict_ || word.isEmpty()) return out;
+    const QByteArray w = utf8(word);
+    size_t count = 0;
+    char** list = enchant_dict_suggest(dict_, w.constData(), w.size(), &count);
+    for (size_t i = 0; i < count && out.size() < most; ++i) out << QString::fromUtf8(list[i]);
+    if (list) enchant_dict_free_string_list(dict_, list);
+    return out;
+}
+
+void SpellChecker::addToPersonal(QStringView word) {
+    if (!dict_ || word.isEmpty()) return;
+    const QByteArray w = utf8(word);
+    enchant_dict_add(dict_, w.constData(), w.size());
+}
+
+void SpellChecker::ignoreForThisRun(QStringView word) {
+    if (!dict_ || word.isEmpty()) return;
+    const QByteArray w = utf8(word);
+    enchant_dict_add_to_session(dict_, w.constData(), w.size());
+}
+
+std::shared_ptr<SpellChecker> spellChecker() {
+    auto& checker = installed();
+    if (!checker) checker = std::make_shared<SpellChecker>();
+    return checker;
+}
+
+void setSpellChecker(std::shared_ptr<SpellChecker> replacement) { installed() = std::move(replacement); }
+
+namespace {
+
+bool isApostrophe(QChar c) { return c == QLatin1Char('\'') || c == QChar(0x2019); }
+bool isWordLetter(QChar c) { return c.isLetter() || c.isMark(); }
+
+// Web and mail addresses are not words; their parts would all be marked.
+bool isAddress(QStringView chunk) {
+    return chunk.contains(u"://") || chunk.contains(u'@') ||
+           chunk.startsWith(u"www.", Qt::CaseInsensitive);
+}
+
+void wordsOfChunk(QStringView text, int from, int to, QList<WordSpan>& out) {
+    int i = from;
+    while (i < to) {
+        if (!isWordLetter(text[i])) {
+            ++i;
+            continue;
+        }
+        const int start = i;
+        bool upper = true;
+        while (i < to) {
+            if (isWordLetter(text[i])) {
+                if (text[i].isLower()) upper = false;
+                ++i;
+            } else if (isApostrophe(text[i]) && i + 1 < to && isWordLetter(text[i + 1])) {
+                ++i;
+            } else {
+                break;
+            }
+        }
+        const bool nextToDigit = (start > from && text[start - 1].isDigit()) || (i < to && text[i].isDigit());
+        const int length = i - start;
+        if (length > 1 && !upper && !nextToDigit) out.append({start, length});
+    }
+}
+
+} // namespace
+
+QList<WordSpan> wordsToCheck(QStringView text) {
+    QList<WordSpan> out;
+    const int n = int(text.size());
+    int i = 0;
+    while (i < n) {
+        while (i < n && text[i].isSpace()) ++i;
+        const int start = i;
+        while (i < n && !text[i].isSpace()) ++i;
+        if (i > start && !isAddress(text.mid(start, i - start))) wordsOfChunk(text, start, i, out);
+    }
+    return out;
+}
+
+} // namespace platform

@@ -1,0 +1,349 @@
+#include "main_window/window1.h"
+#include "platform/book_field.h"
+#include "platform/spell_checker.h"
+#include "platform/spell_highlighter.h"
+#include "support/test_support.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QImage>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScrollBar>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextLayout>
+
+namespace {
+
+const QString SmallBook = QStringLiteral("I saw teh cat and the dog.\n\nYou will recieve what you receive.\n");
+
+// Every word of the field drawn with the spelling underline.
+QStringList underlinedWords(QPlainTextEdit& field) {
+    QStringList words;
+    for (QTextBlock b = field.document()->firstBlock(); b.isValid(); b = b.next())
+        for (const QTextLayout::FormatRange& r : b.layout()->formats())
+            if (r.format.underlineStyle() == QTextCharFormat::SpellCheckUnderline)
+                words << b.text().mid(r.start, r.length);
+    return words;
+}
+
+// Whether any clearly red pixel is drawn just under a piece of the text.
+bool redUnder(QPlainTextEdit& field, int position, int length) {
+    QTextCursor c(field.document());
+    c.setPosition(position);
+    const QRect from = field.cursorRect(c);
+    c.setPosition(position + length);
+    const QRect to = field.cursorRect(c);
+    const QImage shot = field.viewport()->grab().toImage();
+    const QRect band(from.left(), from.top() + from.height() / 2, to.left() - from.left(), from.height());
+    for (int y = band.top(); y <= band.bottom() + 2; ++y)
+        for (int x = band.left(); x <= band.right(); ++x) {
+            if (!shot.valid(x, y)) continue;
+            const QColor px = shot.pixelColor(x, y);
+            // The wavy line is thin and smoothed: reddish, not pure red.
+            if (px.red() - px.green() > 60 && px.red() - px.blue() > 60) return true;
+        }
+    return false;
+}
+
+// A right click on a piece of the text, as the user makes it; answers the
+// context menu that opens, or nullptr.
+QMenu* rightClickOn(QPlainTextEdit& field, int position) {
+    QTextCursor c(field.document());
+    c.setPosition(position + 1);
+    // Through the window, as the desktop delivers it, so that the press
+    // becomes a context-menu request.
+    const QPoint at = field.viewport()->mapTo(field.window(), field.cursorRect(c).center());
+    QTest::mouseClick(field.window()->windowHandle(), Qt::RightButton, {}, at);
+    QApplication::processEvents();
+    return qobject_cast<QMenu*>(QApplication::activePopupWidget());
+}
+
+QAction* item(QMenu* menu, const QString& name, const QString& text = QString()) {
+    for (QAction* a : menu->actions())
+        if (a->objectName() == name && (text.isEmpty() || a->text() == text)) return a;
+    return nullptr;
+}
+
+// Lets the field paint and then check what it painted.
+void settle() {
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+}
+
+void closeMenus() {
+    while (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+    QApplication::processEvents();
+}
+
+// Enchant keeps the personal word list in its configuration folder; every
+// test gets a private one, so the user's own list is never touched.
+class SpellingTest : public testsupport::MainWindowTest {
+protected:
+    void SetUp() override {
+        MainWindowTest::SetUp();
+        ASSERT_TRUE(config.isValid());
+        qputenv("ENCHANT_CONFIG_DIR", config.path().toUtf8());
+        useLanguages({QStringLiteral("en_US")});
+        ASSERT_TRUE(platform::spellChecker()->available())
+            << "no en_US dictionary: the test command installs hunspell-en-us";
+    }
+    void TearDown() override {
+        closeMenus();
+        field.reset();
+        platform::setSpellChecker(nullptr);
+        qunsetenv("ENCHANT_CONFIG_DIR");
+        MainWindowTest::TearDown();
+    }
+    void useLanguages(const QStringList& languages) {
+        platform::setSpellChecker(std::make_shared<platform::SpellChecker>(languages));
+    }
+    platform::BookTextField& showField(const QString& text) {
+        field = std::make_unique<platform::BookTextField>();
+        field->resize(630, 366);
+        field->setText(text);
+        field->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(field.get()));
+        settle();
+        return *field;
+    }
+    Window1& showWindow(const QString& text) {
+        openWindow();
+        w->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(w));
+        w->BookField->setText(text);
+        settle();
+        return *w;
+    }
+    QTemporaryDir config;
+    std::unique_ptr<platform::BookTextField> field;
+};
+
+TEST(SpellingWords, WordsWorthChecking) {
+    struct Case {
+        const char* text;
+        QStringList words;
+    } cases[] = {
+        {"teh recieve", {"teh", "recieve"}},
+        {"don't it\u2019s", {"don't", "it\u2019s"}},
+        {"'quoted' _italic_ end.", {"quoted", "italic", "end"}},
+        {"2nd 10th a I XIV NASA", {}},
+        {"see http://www.gutenberg.org or www.gutenberg.org or me@example.org now", {"see", "or", "or", "now"}},
+        {"Natásha well-known", {"Natásha", "well", "known"}},
+        {"", {}},
+    };
+    for (const Case& c : cases) {
+        const QString text = QString::fromUtf8(c.text);
+        QStringList words;
+        for (const platform::WordSpan& w : platform::wordsToCheck(text)) words << text.mid(w.start, w.length);
+        EXPECT_EQ(words, c.words) << c.text;
+    }
+}
+
+TEST(SpellingLanguages, UserLocaleThenEnglish) {
+    using L = QStringList;
+    EXPECT_EQ(platform::SpellChecker::languagesFor(QLocale(QStringLiteral("de_DE"))),
+              (L{"de_DE", "de", "en_US", "en"}));
+    EXPECT_EQ(platform::SpellChecker::languagesFor(QLocale(QStringLiteral("en_US"))), (L{"en_US", "en"}));
+    EXPECT_EQ(platform::SpellChecker::languagesFor(QLocale::c()), (L{"en_US", "en"}));
+}
+
+TEST_F(SpellingTest, CheckerSuggestsAddsAndIgnoresInItsOwnFolder) {
+    auto checker = platform::spellChecker();
+    EXPECT_EQ(checker->language(), "en_US");
+    EXPECT_FALSE(checker->check(u"teh"));
+    EXPECT_TRUE(checker->check(u"the"));
+    EXPECT_TRUE(checker->check(u"don\u2019t"));
+    EXPECT_TRUE(checker->suggest(u"recieve").contains("receive"));
+    EXPECT_LE(checker->suggest(u"teh", 3).size(), 3);
+
+    checker->addToPersonal(u"Parlavox");
+    checker->ignoreForThisRun(u"Bezukhov");
+    EXPECT_TRUE(checker->check(u"Parlavox"));
+    EXPECT_TRUE(checker->check(u"Bezukhov"));
+    // A later run: the added word is remembered, the ignored one is not.
+    platform::SpellChecker later({QStringLiteral("en_US")});
+    EXPECT_TRUE(later.check(u"Parlavox"));
+    EXPECT_FALSE(later.check(u"Bezukhov"));
+    QFile list(config.path() + "/en_US.dic");
+    ASSERT_TRUE(list.open(QIODevice::ReadOnly)) << "the personal list belongs in the private folder";
+    EXPECT_TRUE(list.readAll().contains("Parlavox"));
+}
+
+TEST_F(SpellingTest, UnderlinesExactlyTheMisspeltWordsOnScreen) {
+    platform::BookTextField& f = showField(SmallBook);
+    const int undoSteps = f.document()->availableUndoSteps();
+    EXPECT_EQ(underlinedWords(f), (QStringList{"teh", "recieve"}));
+    EXPECT_TRUE(redUnder(f, SmallBook.indexOf("teh"), 3));
+    EXPECT_TRUE(redUnder(f, SmallBook.indexOf("recieve"), 7));
+    EXPECT_FALSE(redUnder(f, SmallBook.indexOf("the"), 3));
+    EXPECT_FALSE(redUnder(f, SmallBook.indexOf("receive"), 7));
+    // A display format only: the text, the undo history and the saved state
+    // are what they were.
+    EXPECT_EQ(f.text(), SmallBook);
+    EXPECT_EQ(f.document()->availableUndoSteps(), undoSteps);
+    EXPECT_FALSE(f.document()->isModified());
+}
+
+TEST_F(SpellingTest, NothingIsCheckedBeforeItIsShown) {
+    platform::BookTextField hidden;
+    hidden.resize(630, 366);
+    hidden.setText(SmallBook);
+    settle();
+    EXPECT_EQ(hidden.spelling()->paragraphsChecked(), 0);
+    EXPECT_TRUE(underlinedWords(hidden).isEmpty());
+}
+
+TEST_F(SpellingTest, SuggestionReplacesTheWordAsOneUndoableEdit) {
+    platform::BookTextField& f = showField(SmallBook);
+    QMenu* menu = rightClickOn(f, SmallBook.indexOf("recieve"));
+    ASSERT_NE(menu, nullptr);
+    const QList<QAction*> suggestions = menu->findChildren<QAction*>(QStringLiteral("SpellingSuggestion"));
+    EXPECT_GE(suggestions.size(), 1);
+    EXPECT_LE(suggestions.size(), 5);
+    ASSERT_NE(item(menu, "SpellingAddToDictionary", "Add to Dictionary"), nullptr);
+    ASSERT_NE(item(menu, "SpellingIgnoreAll", "Ignore All"), nullptr);
+    // The usual editing commands are still there, below.
+    const QList<QAction*> all = menu->actions();
+    EXPECT_TRUE(std::any_of(all.begin(), all.end(), [](QAction* a) { return a->text().contains("Copy"); }));
+    QAction* receive = item(menu, "SpellingSuggestion", "receive");
+    ASSERT_NE(receive, nullptr);
+    receive->trigger();
+    closeMenus();
+
+    QString fixed = SmallBook;
+    fixed.replace("recieve", "receive");
+    EXPECT_EQ(f.text(), fixed);
+    EXPECT_EQ(underlinedWords(f), QStringList{"teh"});
+    f.undo();
+    EXPECT_EQ(f.text(), SmallBook);
+    EXPECT_EQ(underlinedWords(f), (QStringList{"teh", "recieve"}));
+}
+
+TEST_F(SpellingTest, CorrectWordsGetTheUsualMenuOnly) {
+    platform::BookTextField& f = showField(SmallBook);
+    QMenu* menu = rightClickOn(f, SmallBook.indexOf("the"));
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(item(menu, "SpellingAddToDictionary"), nullptr);
+    EXPECT_EQ(item(menu, "SpellingSuggestion"), nullptr);
+}
+
+TEST_F(SpellingTest, AddToDictionaryAndIgnoreAllClearTheUnderline) {
+    platform::BookTextField& f = showField(SmallBook);
+    QMenu* menu = rightClickOn(f, SmallBook.indexOf("teh"));
+    ASSERT_NE(menu, nullptr);
+    item(menu, "SpellingAddToDictionary")->trigger();
+    closeMenus();
+    EXPECT_EQ(underlinedWords(f), QStringList{"recieve"});
+
+    menu = rightClickOn(f, SmallBook.indexOf("recieve"));
+    ASSERT_NE(menu, nullptr);
+    item(menu, "SpellingIgnoreAll")->trigger();
+    closeMenus();
+    EXPECT_TRUE(underlinedWords(f).isEmpty());
+    EXPECT_EQ(f.text(), SmallBook);
+
+    // Added for good, in the private list; ignored for this run only.
+    platform::SpellChecker later({QStringLiteral("en_US")});
+    EXPECT_TRUE(later.check(u"teh"));
+    EXPECT_FALSE(later.check(u"recieve"));
+}
+
+TEST_F(SpellingTest, EditsAreCheckedAgainAsTheUserTypes) {
+    platform::BookTextField& f = showField(SmallBook);
+    f.setFocus();
+    // Mend "teh" by hand.
+    f.setSelection(int(SmallBook.indexOf("teh")), 3);
+    QTest::keyClicks(&f, "the");
+    EXPECT_EQ(underlinedWords(f), QStringList{"recieve"});
+    // A new misspelling in a paragraph already checked.
+    f.setSelection(int(f.text().indexOf("dog")) + 3);
+    QTest::keyClicks(&f, " and wrld");
+    EXPECT_EQ(underlinedWords(f), (QStringList{"wrld", "recieve"}));
+    // A new paragraph gets its check when it is painted.
+    f.setSelection(f.textLength());
+    QTest::keyClick(&f, Qt::Key_Return);
+    QTest::keyClicks(&f, "Sincerly");
+    settle();
+    EXPECT_EQ(underlinedWords(f), (QStringList{"wrld", "recieve", "Sincerly"}));
+}
+
+TEST_F(SpellingTest, CheckSpellingToggleInTheEditMenu) {
+    showWindow(SmallBook);
+    EXPECT_EQ(underlinedWords(*w->BookField), (QStringList{"teh", "recieve"}));
+    auto* toggle = w->Win1MenuBar->findChild<QAction*>(QStringLiteral("EditCheckSpelling"));
+    ASSERT_NE(toggle, nullptr);
+    EXPECT_EQ(toggle->text(), "Check Spelling");
+    EXPECT_TRUE(toggle->isCheckable());
+    EXPECT_TRUE(toggle->isChecked());
+    EXPECT_EQ(w->Win1MenuBar->findChild<QAction*>(QStringLiteral("EditNoSpellingDictionary")), nullptr);
+
+    toggle->trigger();
+    settle();
+    EXPECT_FALSE(toggle->isChecked());
+    EXPECT_TRUE(underlinedWords(*w->BookField).isEmpty());
+    QMenu* menu = rightClickOn(*w->BookField, SmallBook.indexOf("teh"));
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(item(menu, "SpellingIgnoreAll"), nullptr);
+    closeMenus();
+
+    toggle->trigger();
+    settle();
+    EXPECT_EQ(underlinedWords(*w->BookField), (QStringList{"teh", "recieve"}));
+    EXPECT_EQ(w->BookField->text(), SmallBook);
+}
+
+TEST_F(SpellingTest, WithoutADictionaryNothingIsMarkedAndNothingAsked) {
+    useLanguages({QStringLiteral("xx_NOWHERE")});
+    EXPECT_EQ(platform::spellChecker()->language(), "none");
+    EXPECT_TRUE(platform::spellChecker()->check(u"teh"));
+    showWindow(SmallBook);
+    EXPECT_TRUE(underlinedWords(*w->BookField).isEmpty());
+    EXPECT_EQ(w->BookField->spelling()->paragraphsChecked(), 0);
+    EXPECT_TRUE(dialogs->shown.isEmpty());
+
+    EXPECT_EQ(w->Win1MenuBar->findChild<QAction*>(QStringLiteral("EditCheckSpelling")), nullptr);
+    auto* note = w->Win1MenuBar->findChild<QAction*>(QStringLiteral("EditNoSpellingDictionary"));
+    ASSERT_NE(note, nullptr);
+    EXPECT_EQ(note->text(), "No spelling dictionary installed");
+    EXPECT_FALSE(note->isEnabled());
+    QMenu* menu = rightClickOn(*w->BookField, SmallBook.indexOf("teh"));
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(item(menu, "SpellingIgnoreAll"), nullptr);
+}
+
+TEST_F(SpellingTest, ALongBookDeepInChecksOnlyWhatIsShown) {
+    PV_REQUIRE_CORPUS(path, "pg2600-war-and-peace.txt");
+    const QString book = testsupport::readFile(path);
+    platform::BookTextField& f = showField(QString());
+    const int emptyBook = f.spelling()->paragraphsChecked();
+    f.setText(book);
+    const int deepLine = f.lineNumberOf(int(book.size()) * 3 / 4);
+    f.setScrollPosition(deepLine);
+    settle();
+    const int top = f.scrollPosition();
+    EXPECT_EQ(top, deepLine) << "checking must not move the view";
+
+    const QTextBlock first = f.cursorForPosition(QPoint(0, 0)).block();
+    const QTextBlock last = f.cursorForPosition(QPoint(0, f.viewport()->height())).block();
+    const int shown = last.blockNumber() - first.blockNumber() + 1;
+    EXPECT_TRUE(f.spelling()->isChecked(first));
+    EXPECT_TRUE(f.spelling()->isChecked(last));
+    const int checked = f.spelling()->paragraphsChecked() - emptyBook;
+    EXPECT_GE(checked, shown);
+    // The shown paragraphs and a margin of as many again on each side.
+    EXPECT_LE(checked, 3 * std::max(shown, 3));
+    EXPECT_FALSE(f.spelling()->isChecked(f.document()->firstBlock()));
+    EXPECT_FALSE(f.spelling()->isChecked(f.document()->lastBlock()));
+
+    // Paging on checks the next page, and only that.
+    const int before = f.spelling()->paragraphsChecked();
+    f.setScrollPosition(top + 20 * shown);
+    settle();
+    const int more = f.spelling()->paragraphsChecked() - before;
+    EXPECT_GE(more, shown);
+    EXPECT_LE(more, 3 * std::max(shown, 3));
+}
+
+} // namespace
