@@ -9,6 +9,7 @@
 #include "platform/dialogs.h"
 #include "platform/file_dialogs.h"
 #include "prefs/pref_module.h"
+#include "shelf/loaded_book.h"
 #include "shelf/save_file.h"
 
 #include <QAbstractScrollArea>
@@ -154,6 +155,8 @@ bool Window1::makeBookFromFile(const QString& path) {
     }
     // A book asked for now is wanted more than the reading that goes on.
     if (MyStop->isEnabled()) MyStop_Action();
+    // A new book not yet named would be replaced by the file's text.
+    if (!shelf::mayGiveUpUntitledText(this)) return false;
     if (!makeRoomForNewBook()) return false;
 
     // The file's text becomes the whole book, whatever the field held.

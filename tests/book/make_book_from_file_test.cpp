@@ -272,6 +272,26 @@ TEST_F(FromFileTest, RefusedFileLeavesTheLoadedBookAndTheClipboardAlone) {
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "kept");
 }
 
+// A book made but not yet named is not swept away by a file: the user is
+// asked first, and Cancel keeps it and ends the files still waiting.
+TEST_F(FromFileTest, AsksBeforeAFileReplacesANewBookWithoutTitle) {
+    QTemporaryDir dir;
+    const QString etext = dir.filePath("tiny.txt");
+    testsupport::writeFile(etext, "*** START OF A TINY BOOK ***\nWords.\n*** END OF A TINY BOOK ***\n");
+    const QString unsaved = QStringLiteral("a new book, not yet named");
+    w->BookField->setText(unsaved);
+    dialogs->answers = {Button::Cancel};
+
+    chooseInDialog({etext, etext});
+    settle();
+
+    ASSERT_EQ(dialogs->shown.size(), 1);
+    EXPECT_EQ(dialogs->shown[0].text, QStringLiteral("The new book has no title yet and is not on "
+                                                     "the bookshelf.  Do you want to save it first?"));
+    EXPECT_EQ(w->BookField->text(), unsaved);
+    EXPECT_EQ(openSaveWindow(), nullptr);
+}
+
 TEST_F(FromFileTest, SeveralDroppedFilesAreMadeOneAfterAnother) {
     QTemporaryDir dir;
     auto etext = [&](const QString& name, const QString& title, const QString& body) {
