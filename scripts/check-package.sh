@@ -12,7 +12,7 @@ root=$(mktemp -d /tmp/parlavox-clean.XXXXXX)
 cleanup() { umount "$root/proc" "$root/dev" 2>/dev/null || true; rm -rf "$root"; }
 trap cleanup EXIT
 debootstrap --variant=minbase bookworm "$root" http://deb.debian.org/debian >/dev/null
-cp "$deb" tests/app/xvfb_start_test.sh "$root/tmp/"
+cp "$deb" tests/app/xvfb_start_test.sh tests/app/xvfb_session.sh "$root/tmp/"
 mount --bind /proc "$root/proc"
 mount --bind /dev "$root/dev"
 mkdir -p "$root/tmp/.X11-unix" && chmod 1777 "$root/tmp/.X11-unix"
