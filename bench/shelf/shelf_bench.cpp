@@ -20,6 +20,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -167,25 +168,41 @@ BENCHMARK(BM_StartUpWithCurrentBook)->Arg(0)->Arg(1)->Unit(benchmark::kMilliseco
 void BM_StartUpWith16xBook(benchmark::State& state) { startUp(state, BigTitle); }
 BENCHMARK(BM_StartUpWith16xBook)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// The first Read to Me after start-up, until the first paragraph is handed
-// to the synthesizer.
-void firstRead(benchmark::State& state, const QString& title) {
+// Times the first command after start-up: press(w) is timed, done(w) is
+// called untimed after it and tells what went wrong, if anything; the
+// program then quits untimed.
+void firstCommand(benchmark::State& state, const QString& title,
+                  const std::function<void(Window1*)>& before,
+                  const std::function<void(Window1*)>& press,
+                  const std::function<const char*(Window1*)>& done) {
     if (!ready(state)) return;
     reopenAtStart(title);
-    const auto speech = platform::useScriptedSpeech();
     for (auto _ : state) {
         state.PauseTiming();
         Window1* w = startProgram();
         if (settleFirst(state)) runUntilSettled(w);
-        speech->spoken.clear();
+        before(w);
         state.ResumeTiming();
-        w->MySpeak->click();
+        press(w);
         state.PauseTiming();
-        if (speech->spoken.isEmpty()) state.SkipWithError("nothing was spoken");
-        w->MyStop->click();
+        if (const char* error = done(w)) state.SkipWithError(error);
         quitProgram(w);
         state.ResumeTiming();
     }
+}
+
+// The first Read to Me after start-up, until the first paragraph is handed
+// to the synthesizer.
+void firstRead(benchmark::State& state, const QString& title) {
+    const auto speech = platform::useScriptedSpeech();
+    firstCommand(
+        state, title, [&](Window1*) { speech->spoken.clear(); },
+        [](Window1* w) { w->MySpeak->click(); },
+        [&](Window1* w) {
+            const bool spoken = !speech->spoken.isEmpty();
+            w->MyStop->click();
+            return spoken ? nullptr : "nothing was spoken";
+        });
 }
 
 void BM_FirstReadWithCurrentBook(benchmark::State& state) { firstRead(state, Title); }
@@ -197,23 +214,18 @@ BENCHMARK(BM_FirstReadWith16xBook)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond
 // The first Select Book after start-up: the book stored and the bookshelf
 // window shown with its 5,000 titles.
 void firstSelectBook(benchmark::State& state, const QString& title) {
-    if (!ready(state)) return;
-    reopenAtStart(title);
-    for (auto _ : state) {
-        state.PauseTiming();
-        Window1* w = startProgram();
-        if (settleFirst(state)) runUntilSettled(w);
-        state.ResumeTiming();
-        w->SelectBook->click();
-        QCoreApplication::processEvents();
-        state.PauseTiming();
-        if (MyBookshelf* shown = MyBookshelf::current())
+    firstCommand(
+        state, title, [](Window1*) {},
+        [](Window1* w) {
+            w->SelectBook->click();
+            QCoreApplication::processEvents();
+        },
+        [](Window1*) -> const char* {
+            MyBookshelf* shown = MyBookshelf::current();
+            if (!shown) return "the bookshelf did not open";
             shown->close();
-        else
-            state.SkipWithError("the bookshelf did not open");
-        quitProgram(w);
-        state.ResumeTiming();
-    }
+            return nullptr;
+        });
 }
 
 void BM_FirstSelectBookWithCurrentBook(benchmark::State& state) { firstSelectBook(state, Title); }
