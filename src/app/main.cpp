@@ -3,6 +3,7 @@
 #include "app/quit_on_signal.h"
 #include "main_window/window1.h"
 #include "platform/single_instance.h"
+#include "platform/text_file.h"
 
 #include <QApplication>
 #include <QDir>
@@ -10,6 +11,7 @@
 #include <cstdio>
 
 int main(int argc, char** argv) {
+    platform::reportFileSizeLimitAsError();
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Parlavox"));
     QApplication::setDesktopFileName(QStringLiteral("parlavox"));

@@ -5,6 +5,7 @@
 #include <QRandomGenerator>
 #include <QStringDecoder>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -220,5 +221,7 @@ bool writeTextFile(const QString& path, const QString& text, QString* error,
     if (dir.get() >= 0) (void)::fsync(dir.get());
     return true;
 }
+
+void reportFileSizeLimitAsError() { std::signal(SIGXFSZ, SIG_IGN); }
 
 } // namespace platform

@@ -50,4 +50,9 @@ bool writeTextFile(const QString& path, const QString& text, QString* error = nu
 // does not exist or cannot be looked at.
 QString notARegularFile(const QString& path, const FileRules& rules = {});
 
+// Makes a write beyond the process's file-size limit fail with "File too
+// large", which writeTextFile reports, instead of the system ending the
+// program with SIGXFSZ and taking the unsaved text with it. For main().
+void reportFileSizeLimitAsError();
+
 } // namespace platform

@@ -6,7 +6,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <csignal>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -94,6 +98,41 @@ TEST_F(TextFileTest, AFullDiskNeverEmptiesOrCutsTheOldFile) {
     // The same file, written when there is room again.
     ASSERT_TRUE(platform::writeTextFile(path, QString(100000, u'n')));
     EXPECT_EQ(bytesOf(path), QByteArray(100000, 'n'));
+}
+
+// The system ends a program that writes past its file-size limit unless it
+// asks otherwise; the program asks, so the write fails and is reported, and
+// the text in the window lives on. Run in a child process, which the signal
+// may end.
+TEST_F(TextFileTest, AFileSizeLimitIsReportedNotFatal) {
+    const QString path = home->path() + "/book.txt";
+    const struct {
+        bool reported;
+        bool survives;
+    } cases[] = {{false, false}, {true, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reported ? "reported" : "left to the system");
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            std::signal(SIGXFSZ, SIG_DFL);
+            if (c.reported) platform::reportFileSizeLimitAsError();
+            const rlimit small{16, 16};
+            setrlimit(RLIMIT_FSIZE, &small);
+            QString error;
+            const bool written = platform::writeTextFile(path, QString(1000, u'n'), &error);
+            _exit(!written && error == QLatin1String("File too large") ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        if (c.survives) {
+            ASSERT_TRUE(WIFEXITED(status));
+            EXPECT_EQ(WEXITSTATUS(status), 0);
+        } else {
+            ASSERT_TRUE(WIFSIGNALED(status));
+            EXPECT_EQ(WTERMSIG(status), SIGXFSZ);
+        }
+    }
 }
 
 // Links, pipes, folders and devices are neither read nor replaced: a link
