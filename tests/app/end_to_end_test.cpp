@@ -1,6 +1,7 @@
 // The whole road through the real program, in-process: make a book from a
 // real e-text, read it, search it, close, start again, and find everything
-// where it was left.
+// where it was left. The user's controls are pressed, not their handlers
+// called; only the reading timers are fired by hand.
 #include "app/app.h"
 #include "app/module1.h"
 #include "main_window/window1.h"
@@ -15,6 +16,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QTextEdit>
 
 namespace {
@@ -55,12 +57,12 @@ TEST_F(EndToEndTest, MakeReadSearchCloseAndComeBack) {
 
         QGuiApplication::clipboard()->setText(QString::fromUtf8(file.readAll()));
         dialogs->answers = {platform::Button::OK};
-        w->GetBook_Action();
+        w->GetBook->click();
         ASSERT_EQ(desktop->opened.size(), 1);
         EXPECT_EQ(desktop->opened[0].toString(), "https://www.gutenberg.org/");
         ASSERT_TRUE(w->MakeBook->isEnabled());
 
-        w->MakeBook_Action();
+        w->MakeBook->click();
         QWidget* save = topLevel("SaveFile");
         ASSERT_NE(save, nullptr) << "the save window did not open";
         EXPECT_TRUE(w->BookField->text().left(300).contains("WAR AND PEACE"));
@@ -77,7 +79,7 @@ TEST_F(EndToEndTest, MakeReadSearchCloseAndComeBack) {
         const int chapter = text.indexOf("CHAPTER II\n\nAnna Pavlovna's drawing room");
         ASSERT_GT(chapter, 0);
         w->BookField->setSelection(chapter, 0);
-        w->MySpeak_Action();
+        w->MySpeak->click();
         ASSERT_EQ(speech->spoken.size(), 1);
         EXPECT_EQ(speech->spoken[0], "CHAPTER II\n");
         speech->speaking = false;
@@ -87,22 +89,22 @@ TEST_F(EndToEndTest, MakeReadSearchCloseAndComeBack) {
         EXPECT_TRUE(speech->spoken[1].startsWith("Anna Pavlovna's drawing room"));
         readingPosition = Module1.CurPos;
         EXPECT_GT(readingPosition, chapter);
-        w->MyStop_Action();
+        w->MyStop->click();
         EXPECT_EQ(w->BookField->selStart(), readingPosition);
 
         // Remember the place, search far away, come back.
         ASSERT_TRUE(w->PlaceGroupBox->isEnabled());
-        w->Canvas1_MouseDown(0, 0);
+        QTest::mouseClick(w->Canvas1, Qt::LeftButton);
         EXPECT_EQ(w->BookMarkPlace->text(), "Return to Place");
         w->FindString->setText("Borodino");
-        w->Find_Action();
+        w->Find->click();
         EXPECT_GT(w->BookField->selStart(), readingPosition + 100000);
         EXPECT_EQ(w->BookField->selText().toLower(), "borodino");
-        w->Canvas1_MouseDown(0, 0);
+        QTest::mouseClick(w->Canvas1, Qt::LeftButton);
         EXPECT_EQ(w->BookField->selStart(), readingPosition);
         EXPECT_EQ(w->BookMarkPlace->text(), "Remember Place");
 
-        w->_BookFontSize14_Action();
+        w->fontSizeItem(14)->trigger();
         EXPECT_EQ(w->BookField->textSize(), 14);
         w->close();
     }
@@ -126,7 +128,7 @@ TEST_F(EndToEndTest, MakeReadSearchCloseAndComeBack) {
     const int word = w->BookField->text().indexOf(" ran ");
     ASSERT_GT(word, 0);
     w->BookField->setSelection(word + 1, 3);
-    w->Define_Action();
+    w->Define->click();
     QWidget* def = topLevel("DefWindow");
     ASSERT_NE(def, nullptr) << "the definition window did not open";
     EXPECT_EQ(textOf(def->findChild<QWidget*>("EditField1")), "ran");
@@ -134,7 +136,7 @@ TEST_F(EndToEndTest, MakeReadSearchCloseAndComeBack) {
     def->close();
 
     // Select Book stores the book and lists the shelf with it.
-    w->SelectBook_Action();
+    w->SelectBook->click();
     QWidget* shelfWindow = topLevel("MyBookshelf");
     ASSERT_NE(shelfWindow, nullptr);
     auto* list = shelfWindow->findChild<QAbstractItemView*>("MyBookNames");

@@ -11,6 +11,7 @@
 #include <QGroupBox>
 #include <QListWidget>
 #include <QPushButton>
+#include <functional>
 #include <gmock/gmock.h>
 #include <sys/stat.h>
 
@@ -20,11 +21,17 @@ using ::testing::ElementsAre;
 
 class SessionTest : public ShelfTest {
 protected:
-    // Closes the window as the program does, then starts the program afresh
-    // on the same HOME.
-    void restart() {
-        delete w;
-        w = nullptr;
+    // Closes the window as the user and the program's end do (the close
+    // runs Event_Close), lets it go as the application object does when the
+    // program ends, then starts the program afresh on the same HOME;
+    // betweenRuns is what happens to the files while no program runs.
+    void restart(const std::function<void()>& betweenRuns = {}) {
+        if (w) {
+            ASSERT_TRUE(w->close()) << "the window refused to close";
+            delete w;
+            w = nullptr;
+        }
+        if (betweenRuns) betweenRuns();
         resetModule1();
         resetPrefModule();
         openWindow();
@@ -178,9 +185,10 @@ TEST_F(SessionTest, ACurrentBookThatCannotBeReadIsToldAndKeptForNextTime) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.current);
-        writePrefs(QString::fromUtf8(c.current));
-        dialogs->shown.clear();
-        restart();
+        restart([&] {
+            writePrefs(QString::fromUtf8(c.current));
+            dialogs->shown.clear();
+        });
         ASSERT_EQ(dialogs->shown.size(), 1);
         EXPECT_EQ(dialogs->shown[0].text, QString::fromUtf8(c.message));
         EXPECT_TRUE(w->windowTitle().isEmpty());
@@ -216,8 +224,7 @@ TEST_F(SessionTest, ACurrentBookMissingFromTheShelfRestoresNothingSilently) {
     for (const QString& current : {QStringLiteral("Emma.txt"), QStringLiteral("../Secret.txt"),
                                    QStringLiteral("Folder.txt")}) {
         SCOPED_TRACE(current.toStdString());
-        writePrefs(current);
-        restart();
+        restart([&] { writePrefs(current); });
         EXPECT_TRUE(w->BookField->text().isEmpty());
         EXPECT_TRUE(w->windowTitle().isEmpty());
         EXPECT_EQ(Module1.CurPos, 0);
@@ -294,9 +301,14 @@ TEST_F(SessionTest, AFailedSaveOnCloseLetsTheUserStayOrQuitAnyway) {
     EXPECT_EQ(readFile(home->preferences()), prefsBefore);
     EXPECT_EQ(w->BookField->text(), shortLines(50));
 
+    // Quitting anyway loses the book's changes but still keeps the text size.
+    w->fontSizeItem(14)->trigger();
     dialogs->answers = {platform::Button::Alternate};
     EXPECT_TRUE(w->Event_Close());
     EXPECT_EQ(dialogs->shown.size(), 2);
+    EXPECT_EQ(readFile(home->preferences()),
+              QStringLiteral(
+                  "#Window1Position 50,10,670,550\n#TextFontSize 14\n#CurrentBook Emma.txt\n"));
 }
 
 TEST_F(SessionTest, ClosingTheWindowStaysOpenWhenTheUserChoosesToStay) {

@@ -126,48 +126,51 @@ struct StopCase {
     int expectedPos;   // where Stop leaves the insertion point
 };
 
-TEST_F(ReadAloud, StopPutsTheInsertionPointBackAndEndsTheReading) {
-    const int curPosBefore = 3;
-    const StopCase cases[] = {
-        {"during the first stretch", 0, false, curPosBefore},
-        {"during the second stretch", 1, false, paragraphStart(Three, 1)},
-        {"during the pause after the second stretch", 1, true, paragraphStart(Three, 1)},
-        {"during the last stretch", 2, false, paragraphStart(Three, 2)},
-    };
-    for (const StopCase& c : cases) {
-        SCOPED_TRACE(c.when);
-        TearDown();
-        SetUp();
-        openBook(madeBook(Three), /*insertionPoint=*/0, curPosBefore);
-        w->MySpeak_Action();
-        for (int i = 0; i < c.stretchesDone; ++i)
-            speakThrough();
-        if (c.inPause) {
-            endSpeech();
-            w->SpeakingTimer_Action();
-            ASSERT_TRUE(w->Pause->isActive());
-        }
-        const qsizetype spokenBefore = speech->spoken.size();
+constexpr int StopCurPosBefore = 3;
+const StopCase stopCases[] = {
+    {"during the first stretch", 0, false, StopCurPosBefore},
+    {"during the second stretch", 1, false, paragraphStart(Three, 1)},
+    {"during the pause after the second stretch", 1, true, paragraphStart(Three, 1)},
+    {"during the last stretch", 2, false, paragraphStart(Three, 2)},
+};
 
-        w->MyStop_Action();
-        EXPECT_EQ(speech->stops, 1);
-        EXPECT_FALSE(speech->speaking);
-        EXPECT_TRUE(Module1.StopSpeakingFlag);
-        EXPECT_EQ(Module1.CurPos, c.expectedPos);
-        EXPECT_EQ(w->BookField->selStart(), c.expectedPos);
-        EXPECT_EQ(w->BookField->selLength(), 0);
-        EXPECT_FALSE(w->SpeakingTimer->isActive());
-        EXPECT_FALSE(w->LastPara->isActive());
-        EXPECT_FALSE(Module1.EndOfBookFlag);
+class ReadAloudStop : public ReadAloud, public ::testing::WithParamInterface<StopCase> {};
 
-        // A pause tick still on its way finds the reading stopped.
-        w->Pause->stop();
-        w->Pause_Action();
-        EXPECT_EQ(speech->spoken.size(), spokenBefore);
-        EXPECT_EQ(w->BookField->selStart(), c.expectedPos);
-        EXPECT_FALSE(w->SpeakingTimer->isActive());
+TEST_P(ReadAloudStop, PutsTheInsertionPointBackAndEndsTheReading) {
+    const StopCase& c = GetParam();
+    SCOPED_TRACE(c.when);
+    const int curPosBefore = StopCurPosBefore;
+    openBook(madeBook(Three), /*insertionPoint=*/0, curPosBefore);
+    w->MySpeak_Action();
+    for (int i = 0; i < c.stretchesDone; ++i)
+        speakThrough();
+    if (c.inPause) {
+        endSpeech();
+        w->SpeakingTimer_Action();
+        ASSERT_TRUE(w->Pause->isActive());
     }
+    const qsizetype spokenBefore = speech->spoken.size();
+
+    w->MyStop_Action();
+    EXPECT_EQ(speech->stops, 1);
+    EXPECT_FALSE(speech->speaking);
+    EXPECT_TRUE(Module1.StopSpeakingFlag);
+    EXPECT_EQ(Module1.CurPos, c.expectedPos);
+    EXPECT_EQ(w->BookField->selStart(), c.expectedPos);
+    EXPECT_EQ(w->BookField->selLength(), 0);
+    EXPECT_FALSE(w->SpeakingTimer->isActive());
+    EXPECT_FALSE(w->LastPara->isActive());
+    EXPECT_FALSE(Module1.EndOfBookFlag);
+
+    // A pause tick still on its way finds the reading stopped.
+    w->Pause->stop();
+    w->Pause_Action();
+    EXPECT_EQ(speech->spoken.size(), spokenBefore);
+    EXPECT_EQ(w->BookField->selStart(), c.expectedPos);
+    EXPECT_FALSE(w->SpeakingTimer->isActive());
 }
+
+INSTANTIATE_TEST_SUITE_P(ReadAloud, ReadAloudStop, ::testing::ValuesIn(stopCases));
 
 TEST_F(ReadAloud, ReadToMeInTheLastParagraphGoesStraightToTheEnd) {
     openBook(madeBook(Three), paragraphStart(Three, 2) + 5);
@@ -243,42 +246,44 @@ TEST_F(ReadAloud, EveryStretchButTheFirstScrollsItsLineToTheTop) {
     EXPECT_EQ(Module1.LastBookSPos, w->BookField->lineNumberOf(paragraphStart(paragraphs, 14)));
 }
 
-TEST_F(ReadAloud, TextWithoutAFinalLineBreakEndsWithoutStartingOver) {
-    struct Case {
-        const char* what;
-        QString text;
-        int from;
-        QStringList spoken;
-    };
-    const Case cases[] = {
-        {"last paragraph without a line break",
-         u"One.\n\nTwo without end"_s,
-         0,
-         {u"One.\n"_s, u"Two without end"_s}},
-        {"book ending with one line feed", u"One.\n\nTwo.\n"_s, 0, {u"One.\n"_s, u"Two.\n"_s}},
-        {"book ending with many line feeds",
-         u"One.\n\nTwo.\n\n\n\n"_s,
-         0,
-         {u"One.\n"_s, u"Two.\n"_s}},
-        {"paragraphs without empty lines",
-         u"One.\nTwo.\nThree."_s,
-         0,
-         {u"One.\n"_s, u"Two.\n"_s, u"Three."_s}},
-        {"empty field", QString(), 0, {}},
-        {"insertion point at the very end", u"One.\n\n"_s, 6, {}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        TearDown();
-        SetUp();
-        openBook(c.text, c.from);
-        w->MySpeak_Action();
-        readToEnd();
-        EXPECT_EQ(speech->spoken, c.spoken);
-        expectIdle();
-        EXPECT_FALSE(w->MySpeak->isEnabled());
-    }
+struct EndCase {
+    const char* what;
+    QString text;
+    int from;
+    QStringList spoken;
+};
+const EndCase endCases[] = {
+    {"last paragraph without a line break",
+     u"One.\n\nTwo without end"_s,
+     0,
+     {u"One.\n"_s, u"Two without end"_s}},
+    {"book ending with one line feed", u"One.\n\nTwo.\n"_s, 0, {u"One.\n"_s, u"Two.\n"_s}},
+    {"book ending with many line feeds",
+     u"One.\n\nTwo.\n\n\n\n"_s,
+     0,
+     {u"One.\n"_s, u"Two.\n"_s}},
+    {"paragraphs without empty lines",
+     u"One.\nTwo.\nThree."_s,
+     0,
+     {u"One.\n"_s, u"Two.\n"_s, u"Three."_s}},
+    {"empty field", QString(), 0, {}},
+    {"insertion point at the very end", u"One.\n\n"_s, 6, {}},
+};
+
+class ReadAloudEnd : public ReadAloud, public ::testing::WithParamInterface<EndCase> {};
+
+TEST_P(ReadAloudEnd, TextWithoutAFinalLineBreakEndsWithoutStartingOver) {
+    const EndCase& c = GetParam();
+    SCOPED_TRACE(c.what);
+    openBook(c.text, c.from);
+    w->MySpeak_Action();
+    readToEnd();
+    EXPECT_EQ(speech->spoken, c.spoken);
+    expectIdle();
+    EXPECT_FALSE(w->MySpeak->isEnabled());
 }
+
+INSTANTIATE_TEST_SUITE_P(ReadAloud, ReadAloudEnd, ::testing::ValuesIn(endCases));
 
 TEST_F(ReadAloud, ABlankStretchIsNotSentButCountsAsSpoken) {
     openBook(madeBook(Three), paragraphStart(Three, 1) - 1); // on the empty line
@@ -290,44 +295,51 @@ TEST_F(ReadAloud, ABlankStretchIsNotSentButCountsAsSpoken) {
     EXPECT_EQ(speech->spoken, QStringList{Three[1] + u"\n"_s});
 }
 
-TEST_F(ReadAloud, SpeechNotAvailableStopsTheReadingWithAMessage) {
-    const QString why = u"The speech service (speech-dispatcher) could not be reached."_s;
-    enum When { AtReadToMe, AtNextStretch, InAStretch, InTheLastStretch };
-    for (When when : {AtReadToMe, AtNextStretch, InAStretch, InTheLastStretch}) {
-        SCOPED_TRACE(when);
-        TearDown();
-        SetUp();
-        openBook(madeBook(Three), when == InTheLastStretch ? paragraphStart(Three, 2) : 0);
-        if (when == AtReadToMe) speech->error = why;
-        w->MySpeak_Action();
-        if (when == AtNextStretch) {
-            // The stretch ends as usual; then the next cannot start.
-            endSpeech();
-            w->SpeakingTimer_Action();
-            speech->error = why;
-            firePause();
-        } else if (when != AtReadToMe) {
-            // A text accepted but never begun ends with an error.
-            speech->error = why;
-            endSpeech();
-            if (when == InAStretch)
-                w->SpeakingTimer_Action();
-            else
-                w->LastPara_Action();
-        }
+enum When { AtReadToMe, AtNextStretch, InAStretch, InTheLastStretch };
+const char* const WhenNames[] = {"AtReadToMe", "AtNextStretch", "InAStretch", "InTheLastStretch"};
 
-        ASSERT_EQ(dialogs->shown.size(), 1);
-        EXPECT_EQ(dialogs->shown[0].text, u"Speech is not available."_s);
-        EXPECT_EQ(dialogs->shown[0].secondaryText, why);
-        EXPECT_EQ(dialogs->shown[0].icon, platform::Icon::Caution);
-        EXPECT_EQ(dialogs->shown[0].buttons, QList<platform::Button>{platform::Button::OK});
-        EXPECT_EQ(timers(), (std::vector<bool>{false, false, false}));
-        EXPECT_TRUE(Module1.StopSpeakingFlag);
-        EXPECT_FALSE(Module1.EndOfBookFlag);
-        EXPECT_TRUE(w->MySpeak->isEnabled());
-        EXPECT_FALSE(w->MyStop->isEnabled());
-        EXPECT_EQ(w->BookField->selStart(), Module1.LastCurPos);
+class SpeechNotAvailable : public ReadAloud, public ::testing::WithParamInterface<When> {};
+
+TEST_P(SpeechNotAvailable, StopsTheReadingWithAMessage) {
+    const QString why = u"The speech service (speech-dispatcher) could not be reached."_s;
+    const When when = GetParam();
+    openBook(madeBook(Three), when == InTheLastStretch ? paragraphStart(Three, 2) : 0);
+    if (when == AtReadToMe) speech->error = why;
+    w->MySpeak_Action();
+    if (when == AtNextStretch) {
+        // The stretch ends as usual; then the next cannot start.
+        endSpeech();
+        w->SpeakingTimer_Action();
+        speech->error = why;
+        firePause();
+    } else if (when != AtReadToMe) {
+        // A text accepted but never begun ends with an error.
+        speech->error = why;
+        endSpeech();
+        if (when == InAStretch)
+            w->SpeakingTimer_Action();
+        else
+            w->LastPara_Action();
     }
+
+    ASSERT_EQ(dialogs->shown.size(), 1);
+    EXPECT_EQ(dialogs->shown[0].text, u"Speech is not available."_s);
+    EXPECT_EQ(dialogs->shown[0].secondaryText, why);
+    EXPECT_EQ(dialogs->shown[0].icon, platform::Icon::Caution);
+    EXPECT_EQ(dialogs->shown[0].buttons, QList<platform::Button>{platform::Button::OK});
+    EXPECT_EQ(timers(), (std::vector<bool>{false, false, false}));
+    EXPECT_TRUE(Module1.StopSpeakingFlag);
+    EXPECT_FALSE(Module1.EndOfBookFlag);
+    EXPECT_TRUE(w->MySpeak->isEnabled());
+    EXPECT_FALSE(w->MyStop->isEnabled());
+    EXPECT_EQ(w->BookField->selStart(), Module1.LastCurPos);
 }
+
+INSTANTIATE_TEST_SUITE_P(ReadAloud, SpeechNotAvailable,
+                         ::testing::Values(AtReadToMe, AtNextStretch, InAStretch,
+                                           InTheLastStretch),
+                         [](const ::testing::TestParamInfo<When>& info) {
+                             return std::string(WhenNames[info.param]);
+                         });
 
 } // namespace

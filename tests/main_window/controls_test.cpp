@@ -1,0 +1,608 @@
+// Every control of the main window and every item of its menus, pressed the
+// way the user presses it (a mouse click, a key, the menu item's trigger),
+// must have its own effect. A control left unconnected, or wired to its
+// neighbour's handler, fails its row.
+#include "app/app.h"
+#include "app/module1.h"
+#include "help/help_window.h"
+#include "main_window/window1.h"
+#include "platform/file_dialogs.h"
+#include "platform/print_dialog.h"
+#include "platform/spell_checker.h"
+#include "platform/spell_highlighter.h"
+#include "shelf/save_file.h"
+#include "support/test_support.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSet>
+#include <QShortcut>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextLayout>
+#include <functional>
+#include <memory>
+#include <ostream>
+#include <stdexcept>
+#include <vector>
+
+namespace {
+
+using testsupport::readFile;
+using testsupport::writeFile;
+
+constexpr const char* BookName = "Controls";
+const QString GutenbergUrl = QStringLiteral("https://www.gutenberg.org/");
+
+// 400 numbered lines; "needle" stands on lines 100, 200 and 300, and a
+// misspelt word on line 2, where it shows when the book opens.
+QString bookText() {
+    QString text;
+    for (int i = 1; i <= 400; ++i) {
+        text += QStringLiteral("Line %1 of the book").arg(i);
+        if (i == 2) text += QStringLiteral(" that we recieve");
+        if (i % 100 == 0 && i < 400) text += QStringLiteral(" with a needle in it");
+        text += u'\n';
+    }
+    return text;
+}
+
+// The same lines as a downloaded e-text, between the markers Make Book looks
+// for.
+QString etext() {
+    return QStringLiteral("Title: Needles\n\n*** START OF THE PROJECT GUTENBERG EBOOK NEEDLES ***\n") +
+           bookText() + QStringLiteral("*** END OF THE PROJECT GUTENBERG EBOOK NEEDLES ***\n");
+}
+
+// Every word of the field drawn with the spelling underline.
+QStringList underlinedWords(QPlainTextEdit* field) {
+    QStringList words;
+    for (QTextBlock b = field->document()->firstBlock(); b.isValid(); b = b.next())
+        for (const QTextLayout::FormatRange& r : b.layout()->formats())
+            if (r.format.underlineStyle() == QTextCharFormat::SpellCheckUnderline)
+                words << b.text().mid(r.start, r.length);
+    return words;
+}
+
+void closeMenus() {
+    while (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+    QApplication::processEvents();
+}
+
+class ControlsTest;
+
+struct ControlCase {
+    const char* name;
+    // Brings the window to the state in which the control means something.
+    std::function<void(ControlsTest&)> prepare;
+    // Presses the control as the user does.
+    std::function<void(ControlsTest&)> press;
+    // Checks the effect that only this control has.
+    std::function<void(ControlsTest&)> check;
+};
+
+class ControlsTest : public testsupport::ParlavoxTest,
+                     public ::testing::WithParamInterface<ControlCase> {
+protected:
+    void SetUp() override {
+        ParlavoxTest::SetUp();
+        // A private personal word list, and a dictionary every machine the
+        // tests run on has.
+        ASSERT_TRUE(spellingConfig.isValid());
+        qputenv("ENCHANT_CONFIG_DIR", spellingConfig.path().toUtf8());
+        platform::setSpellChecker(std::make_shared<platform::SpellChecker>(QStringList{"en_US"}));
+        ASSERT_TRUE(platform::spellChecker()->available())
+            << "no en_US dictionary: the test command installs hunspell-en-us";
+        files = std::make_shared<platform::ScriptedFileDialogs>();
+        platform::setFileDialogs(files);
+        writeFile(home->bookshelf() + QStringLiteral("/%1.txt").arg(BookName), bookText());
+        writeFile(home->preferences(),
+                  QStringLiteral("#Window1Position 50,10,670,550\n#TextFontSize 18\n"
+                                 "#CurrentBook %1.txt\n")
+                      .arg(BookName));
+        print = std::make_shared<platform::ScriptedPrintDialogs>();
+        print->cancel = true;
+        platform::setPrintDialogs(print);
+        app = std::make_unique<App>();
+        app->Event_Open();
+        w = app->mainWindow();
+        ASSERT_NE(w, nullptr);
+        ASSERT_EQ(w->windowTitle(), QString::fromLatin1(BookName));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+        QApplication::setActiveWindow(w);
+        settle();
+    }
+    void TearDown() override {
+        closeMenus();
+        app.reset();
+        ParlavoxTest::TearDown();
+        platform::setSpellChecker(nullptr);
+        qunsetenv("ENCHANT_CONFIG_DIR");
+    }
+
+public:
+    using ParlavoxTest::desktop;
+    using ParlavoxTest::dialogs;
+    using ParlavoxTest::home;
+    using ParlavoxTest::speech;
+
+    int hit(int n) const {
+        int at = -1;
+        for (int i = 0; i < n; ++i) at = w->BookField->text().indexOf(QStringLiteral("needle"), at + 1);
+        return at;
+    }
+    void click(QPushButton* button) {
+        ASSERT_TRUE(button->isVisible() && button->isEnabled())
+            << button->objectName().toStdString() << " cannot be pressed";
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+    void search(const QString& text) { w->FindString->setText(text); }
+    QAction* item(const char* name) const {
+        QAction* a = w->Win1MenuBar->findChild<QAction*>(QString::fromLatin1(name));
+        EXPECT_NE(a, nullptr) << name;
+        return a;
+    }
+    void trigger(const char* name) {
+        QAction* a = item(name);
+        ASSERT_NE(a, nullptr);
+        ASSERT_TRUE(a->isEnabled()) << name << " is disabled";
+        a->trigger();
+    }
+    QWidget* shownWindow(const char* name) const {
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (window->objectName() == QLatin1String(name) && window->isVisible()) return window;
+        return nullptr;
+    }
+    void focusSearchField(const QString& text) {
+        w->FindString->setText(text);
+        w->FindString->setFocus();
+        QApplication::processEvents();
+        ASSERT_EQ(QApplication::focusWidget(), w->FindString);
+    }
+    void scrollTo(int line) {
+        Module1.BookSPos = line;
+        w->BookField->setScrollPosition(line);
+    }
+    // Lets the window paint, and the spelling check look at what it painted.
+    static void settle() {
+        for (int i = 0; i < 5; ++i) QApplication::processEvents();
+    }
+    int misspelt() const { return w->BookField->text().indexOf(QStringLiteral("recieve")); }
+    // A right click on the misspelt word, as the desktop delivers it; the
+    // context menu that opens.
+    QMenu* rightClickOnMisspeltWord() {
+        QTextCursor c(w->BookField->document());
+        c.setPosition(misspelt() + 1);
+        const QPoint at =
+            w->BookField->viewport()->mapTo(w, w->BookField->cursorRect(c).center());
+        QTest::mouseClick(w->windowHandle(), Qt::RightButton, {}, at);
+        QApplication::processEvents();
+        return qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    }
+    // Chooses an item of the spelling context menu, by name and caption.
+    void chooseInContextMenu(const char* name, const QString& caption) {
+        QMenu* menu = rightClickOnMisspeltWord();
+        ASSERT_NE(menu, nullptr) << "no context menu on the misspelt word";
+        QAction* chosen = nullptr;
+        for (QAction* a : menu->actions())
+            if (a->objectName() == QLatin1String(name) && a->text() == caption) chosen = a;
+        ASSERT_NE(chosen, nullptr) << name << " " << caption.toStdString();
+        chosen->trigger();
+        closeMenus();
+        settle();
+    }
+
+    std::unique_ptr<App> app;
+    Window1* w = nullptr;
+    std::shared_ptr<platform::ScriptedPrintDialogs> print;
+    std::shared_ptr<platform::ScriptedFileDialogs> files;
+    QTemporaryDir spellingConfig;
+    QTemporaryDir downloads;
+    int before = 0;
+};
+
+void nothing(ControlsTest&) {}
+
+// A font-size item: it must set its own size (starting from another one).
+ControlCase fontSize(const char* name, int points) {
+    return {name,
+            [points](ControlsTest& t) {
+                t.trigger(points == 10 ? "BookFontSize24" : "BookFontSize10");
+                ASSERT_NE(t.w->BookField->textSize(), points);
+            },
+            [name](ControlsTest& t) { t.trigger(name); },
+            [points](ControlsTest& t) {
+                EXPECT_EQ(t.w->BookField->textSize(), points);
+                for (int other : {10, 12, 14, 16, 18, 24})
+                    EXPECT_EQ(t.w->fontSizeItem(other)->isChecked(), other == points) << other;
+            }};
+}
+
+const ControlCase cases[] = {
+    {"Find",
+     [](ControlsTest& t) { t.search("needle"); },
+     [](ControlsTest& t) { t.click(t.w->Find); },
+     [](ControlsTest& t) {
+         EXPECT_EQ(t.w->BookField->selStart(), t.hit(1));
+         EXPECT_EQ(t.w->BookField->selLength(), 6);
+         EXPECT_EQ(t.w->FindCount->text(), "1");
+         EXPECT_EQ(t.w->AdHocHits->text(), "3");
+     }},
+    {"FindString_Return",
+     [](ControlsTest& t) { t.search("needle"); },
+     [](ControlsTest& t) { QTest::keyClick(t.w->FindString, Qt::Key_Return); },
+     [](ControlsTest& t) {
+         EXPECT_EQ(t.w->BookField->selStart(), t.hit(1));
+         EXPECT_EQ(t.w->FindCount->text(), "1");
+     }},
+    {"FindString_Typing", nothing,
+     [](ControlsTest& t) {
+         t.w->FindString->setFocus();
+         QTest::keyClicks(t.w->FindString, "nee");
+     },
+     [](ControlsTest& t) {
+         EXPECT_EQ(t.w->FindString->text(), "nee");
+         EXPECT_TRUE(t.w->Find->isEnabled());
+         EXPECT_TRUE(t.w->Find->isDefault());
+     }},
+    {"FindAgain",
+     [](ControlsTest& t) {
+         t.search("needle");
+         t.click(t.w->Find);
+     },
+     [](ControlsTest& t) { t.click(t.w->FindAgain); },
+     [](ControlsTest& t) {
+         EXPECT_EQ(t.w->BookField->selStart(), t.hit(2));
+         EXPECT_EQ(t.w->FindCount->text(), "2");
+     }},
+    {"FindPrevious",
+     [](ControlsTest& t) {
+         t.search("needle");
+         t.click(t.w->Find);
+         t.click(t.w->FindAgain);
+     },
+     [](ControlsTest& t) { t.click(t.w->FindPrevious); },
+     [](ControlsTest& t) {
+         EXPECT_EQ(t.w->BookField->selStart(), t.hit(1));
+         EXPECT_EQ(t.w->FindCount->text(), "1");
+     }},
+    {"PageDown",
+     [](ControlsTest& t) {
+         t.scrollTo(100);
+         ASSERT_GT(Module1.ScrollDelta, 0);
+     },
+     [](ControlsTest& t) { t.click(t.w->PageDown); },
+     [](ControlsTest& t) { EXPECT_EQ(t.w->BookField->scrollPosition(), 100 + Module1.ScrollDelta); }},
+    {"PageUp",
+     [](ControlsTest& t) {
+         t.scrollTo(100);
+         ASSERT_GT(Module1.ScrollDelta, 0);
+     },
+     [](ControlsTest& t) { t.click(t.w->PageUp); },
+     [](ControlsTest& t) { EXPECT_EQ(t.w->BookField->scrollPosition(), 100 - Module1.ScrollDelta); }},
+    {"StartAtBeginning",
+     [](ControlsTest& t) {
+         t.scrollTo(100);
+         t.w->BookField->setSelection(t.hit(2));
+         t.search("needle");
+     },
+     [](ControlsTest& t) { t.click(t.w->StartAtBeginning); },
+     [](ControlsTest& t) {
+         EXPECT_EQ(t.w->BookField->selStart(), 0);
+         EXPECT_LE(t.w->BookField->scrollPosition(), 1);
+         EXPECT_EQ(t.w->FindString->text(), "");
+     }},
+    {"MySpeak",
+     [](ControlsTest& t) { t.w->BookField->setSelection(t.hit(1)); },
+     [](ControlsTest& t) { t.click(t.w->MySpeak); },
+     [](ControlsTest& t) {
+         ASSERT_EQ(t.speech->spoken.size(), 1);
+         EXPECT_TRUE(t.speech->spoken[0].startsWith("needle in it"));
+         EXPECT_TRUE(t.w->MyStop->isEnabled());
+         EXPECT_FALSE(t.w->MySpeak->isEnabled());
+     }},
+    {"MyStop",
+     [](ControlsTest& t) {
+         t.w->BookField->setSelection(t.hit(1));
+         t.click(t.w->MySpeak);
+         // The first stretch is said; the reading goes on with the next.
+         t.speech->speaking = false;
+         ASSERT_TRUE(QTest::qWaitFor([&t] { return t.speech->spoken.size() == 2; }, 5000));
+         ASSERT_TRUE(t.speech->spoken[1].startsWith("Line 101 of the book"));
+         t.before = t.speech->stops;
+     },
+     [](ControlsTest& t) { t.click(t.w->MyStop); },
+     [](ControlsTest& t) {
+         EXPECT_GT(t.speech->stops, t.before);
+         EXPECT_FALSE(t.speech->speaking);
+         EXPECT_TRUE(t.w->MySpeak->isEnabled());
+         EXPECT_FALSE(t.w->MyStop->isEnabled());
+         // Back at the start of the stretch that was being read.
+         EXPECT_EQ(t.w->BookField->selStart(), t.w->BookField->text().indexOf("Line 101 of the book"));
+         QTest::qWait(600);
+         EXPECT_EQ(t.speech->spoken.size(), 2) << "the reading went on";
+     }},
+    {"Canvas1", nothing,
+     [](ControlsTest& t) { QTest::mouseClick(t.w->Canvas1, Qt::LeftButton); },
+     [](ControlsTest& t) { EXPECT_EQ(t.w->BookMarkPlace->text(), "Return to Place"); }},
+    {"Define",
+     [](ControlsTest& t) { t.w->BookField->setSelection(t.hit(1), 6); },
+     [](ControlsTest& t) { t.click(t.w->Define); },
+     [](ControlsTest& t) {
+         QWidget* def = t.shownWindow("DefWindow");
+         ASSERT_NE(def, nullptr) << "no definition window";
+         EXPECT_EQ(def->findChild<QLineEdit*>("EditField1")->text(), "needle");
+     }},
+    {"GetBook",
+     [](ControlsTest& t) { t.dialogs->answers = {platform::Button::OK}; },
+     [](ControlsTest& t) { t.click(t.w->GetBook); },
+     [](ControlsTest& t) {
+         ASSERT_EQ(t.desktop->opened.size(), 1);
+         EXPECT_EQ(t.desktop->opened[0].toString(), GutenbergUrl);
+         EXPECT_TRUE(t.w->windowTitle().isEmpty()); // the book went back on the shelf
+     }},
+    {"MakeBook",
+     [](ControlsTest& t) {
+         t.dialogs->answers = {platform::Button::OK};
+         t.click(t.w->GetBook);
+         QGuiApplication::clipboard()->setText(etext());
+     },
+     [](ControlsTest& t) { t.click(t.w->MakeBook); },
+     [](ControlsTest& t) {
+         EXPECT_NE(t.shownWindow("SaveFile"), nullptr) << "the save window did not open";
+         EXPECT_TRUE(t.w->BookField->text().contains("Line 200 of the book"));
+         EXPECT_FALSE(t.w->BookField->text().contains("START OF"));
+     }},
+    {"SelectBook", nothing,
+     [](ControlsTest& t) { t.click(t.w->SelectBook); },
+     [](ControlsTest& t) { EXPECT_NE(t.shownWindow("MyBookshelf"), nullptr); }},
+    fontSize("BookFontSize10", 10),
+    fontSize("BookFontSize12", 12),
+    fontSize("BookFontSize14", 14),
+    fontSize("BookFontSize16", 16),
+    fontSize("BookFontSize18", 18),
+    fontSize("BookFontSize24", 24),
+    {"FileMakeBookFromFile",
+     [](ControlsTest& t) {
+         ASSERT_TRUE(t.downloads.isValid());
+         const QString path = t.downloads.filePath("pg99-needles.txt");
+         writeFile(path, etext());
+         t.files->choices = {{path}};
+         // The loaded book goes back on the shelf unchanged.
+         t.dialogs->answers = {platform::Button::No};
+     },
+     [](ControlsTest& t) { t.trigger("FileMakeBookFromFile"); },
+     [](ControlsTest& t) {
+         EXPECT_EQ(t.files->shown, QStringList{"Make Book from File"});
+         for (int i = 0; i < 20 && !t.shownWindow("SaveFile"); ++i)
+             QTest::qWait(50);
+         ASSERT_NE(t.shownWindow("SaveFile"), nullptr) << "the save window did not open";
+         EXPECT_EQ(SaveFile::current()->MyBookTitle->text(), "Needles");
+         EXPECT_TRUE(t.w->BookField->text().contains("Line 200 of the book"))
+             << t.w->BookField->text().left(200).toStdString();
+         EXPECT_FALSE(t.w->BookField->text().contains("START OF"));
+     }},
+    {"FilePrintHelp", nothing,
+     [](ControlsTest& t) { t.trigger("FilePrintHelp"); },
+     [](ControlsTest& t) { EXPECT_EQ(t.print->shown, 1); }},
+    {"CheckforUpdateCheckNow", nothing,
+     [](ControlsTest& t) { t.trigger("CheckforUpdateCheckNow"); },
+     [](ControlsTest& t) { EXPECT_NE(t.shownWindow("selfTest"), nullptr); }},
+    {"HelpShowHelp", nothing,
+     [](ControlsTest& t) { t.trigger("HelpShowHelp"); },
+     [](ControlsTest& t) { EXPECT_NE(t.shownWindow("Help"), nullptr); }},
+    {"HelpAboutBox", nothing,
+     [](ControlsTest& t) { t.trigger("HelpAboutBox"); },
+     [](ControlsTest& t) { EXPECT_NE(t.shownWindow("AboutBox"), nullptr); }},
+    {"EditSelectAll",
+     [](ControlsTest& t) { t.focusSearchField("needle"); },
+     [](ControlsTest& t) { t.trigger("EditSelectAll"); },
+     [](ControlsTest& t) { EXPECT_EQ(t.w->FindString->selectedText(), "needle"); }},
+    {"EditCopy",
+     [](ControlsTest& t) {
+         t.focusSearchField("needle");
+         t.w->FindString->setSelection(0, 4);
+         QGuiApplication::clipboard()->setText("before");
+     },
+     [](ControlsTest& t) { t.trigger("EditCopy"); },
+     [](ControlsTest& t) {
+         EXPECT_EQ(QGuiApplication::clipboard()->text(), "need");
+         EXPECT_EQ(t.w->FindString->text(), "needle");
+     }},
+    {"EditCut",
+     [](ControlsTest& t) {
+         t.focusSearchField("needle");
+         t.w->FindString->setSelection(0, 4);
+         QGuiApplication::clipboard()->setText("before");
+     },
+     [](ControlsTest& t) { t.trigger("EditCut"); },
+     [](ControlsTest& t) {
+         EXPECT_EQ(QGuiApplication::clipboard()->text(), "need");
+         EXPECT_EQ(t.w->FindString->text(), "le");
+     }},
+    {"EditPaste",
+     [](ControlsTest& t) {
+         t.focusSearchField("");
+         QGuiApplication::clipboard()->setText("pasted");
+     },
+     [](ControlsTest& t) { t.trigger("EditPaste"); },
+     [](ControlsTest& t) { EXPECT_EQ(t.w->FindString->text(), "pasted"); }},
+    {"EditClear",
+     [](ControlsTest& t) {
+         t.focusSearchField("needle");
+         t.w->FindString->setSelection(0, 4);
+         QGuiApplication::clipboard()->setText("kept");
+     },
+     [](ControlsTest& t) { t.trigger("EditClear"); },
+     [](ControlsTest& t) {
+         EXPECT_EQ(t.w->FindString->text(), "le");
+         EXPECT_EQ(QGuiApplication::clipboard()->text(), "kept");
+     }},
+    {"EditUndo",
+     [](ControlsTest& t) {
+         t.focusSearchField("");
+         QTest::keyClicks(t.w->FindString, "abc");
+     },
+     [](ControlsTest& t) { t.trigger("EditUndo"); },
+     [](ControlsTest& t) { EXPECT_EQ(t.w->FindString->text(), ""); }},
+    {"BookFindText",
+     [](ControlsTest& t) {
+         t.search("needle");
+         t.w->BookField->setFocus();
+         QApplication::processEvents();
+     },
+     [](ControlsTest& t) { t.trigger("BookFindText"); },
+     [](ControlsTest& t) {
+         EXPECT_EQ(QApplication::focusWidget(), t.w->FindString);
+         EXPECT_EQ(t.w->FindString->selectedText(), "needle");
+     }},
+    {"EditCheckSpelling",
+     [](ControlsTest& t) { ASSERT_EQ(underlinedWords(t.w->BookField), QStringList{"recieve"}); },
+     [](ControlsTest& t) { t.trigger("EditCheckSpelling"); },
+     [](ControlsTest& t) {
+         ControlsTest::settle();
+         EXPECT_TRUE(underlinedWords(t.w->BookField).isEmpty());
+         EXPECT_FALSE(t.item("EditCheckSpelling")->isChecked());
+         if (QMenu* menu = t.rightClickOnMisspeltWord()) {
+             for (QAction* a : menu->actions())
+                 EXPECT_FALSE(a->objectName().startsWith("Spelling")) << "a spelling item with checking off";
+         }
+     }},
+    {"SpellingSuggestion", nothing,
+     [](ControlsTest& t) { t.chooseInContextMenu("SpellingSuggestion", "receive"); },
+     [](ControlsTest& t) {
+         EXPECT_TRUE(t.w->BookField->text().startsWith("Line 1 of the book\nLine 2 of the book that we receive\n"));
+         EXPECT_TRUE(underlinedWords(t.w->BookField).isEmpty());
+     }},
+    {"SpellingAddToDictionary", nothing,
+     [](ControlsTest& t) { t.chooseInContextMenu("SpellingAddToDictionary", "Add to Dictionary"); },
+     [](ControlsTest& t) {
+         EXPECT_TRUE(underlinedWords(t.w->BookField).isEmpty());
+         EXPECT_EQ(t.w->BookField->text(), bookText());
+         // In the personal word list, for the next start too.
+         EXPECT_TRUE(platform::SpellChecker({"en_US"}).check(u"recieve"));
+     }},
+    {"SpellingIgnoreAll", nothing,
+     [](ControlsTest& t) { t.chooseInContextMenu("SpellingIgnoreAll", "Ignore All"); },
+     [](ControlsTest& t) {
+         EXPECT_TRUE(underlinedWords(t.w->BookField).isEmpty());
+         EXPECT_EQ(t.w->BookField->text(), bookText());
+         // For this run only.
+         EXPECT_FALSE(platform::SpellChecker({"en_US"}).check(u"recieve"));
+     }},
+    {"MenuBarKey", nothing,
+     [](ControlsTest& t) { QTest::keyClick(t.w, Qt::Key_F10); },
+     [](ControlsTest& t) {
+         ASSERT_NE(t.w->Win1MenuBar->activeAction(), nullptr);
+         EXPECT_EQ(t.w->Win1MenuBar->activeAction()->menu()->objectName(), "FileMenu");
+     }},
+    {"CloseWindow",
+     [](ControlsTest& t) {
+         t.trigger("BookFontSize14");
+         t.w->BookField->setSelection(t.hit(2));
+     },
+     [](ControlsTest& t) { EXPECT_TRUE(t.w->close()); },
+     [](ControlsTest& t) {
+         EXPECT_FALSE(t.w->isVisible());
+         EXPECT_EQ(readFile(t.home->preferences()),
+                   QStringLiteral("#Window1Position 50,10,670,550\n#TextFontSize 14\n"
+                                  "#CurrentBook %1.txt\n")
+                       .arg(BookName));
+         EXPECT_TRUE(readFile(t.home->bookshelf() + QStringLiteral("/%1-Pointers.txt").arg(BookName))
+                         .endsWith(QStringLiteral("\t%1\n").arg(t.hit(2))));
+     }},
+};
+
+const ControlCase& row(const char* name) {
+    for (const ControlCase& c : cases)
+        if (std::string(c.name) == name) return c;
+    throw std::logic_error(name);
+}
+
+// The Book and Reading menu items press a button: each must have that
+// button's effect, not a neighbour's.
+ControlCase pressedByItem(const char* item, const char* button) {
+    ControlCase c = row(button);
+    c.name = item;
+    c.press = [item](ControlsTest& t) { t.trigger(item); };
+    return c;
+}
+
+std::vector<ControlCase> allCases() {
+    std::vector<ControlCase> all(std::begin(cases), std::end(cases));
+    for (auto [item, button] : {std::pair{"BookGetBook", "GetBook"},
+                                {"BookMakeBook", "MakeBook"},
+                                {"BookSelectBook", "SelectBook"},
+                                {"BookFindNext", "FindAgain"},
+                                {"BookFindPrevious", "FindPrevious"},
+                                {"BookDefine", "Define"},
+                                {"ReadingReadToMe", "MySpeak"},
+                                {"ReadingStopReading", "MyStop"},
+                                {"ReadingPageUp", "PageUp"},
+                                {"ReadingPageDown", "PageDown"},
+                                {"ReadingGoToPage1", "StartAtBeginning"},
+                                {"ReadingPlace", "Canvas1"}})
+        all.push_back(pressedByItem(item, button));
+    return all;
+}
+
+// Rows are named by their control in failure messages.
+void PrintTo(const ControlCase& c, std::ostream* out) { *out << c.name; }
+
+TEST_P(ControlsTest, PressingTheControlHasItsEffect) {
+    const ControlCase& c = GetParam();
+    c.prepare(*this);
+    ASSERT_FALSE(HasFatalFailure()) << "could not prepare " << c.name;
+    c.press(*this);
+    ASSERT_FALSE(HasFatalFailure());
+    QApplication::processEvents();
+    c.check(*this);
+}
+
+INSTANTIATE_TEST_SUITE_P(MainWindow, ControlsTest, ::testing::ValuesIn(allCases()),
+                         [](const ::testing::TestParamInfo<ControlCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// The table above names every control the window shows and every item of
+// its menus and of the spelling menu, as the window holds them now: a
+// control added later without a row fails here.
+class ControlTable : public ControlsTest {};
+
+TEST_F(ControlTable, HasARowForEveryControlAndMenuItem) {
+    QSet<QString> rows;
+    for (const ControlCase& c : allCases()) rows.insert(QString::fromLatin1(c.name).section(u'_', 0, 0));
+
+    QStringList present;
+    for (QAbstractButton* b : w->findChildren<QAbstractButton*>())
+        if (b->isVisibleTo(w) && b->window() == w) present << b->objectName();
+    for (QLineEdit* field : w->findChildren<QLineEdit*>())
+        if (field->isVisibleTo(w)) present << field->objectName();
+    present << w->Canvas1->objectName();
+    for (QShortcut* key : w->findChildren<QShortcut*>()) present << key->objectName();
+    for (QAction* a : w->Win1MenuBar->findChildren<QAction*>())
+        if (!a->isSeparator() && !a->menu() && a->isVisible()) present << a->objectName();
+    QMenu* menu = rightClickOnMisspeltWord();
+    ASSERT_NE(menu, nullptr);
+    for (QAction* a : menu->actions())
+        if (a->objectName().startsWith(QLatin1String("Spelling"))) present << a->objectName();
+    closeMenus();
+
+    // The search reached every kind of control.
+    for (const char* name : {"MyStop", "FindString", "Canvas1", "MenuBarKey", "BookDefine",
+                             "EditCheckSpelling", "FileMakeBookFromFile", "SpellingIgnoreAll"})
+        EXPECT_TRUE(present.contains(QString::fromLatin1(name))) << name;
+    for (const QString& name : present)
+        EXPECT_TRUE(rows.contains(name)) << "no row presses " << name.toStdString();
+}
+
+} // namespace
