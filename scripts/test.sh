@@ -20,7 +20,10 @@ export SPEECHD_ADDRESS="unix_socket:$PARLAVOX_SERVICES_DIR/speechd.sock"
 # Without them the real-speech test fails and says why; the others still run.
 scripts/services.sh start || echo "The speech services did not start." >&2
 
-export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
+# Leaks fail a test; the system libraries' own leaks are listed (by library,
+# never our code) in tests/support/lsan.supp.
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+export LSAN_OPTIONS="suppressions=$PWD/tests/support/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export QT_QPA_PLATFORM=offscreen
 status=0
