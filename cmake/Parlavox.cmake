@@ -11,16 +11,70 @@ function(parlavox_target_options target)
   endif()
 endfunction()
 
-# One object library per subsystem folder; they are all gathered into the
-# static library parlavox_lib, which the program, the tests and the
-# benchmarks link.
-# The sources are every .cpp file of the folder.
-function(parlavox_subsystem name)
-  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
-  list(FILTER sources EXCLUDE REGEX "/main\\.cpp$")
-  add_library(pv_${name} OBJECT ${sources} ${ARGN})
-  target_include_directories(pv_${name} PUBLIC ${PROJECT_SOURCE_DIR}/src ${PROJECT_BINARY_DIR}/src)
-  target_link_libraries(pv_${name} PUBLIC Qt6::Core Qt6::Gui Qt6::Widgets Qt6::Network
-                        Qt6::PrintSupport ZLIB::ZLIB PkgConfig::SPEECHD)
-  parlavox_target_options(pv_${name})
+# Each source folder has up to two object libraries:
+#   pv_<folder>_core  its widget-free rules, on Qt::Core and other cores only;
+#   pv_<folder>       its windows and its share of Window1's handlers.
+# A core target that includes a widget or GUI header fails to compile,
+# because Qt's GUI include folders are not on its path. All of them are
+# gathered into the static library parlavox_lib (see src/app), which the
+# program, the tests and the benchmarks link.
+set_property(GLOBAL PROPERTY PARLAVOX_OBJECT_LIBRARIES "")
+
+# What a core target may link: Qt::Core, other cores, and the system
+# libraries the platform layer wraps.
+set(PARLAVOX_CORE_ALLOWED Qt6::Core ZLIB::ZLIB PkgConfig::SPEECHD)
+
+function(parlavox_add_object_library target)
+  target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/src ${PROJECT_BINARY_DIR}/src)
+  parlavox_target_options(${target})
+  set_property(GLOBAL APPEND PROPERTY PARLAVOX_OBJECT_LIBRARIES ${target})
+endfunction()
+
+# parlavox_core(<folder> SOURCES <files>... [USES <folder>...] [PRIVATE <libs>...])
+# USES names other folders whose cores this one calls.
+function(parlavox_core folder)
+  cmake_parse_arguments(arg "" "" "SOURCES;USES;PRIVATE" ${ARGN})
+  set(target pv_${folder}_core)
+  add_library(${target} OBJECT ${arg_SOURCES})
+  target_link_libraries(${target} PUBLIC Qt6::Core)
+  foreach(used IN LISTS arg_USES)
+    target_link_libraries(${target} PUBLIC pv_${used}_core)
+  endforeach()
+  if(arg_PRIVATE)
+    target_link_libraries(${target} PRIVATE ${arg_PRIVATE})
+  endif()
+  parlavox_add_object_library(${target})
+endfunction()
+
+# parlavox_ui(<folder> SOURCES <files>... [PUBLIC <libs>...] [PRIVATE <libs>...])
+# The folder's own core, when it has one, comes along.
+function(parlavox_ui folder)
+  cmake_parse_arguments(arg "" "" "SOURCES;PUBLIC;PRIVATE" ${ARGN})
+  set(target pv_${folder})
+  add_library(${target} OBJECT ${arg_SOURCES})
+  target_link_libraries(${target} PUBLIC Qt6::Widgets ${arg_PUBLIC})
+  if(TARGET pv_${folder}_core)
+    target_link_libraries(${target} PUBLIC pv_${folder}_core)
+  endif()
+  if(arg_PRIVATE)
+    target_link_libraries(${target} PRIVATE ${arg_PRIVATE})
+  endif()
+  parlavox_add_object_library(${target})
+endfunction()
+
+# Stops the configure when a core target links anything beyond what a core
+# may use, so the layers cannot drift apart through a PRIVATE link either.
+function(parlavox_check_cores)
+  get_property(targets GLOBAL PROPERTY PARLAVOX_OBJECT_LIBRARIES)
+  foreach(target IN LISTS targets)
+    if(NOT target MATCHES "_core$")
+      continue()
+    endif()
+    get_target_property(links ${target} LINK_LIBRARIES)
+    foreach(link IN LISTS links)
+      if(NOT link IN_LIST PARLAVOX_CORE_ALLOWED AND NOT link MATCHES "^pv_.*_core$")
+        message(FATAL_ERROR "${target} links ${link}; a core target links Qt::Core and other cores only")
+      endif()
+    endforeach()
+  endforeach()
 endfunction()

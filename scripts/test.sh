@@ -9,6 +9,16 @@ scripts/deps.sh test
 cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPARLAVOX_SANITIZE=ON >/dev/null
 cmake --build build/asan
 
+# CMake's default generator (Unix Makefiles) must build the program as well
+# as Ninja does. Plain flags and no tests keep this second build short.
+cmake -S . -B build/make -G "Unix Makefiles" -DPARLAVOX_BUILD_TESTS=OFF \
+  -DPARLAVOX_BUILD_BENCH=OFF >/dev/null
+if ! cmake --build build/make --target parlavox -j2 >build/make/build.log 2>&1; then
+  tail -n 40 build/make/build.log
+  echo "The Makefiles build of the program failed (build/make/build.log)." >&2
+  exit 1
+fi
+
 # The services live in a private runtime folder and are stopped on any exit.
 export PARLAVOX_SERVICES_DIR
 PARLAVOX_SERVICES_DIR=$(mktemp -d /tmp/parlavox-services.XXXXXX)

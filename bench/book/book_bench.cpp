@@ -2,14 +2,16 @@
 // remove-from-the-front chunk loop they replace and against a plain copy of
 // the same text (the memory-bandwidth limit), and the whole Make Book chain
 // from the paste to the save window. Rates are megabytes of e-text a second.
-#include "app/module1.h"
+#include "base/module1.h"
 #include "book/book_text.h"
 #include "main_window/window1.h"
 #include "platform/desktop.h"
 #include "platform/dialogs.h"
 #include "platform/speech_synthesizer.h"
 #include "prefs/pref_module.h"
+#include "prefs/screen_height.h"
 #include "shelf/save_file.h"
+#include "support/scripted.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -107,7 +109,7 @@ void BM_MakeBookChain(benchmark::State& state) {
     platform::setDialogs(std::make_shared<platform::ScriptedDialogs>());
     platform::setDesktop(std::make_shared<platform::ScriptedDesktop>());
     platform::useScriptedSpeech();
-    prefModule.loadPrefs();
+    prefModule.loadPrefs(prefs::usableScreenHeight());
     Module1.Z = platform::createSynthesizer();
     Window1* w = Window1::create();
     w->show();

@@ -1,10 +1,11 @@
 // Find, Next, Previous and showing a hit on a whole long book (War and Peace).
-#include "app/module1.h"
+#include "base/module1.h"
 #include "main_window/window1.h"
 #include "navigation/book_view.h"
 #include "navigation/search_core.h"
 #include "platform/dialogs.h"
 #include "platform/spell_highlighter.h"
+#include "support/scripted.h"
 
 #include <QApplication>
 #include <QFile>

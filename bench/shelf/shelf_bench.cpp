@@ -1,16 +1,18 @@
 // Opening a long book at a deep reading position; start-up with that book,
 // and with a sixteen-fold one, as the current book, and the first Read to Me,
 // Select Book and quitting after it; listing a large bookshelf.
-#include "app/module1.h"
+#include "base/module1.h"
 #include "main_window/window1.h"
 #include "platform/dialogs.h"
 #include "platform/spell_highlighter.h"
 #include "platform/speech_synthesizer.h"
 #include "platform/text_file.h"
 #include "prefs/pref_module.h"
+#include "prefs/screen_height.h"
 #include "shelf/bookshelf_folder.h"
 #include "shelf/bookshelf_store.h"
 #include "shelf/my_bookshelf.h"
+#include "support/scripted.h"
 
 #include <QApplication>
 #include <QDir>
@@ -88,7 +90,7 @@ void peakMemory(benchmark::State& state) {
 Window1* startProgram() {
     resetModule1();
     resetPrefModule();
-    prefModule.loadPrefs();
+    prefModule.loadPrefs(prefs::usableScreenHeight());
     Module1.Z = platform::createSynthesizer();
     Window1* w = Window1::create();
     w->show();
@@ -116,7 +118,7 @@ void BM_OpenDeepInBook(benchmark::State& state) {
     if (!ready(state)) return;
     resetModule1();
     resetPrefModule();
-    prefModule.loadPrefs();
+    prefModule.loadPrefs(prefs::usableScreenHeight());
     prefModule.CurrentBook.clear();
     std::unique_ptr<Window1> w(Window1::create());
     w->show();

@@ -3,11 +3,12 @@
 // paragraph and the BEGIN of the next. Needs the services of
 // scripts/services.sh (PULSE_SERVER and SPEECHD_ADDRESS set as
 // scripts/test.sh sets them).
-#include "app/module1.h"
+#include "base/module1.h"
 #include "main_window/window1.h"
 #include "platform/dialogs.h"
 #include "platform/speech_synthesizer.h"
 #include "platform/speech_service.h"
+#include "support/scripted.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

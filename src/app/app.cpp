@@ -1,9 +1,10 @@
 #include "app/app.h"
 
-#include "app/module1.h"
+#include "base/module1.h"
 #include "main_window/window1.h"
 #include "platform/paths.h"
 #include "prefs/pref_module.h"
+#include "prefs/screen_height.h"
 #include "shelf/bookshelf_folder.h"
 
 #include <QAction>
@@ -28,7 +29,7 @@ App* App::instance() { return theApp; }
 Window1* App::mainWindow() const { return window_; }
 
 void App::Event_Open() {
-    prefModule.loadPrefs();
+    prefModule.loadPrefs(prefs::usableScreenHeight());
     // No message when the folder cannot be made: the commands that store
     // books meet the missing folder and say so there.
     QDir().mkpath(shelf::folder());

@@ -1,7 +1,7 @@
 #include "dictionary/def_window.h"
 #include "platform/single_window.h"
 
-#include "app/module1.h"
+#include "base/module1.h"
 #include "dictionary/lookup_word.h"
 #include "main_window/window1.h"
 #include "platform/dialogs.h"

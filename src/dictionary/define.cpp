@@ -1,4 +1,4 @@
-#include "app/module1.h"
+#include "base/module1.h"
 #include "dictionary/def_window.h"
 #include "dictionary/lookup_word.h"
 #include "main_window/window1.h"

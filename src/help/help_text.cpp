@@ -117,8 +117,4 @@ const std::array<Highlight, 5>& highlights() {
     return notes;
 }
 
-QColor highlightColor() {
-    return QColor(0, 0, 255);
-}
-
 } // namespace help

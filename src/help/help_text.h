@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QColor>
 #include <QString>
 #include <array>
 
@@ -19,8 +18,7 @@ struct Highlight {
 };
 
 // The five highlighted notes, in the order they are styled. All are bold and
-// in highlightColor().
+// in the help window's highlight colour.
 const std::array<Highlight, 5>& highlights();
-QColor highlightColor();
 
 } // namespace help

@@ -26,6 +26,8 @@ constexpr int contentHeight = 348;
 
 } // namespace
 
+QColor help::highlightColor() { return QColor(0, 0, 255); }
+
 QMimeData* HelpTextArea::createMimeDataFromSelection() const {
     const QTextCursor selection = textCursor();
     QString text = selection.selectedText();

@@ -8,6 +8,11 @@ class QMenu;
 class QMenuBar;
 class QPushButton;
 
+namespace help {
+// The colour of the guide's highlighted notes.
+QColor highlightColor();
+} // namespace help
+
 // The text area of the help window. Its copies keep the guide's characters
 // as they are: the editor's own copy would turn the non-breaking space into
 // a plain one.

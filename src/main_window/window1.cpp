@@ -1,6 +1,6 @@
 #include "main_window/window1.h"
 
-#include "app/module1.h"
+#include "base/module1.h"
 #include "main_window/layout.h"
 #include "platform/accessibility.h"
 #include "platform/edit_menu.h"

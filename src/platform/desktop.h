@@ -21,20 +21,6 @@ public:
     void beep() override;
 };
 
-// Records what would have been opened and how often the beep sounded.
-// With opens false it acts as a desktop without a browser or mail program.
-class ScriptedDesktop : public Desktop {
-public:
-    bool openUrl(const QUrl& url) override {
-        opened.append(url);
-        return opens;
-    }
-    void beep() override { ++beeps; }
-    QList<QUrl> opened;
-    int beeps = 0;
-    bool opens = true;
-};
-
 Desktop& desktop();
 
 // Opens url in the web browser, or a "mailto:" address in the mail program.

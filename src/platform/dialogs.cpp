@@ -69,12 +69,6 @@ Button WidgetDialogs::ask(const MessageRequest& request) {
     return request.buttons.contains(Button::Cancel) ? Button::Cancel : request.defaultButton;
 }
 
-Button ScriptedDialogs::ask(const MessageRequest& request) {
-    shown.append(request);
-    if (answers.isEmpty()) return request.defaultButton;
-    return answers.takeFirst();
-}
-
 Dialogs& dialogs() { return *current(); }
 
 void setDialogs(std::shared_ptr<Dialogs> replacement) {

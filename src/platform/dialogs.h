@@ -41,15 +41,6 @@ public:
     Button ask(const MessageRequest& request) override;
 };
 
-// Records each box and answers from a queue; with the queue empty it answers
-// with the box's default button.
-class ScriptedDialogs : public Dialogs {
-public:
-    Button ask(const MessageRequest& request) override;
-    QList<MessageRequest> shown;
-    QList<Button> answers;
-};
-
 Dialogs& dialogs();
 // Installs the dialogs to use from now on; nullptr puts the real ones back.
 void setDialogs(std::shared_ptr<Dialogs> replacement);

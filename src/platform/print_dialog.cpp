@@ -1,8 +1,5 @@
 #include "platform/print_dialog.h"
 
-#include <QMarginsF>
-#include <QPageLayout>
-#include <QPageSize>
 #include <QPrintDialog>
 #include <QPrinter>
 
@@ -21,19 +18,6 @@ std::unique_ptr<QPrinter> WidgetPrintDialogs::choosePrinter() {
     auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
     QPrintDialog dialog(printer.get(), nullptr);
     if (dialog.exec() != QDialog::Accepted) return nullptr;
-    return printer;
-}
-
-std::unique_ptr<QPrinter> ScriptedPrintDialogs::choosePrinter() {
-    ++shown;
-    if (cancel) return nullptr;
-    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    printer->setOutputFormat(QPrinter::PdfFormat);
-    printer->setOutputFileName(outputFile);
-    printer->setResolution(resolution);
-    printer->setPageLayout(QPageLayout(
-        QPageSize(QPageSize::Letter), QPageLayout::Portrait,
-        QMarginsF(marginPoints, marginPoints, marginPoints, marginPoints), QPageLayout::Point));
     return printer;
 }
 

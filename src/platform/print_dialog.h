@@ -22,19 +22,6 @@ public:
     std::unique_ptr<QPrinter> choosePrinter() override;
 };
 
-// Counts the dialogs shown and either cancels or hands back a printer that
-// writes a PDF file to outputFile, on US Letter paper with the given margins
-// in points.
-class ScriptedPrintDialogs : public PrintDialogs {
-public:
-    std::unique_ptr<QPrinter> choosePrinter() override;
-    QString outputFile;
-    bool cancel = false;
-    double marginPoints = 0;
-    int resolution = 1200;
-    int shown = 0;
-};
-
 PrintDialogs& printDialogs();
 // Installs the print dialog to use from now on; nullptr puts the real one back.
 void setPrintDialogs(std::shared_ptr<PrintDialogs> replacement);

@@ -16,13 +16,4 @@ std::unique_ptr<SpeechSynthesizer> createSynthesizer() {
 
 void setSynthesizerFactory(SynthesizerFactory replacement) { factory() = std::move(replacement); }
 
-std::shared_ptr<ScriptedSpeech> useScriptedSpeech() {
-    auto state = std::make_shared<ScriptedSpeech>();
-    setSynthesizerFactory([state] {
-        ++state->created;
-        return std::make_unique<ScriptedSynthesizer>(state);
-    });
-    return state;
-}
-
 } // namespace platform

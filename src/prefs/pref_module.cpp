@@ -2,7 +2,6 @@
 
 #include "platform/numbers.h"
 #include "platform/paths.h"
-#include "platform/screens.h"
 #include "platform/text_file.h"
 
 #include <QDir>
@@ -38,8 +37,6 @@ WindowSize defaultWindowSize(int h) {
     return {670, 550};
 }
 
-int usableScreenHeight() { return platform::availableScreens().value(0).height(); }
-
 } // namespace prefs
 
 bool PrefModuleState::extractDirectives(const QString& file) {
@@ -65,7 +62,7 @@ bool PrefModuleState::extractDirectives(const QString& file) {
     return true;
 }
 
-void PrefModuleState::loadPrefs() {
+void PrefModuleState::loadPrefs(int usableScreenHeight) {
     if (extractDirectives(prefs::preferencesFile())) {
         for (qsizetype i = 1; i < gDirectives.size(); ++i) {
             const directiveClass& d = gDirectives[i];
@@ -87,7 +84,7 @@ void PrefModuleState::loadPrefs() {
     Window1Left = 10;
     TextFontSize = 18;
     CurrentBook.clear();
-    const prefs::WindowSize size = prefs::defaultWindowSize(prefs::usableScreenHeight());
+    const prefs::WindowSize size = prefs::defaultWindowSize(usableScreenHeight);
     Window1Width = size.width;
     Window1Height = size.height;
 }

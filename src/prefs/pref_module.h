@@ -25,7 +25,7 @@ struct PrefModuleState {
 
     // Reads the preferences file, or takes the defaults and the screen rule
     // when there is none.
-    void loadPrefs();
+    void loadPrefs(int usableScreenHeight);
     // Writes the three directive lines; textFontSize is the book field's
     // current text size.
     void savePrefs(int textFontSize);
@@ -54,8 +54,5 @@ struct WindowSize {
     int height;
 };
 WindowSize defaultWindowSize(int usableScreenHeight);
-
-// The usable height of the primary screen (the screen less panels and docks).
-int usableScreenHeight();
 
 } // namespace prefs

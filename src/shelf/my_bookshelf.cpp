@@ -1,7 +1,7 @@
 #include "shelf/my_bookshelf.h"
 #include "platform/single_window.h"
 
-#include "app/module1.h"
+#include "base/module1.h"
 #include "main_window/window1.h"
 #include "platform/dialogs.h"
 #include "prefs/pref_module.h"

@@ -1,4 +1,4 @@
-#include "app/module1.h"
+#include "base/module1.h"
 #include "main_window/window1.h"
 #include "platform/dialogs.h"
 #include "platform/text_file.h"

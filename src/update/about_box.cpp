@@ -1,7 +1,7 @@
 #include "update/about_box.h"
 #include "platform/single_window.h"
 
-#include "app/version.h"
+#include "base/version.h"
 #include "platform/desktop.h"
 #include "update/addresses.h"
 #include "update/small_windows.h"

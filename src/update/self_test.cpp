@@ -1,7 +1,7 @@
 #include "update/self_test.h"
 #include "platform/single_window.h"
 
-#include "app/version.h"
+#include "base/version.h"
 #include "update/small_windows.h"
 #include "update/update_window.h"
 

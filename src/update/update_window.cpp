@@ -1,6 +1,6 @@
 #include "update/update_window.h"
 
-#include "app/version.h"
+#include "base/version.h"
 #include "main_window/window1.h"
 #include "platform/desktop.h"
 #include "platform/dialogs.h"

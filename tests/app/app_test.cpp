@@ -1,5 +1,5 @@
 #include "app/app.h"
-#include "app/module1.h"
+#include "base/module1.h"
 #include "main_window/window1.h"
 #include "prefs/pref_module.h"
 #include "support/test_support.h"

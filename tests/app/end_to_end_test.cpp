@@ -3,7 +3,7 @@
 // where it was left. The user's controls are pressed, not their handlers
 // called; only the reading timers are fired by hand.
 #include "app/app.h"
-#include "app/module1.h"
+#include "base/module1.h"
 #include "main_window/window1.h"
 #include "prefs/pref_module.h"
 #include "support/test_support.h"

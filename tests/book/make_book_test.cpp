@@ -1,4 +1,4 @@
-#include "app/module1.h"
+#include "base/module1.h"
 #include "book/wait_window.h"
 #include "main_window/window1.h"
 #include "qstring_print.h"

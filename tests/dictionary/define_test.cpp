@@ -1,6 +1,6 @@
 #include "dictionary_fixtures.h"
 
-#include "app/module1.h"
+#include "base/module1.h"
 #include "dictionary/def_window.h"
 #include "dictionary/lookup_word.h"
 #include "main_window/window1.h"

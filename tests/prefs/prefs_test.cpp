@@ -1,4 +1,5 @@
 #include "prefs/pref_module.h"
+#include "prefs/screen_height.h"
 #include "support/hostile_files.h"
 #include "support/test_support.h"
 
@@ -72,7 +73,7 @@ TEST_F(PrefsTest, ReadsDirectiveFilesAsWritten) {
         SCOPED_TRACE(c.what);
         resetPrefModule();
         writeFile(home->preferences(), QString::fromUtf8(c.file));
-        prefModule.loadPrefs();
+        prefModule.loadPrefs(prefs::usableScreenHeight());
         EXPECT_EQ(loaded(), c.expected);
     }
 }
@@ -92,7 +93,7 @@ TEST_F(PrefsTest, KeepsEveryDirectiveBehindAnEmptySlot) {
 
 TEST_F(PrefsTest, WithoutAFileTakesTheDefaultsAndTheScreenRule) {
     ASSERT_FALSE(QFile::exists(home->preferences()));
-    prefModule.loadPrefs();
+    prefModule.loadPrefs(prefs::usableScreenHeight());
     const prefs::WindowSize size = prefs::defaultWindowSize(prefs::usableScreenHeight());
     EXPECT_EQ(loaded(), (Loaded{50, 10, size.width, size.height, 18, ""}));
 
@@ -122,7 +123,7 @@ TEST_F(PrefsTest, WritesThreeLinesThatReadBackTheSame) {
     prefModule.CurrentBook = "War and Peace %1.txt";
     prefModule.savePrefs(12);
     resetPrefModule();
-    prefModule.loadPrefs();
+    prefModule.loadPrefs(prefs::usableScreenHeight());
     EXPECT_EQ(loaded(), (Loaded{50, 10, 870, 700, 12, "War and Peace %1.txt"}));
 }
 

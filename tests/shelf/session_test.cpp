@@ -1,6 +1,6 @@
 // Start-up and closing of the main window as the user meets them: what the
 // closing stores is what the next start shows.
-#include "app/module1.h"
+#include "base/module1.h"
 #include "main_window/window1.h"
 #include "prefs/pref_module.h"
 #include "shelf/my_bookshelf.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/module1.h"
+#include "base/module1.h"
 #include "main_window/window1.h"
 #include "support/test_support.h"
 

@@ -1,10 +1,11 @@
 #include "support/test_support.h"
 
-#include "app/module1.h"
+#include "base/module1.h"
 #include "main_window/window1.h"
 #include "platform/file_dialogs.h"
 #include "platform/print_dialog.h"
 #include "prefs/pref_module.h"
+#include "prefs/screen_height.h"
 
 #include <QApplication>
 #include <QDir>
@@ -66,7 +67,7 @@ void MainWindowTest::TearDown() {
 }
 
 Window1* MainWindowTest::openWindow() {
-    prefModule.loadPrefs();
+    prefModule.loadPrefs(prefs::usableScreenHeight());
     QDir().mkpath(home->bookshelf());
     Module1.Z = platform::createSynthesizer();
     w = Window1::create();

@@ -1,8 +1,6 @@
 #pragma once
 
-#include "platform/desktop.h"
-#include "platform/dialogs.h"
-#include "platform/speech_synthesizer.h"
+#include "support/scripted.h"
 
 #include <QString>
 #include <QTemporaryDir>

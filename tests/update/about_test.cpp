@@ -1,7 +1,7 @@
 #include "feed_server.h"
 
 #include "app/app.h"
-#include "app/version.h"
+#include "base/version.h"
 #include "support/test_support.h"
 #include "update/about_box.h"
 #include "update/addresses.h"

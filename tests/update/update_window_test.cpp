@@ -1,6 +1,6 @@
 #include "feed_server.h"
 
-#include "app/version.h"
+#include "base/version.h"
 #include "main_window/window1.h"
 #include "support/test_support.h"
 #include "update/addresses.h"

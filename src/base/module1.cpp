@@ -1,4 +1,4 @@
-#include "app/module1.h"
+#include "base/module1.h"
 
 Module1State Module1;
 

@@ -1,0 +1,9 @@
+#pragma once
+
+namespace prefs {
+
+// The usable height of the primary screen (the screen less panels and docks),
+// which picks the default window size.
+int usableScreenHeight();
+
+} // namespace prefs
