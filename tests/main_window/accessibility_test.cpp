@@ -1,7 +1,7 @@
 // The program as a keyboard and screen-reader user meets it: where Tab goes,
 // what the accessibility tree says about each control, and what the menu
 // shortcuts do, pressed as real keys.
-#include "app/module1.h"
+#include "base/module1.h"
 #include "book/qstring_print.h"
 #include "book/wait_window.h"
 #include "dictionary/def_window.h"
