@@ -159,7 +159,7 @@ TEST_F(PrefsTest, APreferencesFileThatIsNoSmallFileCountsAsNone) {
         QDir().rmdir(path);
         c.make();
         resetPrefModule();
-        prefModule.loadPrefs();
+        prefModule.loadPrefs(prefs::usableScreenHeight());
         EXPECT_EQ(loaded(), defaults);
     }
 }
@@ -171,7 +171,7 @@ TEST_F(PrefsTest, ALinkedPreferencesFileIsFollowed) {
     writeFile(elsewhere, "#Window1Position 1,2,870,700\n#TextFontSize 14\n#CurrentBook A.txt\n");
     QDir().mkpath(QFileInfo(home->preferences()).absolutePath());
     ASSERT_TRUE(QFile::link(elsewhere, home->preferences()));
-    prefModule.loadPrefs();
+    prefModule.loadPrefs(prefs::usableScreenHeight());
     EXPECT_EQ(loaded(), (Loaded{1, 2, 870, 700, 14, "A.txt"}));
     prefModule.CurrentBook = "B.txt";
     prefModule.savePrefs(16);
@@ -185,7 +185,7 @@ TEST_F(PrefsTest, ALinkedPreferencesFileIsFollowed) {
 TEST_F(PrefsTest, AFullDiskKeepsThePreviousPreferences) {
     const QString before = "#Window1Position 50,10,870,700\n#TextFontSize 14\n#CurrentBook Emma.txt\n";
     writeFile(home->preferences(), before);
-    prefModule.loadPrefs();
+    prefModule.loadPrefs(prefs::usableScreenHeight());
     prefModule.CurrentBook = "Persuasion.txt";
     {
         testsupport::FileSizeLimit full(0);
