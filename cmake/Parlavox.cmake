@@ -22,7 +22,7 @@ set_property(GLOBAL PROPERTY PARLAVOX_OBJECT_LIBRARIES "")
 
 # What a core target may link: Qt::Core, other cores, and the system
 # libraries the platform layer wraps.
-set(PARLAVOX_CORE_ALLOWED Qt6::Core ZLIB::ZLIB PkgConfig::SPEECHD)
+set(PARLAVOX_CORE_ALLOWED Qt6::Core ZLIB::ZLIB PkgConfig::SPEECHD PkgConfig::ENCHANT)
 
 function(parlavox_add_object_library target)
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/src ${PROJECT_BINARY_DIR}/src)

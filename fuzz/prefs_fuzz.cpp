@@ -11,9 +11,12 @@ struct Values {
     bool operator==(const Values&) const = default;
 };
 
+// A target without windows has no screen to measure; a common one stands in.
+constexpr int ScreenHeight = 1050;
+
 Values readBack() {
     resetPrefModule();
-    prefModule.loadPrefs();
+    prefModule.loadPrefs(ScreenHeight);
     return {prefModule.Window1Top,    prefModule.Window1Left,  prefModule.Window1Width,
             prefModule.Window1Height, prefModule.TextFontSize, prefModule.CurrentBook};
 }

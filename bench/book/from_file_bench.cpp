@@ -4,14 +4,16 @@
 // counter after_zero_ms is how long the program stays busy after the
 // countdown has painted 0 (filling the book field), during which input is
 // held back.
-#include "app/module1.h"
+#include "base/module1.h"
 #include "main_window/window1.h"
 #include "platform/desktop.h"
 #include "platform/dialogs.h"
 #include "platform/file_dialogs.h"
 #include "platform/speech_synthesizer.h"
 #include "prefs/pref_module.h"
+#include "prefs/screen_height.h"
 #include "shelf/save_file.h"
+#include "support/scripted.h"
 
 #include <QAction>
 #include <QApplication>
@@ -82,7 +84,7 @@ void BM_MakeBookFromFile25MB(benchmark::State& state) {
     auto files = std::make_shared<platform::ScriptedFileDialogs>();
     platform::setFileDialogs(files);
     platform::useScriptedSpeech();
-    prefModule.loadPrefs();
+    prefModule.loadPrefs(prefs::usableScreenHeight());
     Module1.Z = platform::createSynthesizer();
     Window1* w = Window1::create();
     w->show();

@@ -1,6 +1,6 @@
 #include "app/command_line.h"
 
-#include "app/version.h"
+#include "base/version.h"
 
 #include <QCommandLineParser>
 #include <QDir>

@@ -1,7 +1,7 @@
 // Make Book from File: a downloaded e-text made into a book without the
 // clipboard, from the file dialog, a drop on the window, the command line or
 // a later start of the program.
-#include "app/module1.h"
+#include "base/module1.h"
 #include "book/book_text.h"
 #include "book/etext_file.h"
 #include "book/wait_window.h"

@@ -30,11 +30,6 @@ QStringList WidgetFileDialogs::chooseTextFiles(QWidget* parent, const QString& c
     return files;
 }
 
-QStringList ScriptedFileDialogs::chooseTextFiles(QWidget*, const QString& caption) {
-    shown.append(caption);
-    return choices.isEmpty() ? QStringList() : choices.takeFirst();
-}
-
 FileDialogs& fileDialogs() { return *current(); }
 
 void setFileDialogs(std::shared_ptr<FileDialogs> replacement) {

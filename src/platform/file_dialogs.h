@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QList>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -26,15 +25,6 @@ public:
 
 private:
     QString lastFolder_;
-};
-
-// Records each dialog's caption and answers from a queue of choices; with
-// the queue empty it answers as a cancelled dialog does.
-class ScriptedFileDialogs : public FileDialogs {
-public:
-    QStringList chooseTextFiles(QWidget* parent, const QString& caption) override;
-    QStringList shown;
-    QList<QStringList> choices;
 };
 
 FileDialogs& fileDialogs();

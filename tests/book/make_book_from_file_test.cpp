@@ -1,7 +1,7 @@
 // Make Book from File: the menu item, files dropped on the window, several
 // files one after another, refused files, and input held back while a book
 // is made.
-#include "app/module1.h"
+#include "base/module1.h"
 #include "book/wait_window.h"
 #include "main_window/window1.h"
 #include "platform/file_dialogs.h"

@@ -1,7 +1,7 @@
 // Reopening a book where the user stopped: across two starts of the program,
 // after a new font size and after Return to Place, the caret's line is on
 // screen a quarter page below the top line, and paging goes on from there.
-#include "app/module1.h"
+#include "base/module1.h"
 #include "main_window/window1.h"
 #include "prefs/pref_module.h"
 #include "shelf/my_bookshelf.h"

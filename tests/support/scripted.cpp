@@ -13,6 +13,11 @@ Button ScriptedDialogs::ask(const MessageRequest& request) {
     return answers.takeFirst();
 }
 
+QStringList ScriptedFileDialogs::chooseTextFiles(QWidget*, const QString& caption) {
+    shown.append(caption);
+    return choices.isEmpty() ? QStringList() : choices.takeFirst();
+}
+
 std::unique_ptr<QPrinter> ScriptedPrintDialogs::choosePrinter() {
     ++shown;
     if (cancel) return nullptr;

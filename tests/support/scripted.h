@@ -2,6 +2,7 @@
 
 #include "platform/desktop.h"
 #include "platform/dialogs.h"
+#include "platform/file_dialogs.h"
 #include "platform/print_dialog.h"
 #include "platform/speech_synthesizer.h"
 
@@ -23,6 +24,15 @@ public:
     Button ask(const MessageRequest& request) override;
     QList<MessageRequest> shown;
     QList<Button> answers;
+};
+
+// Records each dialog's caption and answers from a queue of choices; with
+// the queue empty it answers as a cancelled dialog does.
+class ScriptedFileDialogs : public FileDialogs {
+public:
+    QStringList chooseTextFiles(QWidget* parent, const QString& caption) override;
+    QStringList shown;
+    QList<QStringList> choices;
 };
 
 // Records what would have been opened and how often the beep sounded.
