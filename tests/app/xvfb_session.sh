@@ -15,17 +15,34 @@ cleanup() {
 trap cleanup EXIT
 fail() { echo "FAIL: $*"; exit 1; }
 
-# Xvfb picks a display number nobody uses and writes it to fd 3, so that
-# tests started at the same time never take the same display.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
+# Each try takes a random display number above those desktops use, and the X
+# server's lock file settles who gets it: a server whose number is taken ends
+# at once, before it touches the other's socket, and the next try picks
+# another number. (-displayfd takes no lock: two servers starting at the same
+# moment can both settle on the lowest free number, and one then loses its
+# socket.)
 display=""
-for _ in $(seq 50); do
-  [ -s "$work/display" ] && display=":$(head -n 1 "$work/display")" && break
-  sleep 0.2
+for _ in $(seq 10); do
+  number=$((100 + RANDOM % 900))
+  # -noreset: by default the server resets when its last client leaves, and
+  # refuses connections meanwhile, which the program would meet right after
+  # xdpyinfo below has left.
+  Xvfb ":$number" -screen 0 1280x1024x24 -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
+  xvfb_pid=$!
+  for _ in $(seq 50); do
+    kill -0 "$xvfb_pid" 2>/dev/null || break
+    if [ "$(tr -d ' \n' <"/tmp/.X$number-lock" 2>/dev/null)" = "$xvfb_pid" ] \
+      && xdpyinfo -display ":$number" >/dev/null 2>&1; then
+      display=":$number"
+      break 2
+    fi
+    sleep 0.2
+  done
+  kill "$xvfb_pid" 2>/dev/null
+  wait "$xvfb_pid" 2>/dev/null
+  xvfb_pid=""
 done
 [ -n "$display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-xdpyinfo -display "$display" >/dev/null 2>&1 || fail "Xvfb does not answer: $(cat "$work/xvfb.log")"
 
 # A runtime folder of its own too: with the user's, the program would hand
 # over to a Parlavox the user has running and end.
