@@ -3,7 +3,7 @@
 // must have its own effect. A control left unconnected, or wired to its
 // neighbour's handler, fails its row.
 #include "app/app.h"
-#include "app/module1.h"
+#include "base/module1.h"
 #include "help/help_window.h"
 #include "main_window/window1.h"
 #include "platform/file_dialogs.h"
