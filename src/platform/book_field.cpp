@@ -61,8 +61,15 @@ public:
         qreal width = 0;
     };
 
-    LineCounting(QString text, QChar separator, Setting setting, std::function<void()> done)
-        : text_(std::move(text)), separator_(separator), setting_(std::move(setting)),
+    // A command that needs the line of one offset in this text.
+    struct Wanted {
+        int offset;
+        std::function<void(int)> use;
+    };
+
+    LineCounting(quint64 id, QString text, QChar separator, Setting setting,
+                 std::function<void()> done)
+        : id(id), text_(std::move(text)), separator_(separator), setting_(std::move(setting)),
           done_(std::move(done)) {
         const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
         qsizetype from = 0;
@@ -101,6 +108,43 @@ public:
             all.insert(all.end(), part.counts.begin(), part.counts.end());
         return all;
     }
+
+    // The display line of offset in this text at this setting, from the
+    // counts once they are all in: the number the field gave when the
+    // command asked, whatever has happened to the field since.
+    int lineOf(qsizetype offset) {
+        const std::vector<int> all = counts();
+        const QStringView text(text_);
+        offset = std::clamp<qsizetype>(offset, 0, text.size());
+        int line = 0;
+        qsizetype at = 0;
+        for (const int lines : all) {
+            qsizetype end = text.indexOf(separator_, at);
+            if (end < 0) end = text.size();
+            if (offset <= end) break;
+            line += lines;
+            at = end + 1;
+        }
+        qsizetype end = text.indexOf(separator_, at);
+        if (end < 0) end = text.size();
+        if (at >= end) return line;
+        QTextLayout layout(text.mid(at, end - at).toString(), ownFont(setting_.font));
+        layout.setTextOption(setting_.option);
+        layout.beginLayout();
+        for (QTextLine l = layout.createLine(); l.isValid(); l = layout.createLine())
+            l.setLineWidth(setting_.width);
+        layout.endLayout();
+        const QTextLine within = layout.lineForTextPosition(int(offset - at));
+        return line + (within.isValid() ? within.lineNumber() : 0);
+    }
+
+    void answerWanted() {
+        for (Wanted& w : std::exchange(wanted, {}))
+            w.use(lineOf(w.offset));
+    }
+
+    const quint64 id;
+    std::vector<Wanted> wanted;
 
 private:
     struct Part {
@@ -179,7 +223,14 @@ BookTextField::BookTextField(QWidget* parent) : QPlainTextEdit(parent) {
     spelling_ = new SpellHighlighter(this);
 }
 
-BookTextField::~BookTextField() { stopCounting(); }
+BookTextField::~BookTextField() {
+    // Whatever a command still waits for, such as the line of a stored
+    // place, is answered before the field goes.
+    for (const auto& c : std::exchange(detached_, {}))
+        c->answerWanted();
+    if (counting_) counting_->answerWanted();
+    counting_.reset();
+}
 
 QString BookTextField::text() const {
     if (!textCurrent_) {
@@ -289,19 +340,33 @@ void BookTextField::startCounting() {
     setting.option = document()->defaultTextOption();
     setting.width = wrapWidth_ - 2 * document()->documentMargin();
     const bool raw = textCurrent_ && textIsRaw_;
+    const quint64 id = ++countingId_;
     counting_ = std::make_unique<LineCounting>(
-        raw ? text_ : document()->toRawText(), raw ? QChar(u'\n') : QChar(QChar::ParagraphSeparator),
-        setting, [this, id = ++countingId_] {
-            QMetaObject::invokeMethod(
-                this, [this, id] { if (counting_ && countingId_ == id) takeCounts(); },
-                Qt::QueuedConnection);
+        id, raw ? text_ : document()->toRawText(),
+        raw ? QChar(u'\n') : QChar(QChar::ParagraphSeparator), setting, [this, id] {
+            QMetaObject::invokeMethod(this, [this, id] { countingDone(id); },
+                                      Qt::QueuedConnection);
         });
     numbering_ = Numbering::Counting;
+}
+
+void BookTextField::countingDone(quint64 id) {
+    if (counting_ && counting_->id == id) {
+        takeCounts();
+        return;
+    }
+    const auto done = std::find_if(detached_.begin(), detached_.end(),
+                                   [id](const auto& c) { return c->id == id; });
+    if (done == detached_.end()) return;
+    const std::unique_ptr<LineCounting> counting = std::move(*done);
+    detached_.erase(done);
+    counting->answerWanted();
 }
 
 void BookTextField::takeCounts() {
     if (!counting_) return;
     const std::vector<int> counts = counting_->counts();
+    std::vector<LineCounting::Wanted> wanted = std::exchange(counting_->wanted, {});
     counting_.reset();
     QTextBlock b = document()->firstBlock();
     for (const int lines : counts) {
@@ -314,6 +379,8 @@ void BookTextField::takeCounts() {
     // keeps its top paragraph.
     QPlainTextDocumentLayout* layout = plainLayout(document());
     emit layout->documentSizeChanged(layout->documentSize());
+    for (LineCounting::Wanted& w : wanted)
+        w.use(lineNumberOf(w.offset));
     announceIfSettled();
 }
 
@@ -323,8 +390,36 @@ void BookTextField::announceIfSettled() {
 
 void BookTextField::stopCounting() {
     if (!counting_) return;
-    counting_.reset();
+    // A count that a command waits on goes on by itself for the text and
+    // setting the command saw; any other is cancelled.
+    if (counting_->wanted.empty())
+        counting_.reset();
+    else
+        detached_.push_back(std::move(counting_));
     numbering_ = Numbering::Stale;
+}
+
+void BookTextField::withLineNumberOf(int offset, std::function<void(int)> use) {
+    if (numbering_ != Numbering::Exact) {
+        giveRealWidth();
+        applyPlace();
+        if (numbering_ == Numbering::Stale) startCounting();
+    }
+    if (numbering_ != Numbering::Counting || !counting_) {
+        use(lineNumberOf(offset));
+        return;
+    }
+    counting_->wanted.push_back({std::clamp(offset, 0, textLength()), std::move(use)});
+}
+
+bool BookTextField::lineNumbersWanted() const {
+    return !detached_.empty() || (counting_ && !counting_->wanted.empty());
+}
+
+void BookTextField::answerWantedLineNumbers() {
+    for (const auto& c : std::exchange(detached_, {}))
+        c->answerWanted();
+    if (counting_ && !counting_->wanted.empty()) takeCounts();
 }
 
 bool BookTextField::lineNumbersSettled() const {
@@ -332,6 +427,9 @@ bool BookTextField::lineNumbersSettled() const {
 }
 
 void BookTextField::settleLineNumbers() {
+    // Line numbers a command is still owed come first: what it does with
+    // them (a pointer file written) happened before whatever asks now.
+    if (!detached_.empty()) answerWantedLineNumbers();
     if (lineNumbersSettled()) return;
     giveRealWidth();
     applyPlace();
@@ -403,6 +501,21 @@ void BookTextField::markInStepWith(const QString& file) {
 
 bool BookTextField::inStepWith(const QString& file) const {
     return !file.isEmpty() && file == inStepFile_ && revision_ == inStepRevision_;
+}
+
+void BookTextField::showLineOf(int offset) {
+    if (lineNumbersSettled()) {
+        setScrollPosition(lineNumberOf(offset));
+        return;
+    }
+    // Before the count is in, the field's own numbering still places the
+    // view: only this paragraph needs laying out.
+    QPlainTextDocumentLayout* layout = plainLayout(document());
+    const QTextBlock b = document()->findBlock(std::clamp(offset, 0, textLength()));
+    if (!layout || !b.isValid()) return;
+    layout->ensureBlockLayout(b);
+    const QTextLine line = b.layout()->lineForTextPosition(offset - b.position());
+    verticalScrollBar()->setValue(b.firstLineNumber() + (line.isValid() ? line.lineNumber() : 0));
 }
 
 int BookTextField::lineNumberOf(int offset) {

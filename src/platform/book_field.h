@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QPlainTextEdit>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace platform {
 
@@ -19,7 +21,8 @@ class SpellHighlighter;
 // paragraph is counted in the background, at the field's real width and
 // font, once the field has them, and handed to the document. Every operation
 // that takes or returns a line number waits for that count first, so the
-// numbers are always the field's own.
+// numbers are always the field's own; a command that only needs to know a
+// line later asks withLineNumberOf() and does not wait.
 class BookTextField : public QPlainTextEdit {
     Q_OBJECT
 public:
@@ -48,6 +51,20 @@ public:
     void setScrollPosition(int line);
     // Number of display lines of the whole text.
     int lineCount();
+
+    // Calls use with the display line of offset as the field numbers it now:
+    // at once when every line is numbered, otherwise as soon as the count in
+    // progress ends. Edits, a new width or font, or another text meanwhile
+    // change nothing of the answer. Every answer owed is given before the
+    // field goes, and by answerWantedLineNumbers(), which waits for it.
+    void withLineNumberOf(int offset, std::function<void(int)> use);
+    bool lineNumbersWanted() const;
+    void answerWantedLineNumbers();
+
+    // Makes the line holding offset the top line without waiting for the
+    // count: the same as setScrollPosition(lineNumberOf(offset)) once it
+    // is in.
+    void showLineOf(int offset);
 
     // Puts the insertion point at offset and shows its line with up to
     // linesAbove lines above it. Needs no line numbers: before the field has
@@ -85,6 +102,7 @@ private:
     void giveRealWidth();
     void layoutChanged();
     void startCounting();
+    void countingDone(quint64 id);
     void takeCounts();
     void stopCounting();
     void applyPlace();
@@ -108,6 +126,9 @@ private:
     enum class Numbering { Exact, Stale, Counting };
     Numbering numbering_ = Numbering::Exact;
     std::unique_ptr<LineCounting> counting_;
+    // Counts that a command still waits on, of a text or setting the field
+    // has since left.
+    std::vector<std::unique_ptr<LineCounting>> detached_;
     // Tells a finished count from one that was since replaced.
     quint64 countingId_ = 0;
     // Edited stretches whose paragraphs the field has not laid out yet.

@@ -157,6 +157,10 @@ QString pointerLine(int a, int b) {
 }
 
 bool storeBook(const QString& title, const QString& text, int a, int b, QString* error) {
+    return storeBookText(title, text, error) && storePointer(title, a, b, error);
+}
+
+bool storeBookText(const QString& title, const QString& text, QString* error) {
     const QString bookPath = pathInShelf(bookFileName(title));
     const QString pointerPath = pathInShelf(pointerFileName(title));
     if (bookPath.isEmpty() || pointerPath.isEmpty()) {
@@ -177,11 +181,19 @@ bool storeBook(const QString& title, const QString& text, int a, int b, QString*
             return false;
         }
     }
-    if (!platform::writeTextFile(bookPath, text, error)) return false;
+    return platform::writeTextFile(bookPath, text, error);
+}
+
+bool storePointer(const QString& title, int a, int b, QString* error) {
     // A book put on the shelf by other means may have a name that leaves no
     // room for its pointer file: its text is kept all the same, and it opens
     // at the position its text carries.
     if (QFile::encodeName(pointerFileName(title)).size() > MaxNameBytes) return true;
+    const QString pointerPath = pathInShelf(pointerFileName(title));
+    if (pointerPath.isEmpty()) {
+        if (error) *error = QStringLiteral("the title cannot be used as a file name");
+        return false;
+    }
     return platform::writeTextFile(pointerPath, pointerLine(a, b), error);
 }
 

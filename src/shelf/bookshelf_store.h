@@ -36,6 +36,11 @@ QString pointerLine(int a, int b);
 // either entry is not a regular file (a link, a folder, a pipe). On failure
 // returns false and, when asked, a reason the user can read.
 bool storeBook(const QString& title, const QString& text, int a, int b, QString* error = nullptr);
+// The two halves of storing a book, for a pointer line that is known only
+// later: the book file (after the same checks of both entries), and the
+// pointer file.
+bool storeBookText(const QString& title, const QString& text, QString* error = nullptr);
+bool storePointer(const QString& title, int a, int b, QString* error = nullptr);
 
 // The message telling the user that a book could not be stored, and why.
 QString storeFailedText(const QString& title, const QString& reason);

@@ -121,6 +121,9 @@ void MyBookshelf::SelectBook_Action() {
     const int row = selectedRow();
     if (row < 0) return;
     const QString t = MyBookNames->item(row)->text();
+    // A place stored a moment ago may still wait for its line number: its
+    // pointer file is written before any is read.
+    main_->BookField->answerWantedLineNumbers();
     QString reason;
     std::optional<shelf::StoredBook> book =
         shelf::loadBook(shelf::bookFileName(t), shelf::pointerFileName(t), &reason);

@@ -133,6 +133,9 @@ void SaveFile::SaveBook_Action() {
     Module1.LastBookSPos = 0;
     Module1.CurPos = 0;
     Module1.LastCurPos = 0;
+    // A pointer file still to be written for a book of this title, since
+    // deleted, must not land on the new book's.
+    main_->BookField->answerWantedLineNumbers();
     QString reason;
     if (!shelf::storeBook(t, main_->BookField->text(), Module1.LastBookSPos, Module1.LastCurPos,
                           &reason)) {

@@ -11,29 +11,49 @@
 #include <QApplication>
 #include <QGroupBox>
 #include <QPushButton>
+#include <memory>
 
 namespace shelf {
 
 // Stores the loaded book under the window title with the reading position
 // at the insertion point, and makes it the book to reopen at start-up. The
 // book file is written only when the text is not the one last read from it
-// or written to it; the pointer file always.
+// or written to it; the pointer file always. The pointer line needs the
+// insertion point's display line: while the field is still numbering its
+// lines it is written as soon as that line is known, and a failure then is
+// told when it happens.
 bool storeLoadedBook(Window1* w, QString* reason) {
     const QString t = w->windowTitle();
     if (t.isEmpty()) return true;
     const QString bookFile = shelf::bookFileName(t);
     prefModule.CurrentBook = bookFile;
     Module1.CurPos = w->BookField->selStart();
-    const int line = w->BookField->lineNumberOf(Module1.CurPos);
-    if (w->BookField->inStepWith(bookFile) && shelf::bookFileExists(bookFile)) {
-        const QString pointerPath = shelf::pathInShelf(shelf::pointerFileName(t));
-        if (!pointerPath.isEmpty())
-            return platform::writeTextFile(pointerPath, shelf::pointerLine(line + 2, Module1.CurPos),
-                                           reason);
+    if (!w->BookField->inStepWith(bookFile) || !shelf::bookFileExists(bookFile)) {
+        if (!shelf::storeBookText(t, w->BookField->text(), reason)) return false;
+        w->BookField->markInStepWith(bookFile);
     }
-    if (!shelf::storeBook(t, w->BookField->text(), line + 2, Module1.CurPos, reason)) return false;
-    w->BookField->markInStepWith(bookFile);
-    return true;
+    struct Outcome {
+        bool known = false;
+        bool later = false;
+        bool stored = false;
+        QString reason;
+    };
+    const auto outcome = std::make_shared<Outcome>();
+    w->BookField->withLineNumberOf(
+        Module1.CurPos, [outcome, t, bookFile, position = Module1.CurPos](int line) {
+            outcome->known = true;
+            // A book deleted meanwhile gets no pointer file again.
+            outcome->stored = !shelf::bookFileExists(bookFile) ||
+                              shelf::storePointer(t, line + 2, position, &outcome->reason);
+            if (outcome->later && !outcome->stored)
+                platform::msgBox(shelf::storeFailedText(t, outcome->reason));
+        });
+    if (!outcome->known) {
+        outcome->later = true;
+        return true;
+    }
+    if (reason && !outcome->stored) *reason = outcome->reason;
+    return outcome->stored;
 }
 
 bool storeLoadedBookOrTell(Window1* w) {

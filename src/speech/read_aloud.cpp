@@ -44,13 +44,14 @@ void Window1::SpeakAWhile() {
         Module1.Z = platform::createSynthesizer();
         Module1.StopSpeakingFlag = false;
         Module1.LastCurPos = Module1.CurPos;
-        BookField->settleLineNumbers();
         Module1.LastBookSPos = Module1.BookSPos;
 
         const QString text = BookField->text();
         const speech::Stretch stretch = speech::stretchAt(text, BookField->selStart());
         if (stretch.last) Module1.EndOfBookFlag = true;
-        Module1.NextScrollPos = BookField->lineNumberOf(stretch.next);
+        // The next stretch's line is needed only when this one has been
+        // spoken: speech need not wait for the field to number its lines.
+        BookField->withLineNumberOf(stretch.next, [](int line) { Module1.NextScrollPos = line; });
         Module1.NextCurPos = stretch.next;
         Module1.Z->setSentenceHandler([this, from = stretch.start](int start, int length) {
             speech::showSentence(BookField, from + start, length);
@@ -133,6 +134,7 @@ void Window1::SpeakingTimer_Action() {
 
 void Window1::Pause_Action() {
     if (Module1.StopSpeakingFlag || Module1.EndOfBookFlag) return;
+    BookField->settleLineNumbers();
     BookField->setSelection(Module1.NextCurPos, 0);
     Module1.CurPos = Module1.NextCurPos;
     BookField->setScrollPosition(Module1.NextScrollPos);

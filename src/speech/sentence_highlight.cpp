@@ -31,7 +31,7 @@ void keepInView(platform::BookTextField* field, const QTextCursor& sentence) {
     const QRect top = field->cursorRect(first);
     const QRect bottom = field->cursorRect(last);
     if (top.top() >= view.top() && bottom.bottom() <= view.bottom()) return;
-    field->setScrollPosition(field->lineNumberOf(sentence.selectionStart()));
+    field->showLineOf(sentence.selectionStart());
 }
 
 } // namespace

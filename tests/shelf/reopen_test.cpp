@@ -14,7 +14,9 @@
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QElapsedTimer>
 #include <QKeyEvent>
+#include <functional>
 
 using namespace testsupport;
 using namespace shelftest;
@@ -200,4 +202,108 @@ TEST_F(ReopenTest, SelectBookWritesTheBookFileOnlyWhenTheTextChanged) {
     w->SelectBook->click();
     EXPECT_TRUE(readFile(shelfPath("Emma.txt")).startsWith(QStringLiteral("Dear Line")));
     closeShelf();
+}
+
+// Select Book and closing pressed before the field has numbered the lines
+// above the place: neither waits for the count, and the pointer file they
+// store holds the very line the field gives once it has numbered them all,
+// even when the font changes before the count ends.
+TEST_F(ReopenTest, StoringBeforeTheLinesAreNumberedWritesTheSamePointerLine) {
+    PV_REQUIRE_CORPUS(path, "pg2600-war-and-peace.txt");
+    const QString text = readFile(path);
+    const int deep = int(text.size()) * 4 / 5;
+    const QString pointerFile = shelfPath("War and Peace-Pointers.txt");
+    writeFile(shelfPath("War and Peace.txt"), text);
+    writeFile(pointerFile, QStringLiteral("2\t%1\n").arg(deep));
+    writePrefs(QStringLiteral("War and Peace.txt"));
+    start();
+    const QString expected =
+        QStringLiteral("%1\t%2\n").arg(w->BookField->lineNumberOf(deep) + 2).arg(deep);
+    ASSERT_NE(expected, QStringLiteral("2\t%1\n").arg(deep));
+
+    const auto waitForPointer = [this] {
+        QElapsedTimer clock;
+        clock.start();
+        while (w->BookField->lineNumbersWanted() && !clock.hasExpired(60'000))
+            QApplication::processEvents(QEventLoop::AllEvents, 50);
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> press;
+        std::function<void()> then;
+    };
+    const QList<Case> cases{
+        {"Select Book", [this] { w->SelectBook->click(); }, waitForPointer},
+        {"Select Book, then a new font size",
+         [this] {
+             w->SelectBook->click();
+             w->fontSizeItem(24)->trigger();
+         },
+         waitForPointer},
+        {"closing the window", [this] { ASSERT_TRUE(w->Event_Close()); },
+         [this] {
+             // The program's end: the window goes, and the line with it.
+             delete w;
+             w = nullptr;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFile(pointerFile, QStringLiteral("2\t%1\n").arg(deep));
+        delete w;
+        resetModule1();
+        resetPrefModule();
+        openWindow();
+        w->show();
+        ASSERT_FALSE(w->BookField->lineNumbersSettled());
+        c.press();
+        EXPECT_FALSE(w->BookField->lineNumbersSettled()) << "the command waited for the count";
+        EXPECT_TRUE(w->BookField->lineNumbersWanted());
+        c.then();
+        EXPECT_EQ(readFile(pointerFile), expected);
+        if (MyBookshelf::current()) closeShelf();
+        EXPECT_TRUE(dialogs->shown.isEmpty());
+    }
+}
+
+// A pointer file still owed when the shelf opens a book is written before the
+// book's place is read back, and a book deleted meanwhile gets none again.
+TEST_F(ReopenTest, APointerLineStillOwedIsWrittenBeforeTheShelfReadsOrDeletes) {
+    PV_REQUIRE_CORPUS(path, "pg2600-war-and-peace.txt");
+    const QString text = readFile(path);
+    const int deep = int(text.size()) * 4 / 5;
+    writeFile(shelfPath("War and Peace.txt"), text);
+    writeFile(shelfPath("War and Peace-Pointers.txt"), QStringLiteral("2\t0\n"));
+    writePrefs(QStringLiteral("War and Peace.txt"));
+    resetModule1();
+    resetPrefModule();
+    openWindow();
+    w->show();
+    w->BookField->setSelection(deep);
+    w->SelectBook->click();
+    ASSERT_TRUE(w->BookField->lineNumbersWanted());
+    MyBookshelf* s = MyBookshelf::current();
+    ASSERT_TRUE(s);
+    s->MyBookNames->findItems(QStringLiteral("War and Peace"), Qt::MatchExactly)
+        .first()
+        ->setSelected(true);
+    s->SelectBook->click();
+    EXPECT_EQ(w->BookField->selStart(), deep) << "the place just stored is the one reopened";
+    EXPECT_TRUE(readFile(shelfPath("War and Peace-Pointers.txt")).endsWith(
+        QStringLiteral("\t%1\n").arg(deep)));
+    flushDeletes();
+
+    // Stored again, and deleted before its line is known.
+    w->SelectBook->click();
+    ASSERT_TRUE(w->BookField->lineNumbersWanted());
+    s = MyBookshelf::current();
+    s->MyBookNames->findItems(QStringLiteral("War and Peace"), Qt::MatchExactly)
+        .first()
+        ->setSelected(true);
+    dialogs->answers.push_back(platform::Button::OK);
+    s->DeleteBook->click();
+    delete w;
+    w = nullptr;
+    EXPECT_FALSE(QFile::exists(shelfPath("War and Peace-Pointers.txt")));
+    EXPECT_FALSE(QFile::exists(shelfPath("War and Peace.txt")));
 }

@@ -343,3 +343,26 @@ INSTANTIATE_TEST_SUITE_P(ReadAloud, SpeechNotAvailable,
                          });
 
 } // namespace
+
+// A long book opened deep inside: Read to Me speaks at once, before the field
+// has numbered the lines above the place, and the next stretch still comes
+// to the top by its exact line.
+TEST_F(ReadAloud, ReadToMeBeforeTheLinesAreNumberedSpeaksAtOnceAndScrollsExactly) {
+    QStringList paragraphs;
+    for (int i = 0; i < 3000; ++i)
+        paragraphs << QStringLiteral("Paragraph number %1 is long enough to wrap over more than "
+                                     "one line of the field%2.")
+                          .arg(i)
+                          .arg(u", and on"_s.repeated(i % 9));
+    const int deep = paragraphStart(paragraphs, 2400);
+    openBook(madeBook(paragraphs), deep, deep);
+    ASSERT_FALSE(w->BookField->lineNumbersSettled());
+    w->MySpeak->click();
+    EXPECT_EQ(speech->spoken, QStringList{paragraphs[2400] + u"\n"_s});
+    EXPECT_FALSE(w->BookField->lineNumbersSettled()) << "speech waited for the count";
+    speakThrough();
+    const int next = paragraphStart(paragraphs, 2401);
+    EXPECT_EQ(w->BookField->selStart(), next);
+    EXPECT_EQ(w->BookField->scrollPosition(), w->BookField->lineNumberOf(next));
+    EXPECT_EQ(Module1.BookSPos, w->BookField->lineNumberOf(next));
+}
