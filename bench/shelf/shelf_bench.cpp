@@ -16,6 +16,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QListWidget>
 #include <QPushButton>
@@ -237,18 +238,27 @@ void BM_FirstSelectBookWith16xBook(benchmark::State& state) { firstSelectBook(st
 BENCHMARK(BM_FirstSelectBookWith16xBook)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // Quitting with the book unchanged: the closing stores the reading place and
-// the preferences, and the window goes.
+// the preferences, and the window goes. A pointer line still waiting for the
+// count is written as the program ends, after the window has gone: that
+// wait is not the user's, and is reported apart as after_close_ms.
 void quitWith(benchmark::State& state, const QString& title) {
     if (!ready(state)) return;
     reopenAtStart(title);
+    double afterClose = 0;
     for (auto _ : state) {
         state.PauseTiming();
         Window1* w = startProgram();
         if (settleFirst(state)) runUntilSettled(w);
         state.ResumeTiming();
-        if (!w->Event_Close()) state.SkipWithError("the window did not close");
+        if (!w->close() || w->isVisible()) state.SkipWithError("the window did not close");
+        state.PauseTiming();
+        QElapsedTimer end;
+        end.start();
         quitProgram(w);
+        afterClose += end.nsecsElapsed() / 1e6;
+        state.ResumeTiming();
     }
+    state.counters["after_close_ms"] = afterClose / double(state.iterations());
 }
 
 void BM_QuitWithCurrentBook(benchmark::State& state) { quitWith(state, Title); }

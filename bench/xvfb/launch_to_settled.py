@@ -1,0 +1,166 @@
+#!/usr/bin/env python3
+"""Launch to settled under Xvfb: Parlavox reopening War and Peace at four
+fifths in, against another editor opening the same text.
+
+Settled is the moment the program last used the processor before it stayed
+idle for a while, once its window is on screen: the window shown, every
+background count done. Peak memory is the process's VmHWM at that point.
+Prints each run and the medians.
+
+    bench/xvfb/launch_to_settled.py --parlavox build/rel/src/parlavox \\
+        --copies 1 --runs 7 [--other featherpad]
+
+Not part of the test command: it needs Xvfb, xdotool and ../shared/corpus.
+"""
+import argparse
+import os
+import re
+import shutil
+import signal
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+CORPUS = os.path.join(HERE, "..", "..", "..", "shared", "corpus", "pg2600-war-and-peace.txt")
+QUIET = 0.6  # seconds without processor use that count as settled
+TICK = os.sysconf("SC_CLK_TCK")
+
+
+def made_book(copies):
+    """The e-text as a made book holds it: paragraphs joined into one line
+    each, an empty line between them, repeated copies times."""
+    with open(CORPUS, encoding="utf-8") as f:
+        text = f.read().replace("\r", "")
+    paragraphs = [" ".join(p.split()) for p in re.split(r"\n[ \t]*\n+", text)]
+    one = "\n\n".join(p for p in paragraphs if p) + "\n\n"
+    return one * copies
+
+
+def start_xvfb(work):
+    rfd, wfd = os.pipe()
+    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(wfd), "-screen", "0", "1280x1024x24",
+                             "-nolisten", "tcp"], pass_fds=[wfd],
+                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    os.close(wfd)
+    number = b""
+    while not number.endswith(b"\n"):
+        chunk = os.read(rfd, 16)
+        if not chunk:
+            break
+        number += chunk
+    os.close(rfd)
+    number = number.decode().strip()
+    if not number:
+        raise RuntimeError("Xvfb did not start")
+    return xvfb, ":" + number
+
+
+def cpu_seconds(pid):
+    with open(f"/proc/{pid}/stat") as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / TICK
+
+
+def peak_mib(pid):
+    with open(f"/proc/{pid}/status") as f:
+        for line in f:
+            if line.startswith("VmHWM:"):
+                return int(line.split()[1]) / 1024
+    return 0.0
+
+
+def window_shown(pid, env):
+    found = subprocess.run(["xdotool", "search", "--all", "--onlyvisible", "--pid", str(pid)],
+                           env=env, capture_output=True, text=True)
+    return bool(found.stdout.strip())
+
+
+def one_run(command, env):
+    t0 = time.monotonic()
+    proc = subprocess.Popen(command, env=env, stdout=subprocess.DEVNULL,
+                            stderr=subprocess.DEVNULL)
+    shown_at = None
+    last_cpu, last_busy = 0.0, t0
+    try:
+        while time.monotonic() - t0 < 120:
+            time.sleep(0.01)
+            now = time.monotonic()
+            cpu = cpu_seconds(proc.pid)
+            if cpu != last_cpu:
+                last_cpu, last_busy = cpu, now
+            if shown_at is None:
+                if window_shown(proc.pid, env):
+                    shown_at = now
+                continue
+            if now - last_busy >= QUIET:
+                return shown_at - t0, last_busy - t0, peak_mib(proc.pid)
+        raise RuntimeError("did not settle within two minutes")
+    finally:
+        proc.send_signal(signal.SIGTERM)
+        try:
+            proc.wait(30)
+        except subprocess.TimeoutExpired:
+            proc.kill()
+            proc.wait()
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--parlavox", required=True)
+    ap.add_argument("--other", default="featherpad")
+    ap.add_argument("--copies", type=int, default=1)
+    ap.add_argument("--runs", type=int, default=5)
+    args = ap.parse_args()
+
+    work = tempfile.mkdtemp()
+    xvfb, display = start_xvfb(work)
+    try:
+        text = made_book(args.copies)
+        title = "War and Peace" if args.copies == 1 else f"War and Peace x{args.copies}"
+        home = os.path.join(work, "home")
+        shelf = os.path.join(home, "Documents", "My Bookshelf")
+        config = os.path.join(home, ".config")
+        os.makedirs(shelf)
+        os.makedirs(config)
+        runtime = os.path.join(work, "runtime")
+        os.makedirs(runtime, mode=0o700)
+        book = os.path.join(shelf, title + ".txt")
+        with open(book, "w", encoding="utf-8") as f:
+            f.write(text)
+        deep = len(text.encode("utf-16-le")) // 2 * 4 // 5
+        env = dict(os.environ, HOME=home, XDG_CONFIG_HOME=config, XDG_RUNTIME_DIR=runtime,
+                   DISPLAY=display, QT_QPA_PLATFORM="xcb")
+        env.pop("SESSION_MANAGER", None)
+
+        def ours():
+            with open(os.path.join(shelf, title + "-Pointers.txt"), "w") as f:
+                f.write(f"2\t{deep}\n")
+            with open(os.path.join(config, "parlavox2.txt"), "w") as f:
+                f.write(f"#Window1Position 50,10,870,700\n#TextFontSize 18\n"
+                        f"#CurrentBook {title}.txt\n")
+            return [os.path.abspath(args.parlavox)]
+
+        programs = [("Parlavox", ours), (args.other, lambda: [args.other, book])]
+        results = {name: [] for name, _ in programs}
+        for run in range(args.runs):
+            for name, command in programs:
+                shown, settled, peak = one_run(command(), env)
+                results[name].append((shown, settled, peak))
+                print(f"run {run + 1} {name}: shown {shown:.3f} s, settled {settled:.3f} s, "
+                      f"peak {peak:.0f} MiB", flush=True)
+        print(f"\nmedians of {args.runs} runs, {args.copies}x War and Peace "
+              f"({len(text) / 1e6:.1f} M characters):")
+        for name, rows in results.items():
+            shown, settled, peak = (statistics.median(c) for c in zip(*rows))
+            print(f"  {name}: shown {shown:.3f} s, settled {settled:.3f} s, peak {peak:.0f} MiB")
+    finally:
+        xvfb.terminate()
+        xvfb.wait()
+        shutil.rmtree(work, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    sys.exit(main())
