@@ -12,6 +12,14 @@ QByteArray utf8(QStringView word) {
     return word.toString().replace(QChar(0x2019), QLatin1Char('\'')).toUtf8();
 }
 
+// Enough for the words of several long books; past it the answers are
+// forgotten and gathered again.
+constexpr size_t MostAnswers = 200000;
+
+std::u16string_view view(QStringView word) {
+    return {reinterpret_cast<const char16_t*>(word.utf16()), size_t(word.size())};
+}
+
 std::shared_ptr<SpellChecker>& installed() {
     static std::shared_ptr<SpellChecker> checker;
     return checker;
@@ -56,10 +64,15 @@ QString SpellChecker::language() const {
 
 bool SpellChecker::check(QStringView word) const {
     if (!dict_ || word.isEmpty()) return true;
+    const auto known = answers_.find(view(word));
+    if (known != answers_.end()) return known->second;
     const QByteArray w = utf8(word);
     // 0: spelt right; a negative value is the library's own error, and an
     // error is no reason to mark the user's text.
-    return enchant_dict_check(dict_, w.constData(), w.size()) <= 0;
+    const bool right = enchant_dict_check(dict_, w.constData(), w.size()) <= 0;
+    if (answers_.size() >= MostAnswers) answers_.clear();
+    answers_.emplace(view(word), right);
+    return right;
 }
 
 QStringList SpellChecker::suggest(QStringView word, int most) const {
@@ -77,12 +90,16 @@ void SpellChecker::addToPersonal(QStringView word) {
     if (!dict_ || word.isEmpty()) return;
     const QByteArray w = utf8(word);
     enchant_dict_add(dict_, w.constData(), w.size());
+    // The library may now accept other forms of the word too (its
+    // capitalisations): every answer is asked again.
+    answers_.clear();
 }
 
 void SpellChecker::ignoreForThisRun(QStringView word) {
     if (!dict_ || word.isEmpty()) return;
     const QByteArray w = utf8(word);
     enchant_dict_add_to_session(dict_, w.constData(), w.size());
+    answers_.clear();
 }
 
 std::shared_ptr<SpellChecker> spellChecker() {

@@ -6,6 +6,9 @@
 #include <QStringList>
 #include <QStringView>
 #include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 
 struct str_enchant_broker;
 struct str_enchant_dict;
@@ -32,6 +35,8 @@ public:
     // The tag of the dictionary in use, or "none".
     QString language() const;
 
+    // Answers are remembered: a book repeats its words, and every lookup in
+    // the library reads the personal word list's time stamp from disk.
     bool check(QStringView word) const;
     QStringList suggest(QStringView word, int most = 5) const;
     // Adds to the user's personal word list, which outlives the program.
@@ -40,9 +45,17 @@ public:
     void ignoreForThisRun(QStringView word);
 
 private:
+    struct WordHash {
+        using is_transparent = void;
+        size_t operator()(std::u16string_view w) const { return std::hash<std::u16string_view>()(w); }
+    };
+    using Answers = std::unordered_map<std::u16string, bool, WordHash, std::equal_to<>>;
+
     str_enchant_broker* broker_ = nullptr;
     str_enchant_dict* dict_ = nullptr;
     QString language_;
+    // What check() said about each word since the word lists last changed.
+    mutable Answers answers_;
 };
 
 // The program-wide checker, opened at first use.

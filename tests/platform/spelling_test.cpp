@@ -158,9 +158,14 @@ TEST_F(SpellingTest, CheckerSuggestsAddsAndIgnoresInItsOwnFolder) {
     EXPECT_TRUE(checker->suggest(u"recieve").contains("receive"));
     EXPECT_LE(checker->suggest(u"teh", 3).size(), 3);
 
+    // Answers remembered before a word list changes are not kept after.
+    EXPECT_FALSE(checker->check(u"Parlavox"));
+    EXPECT_FALSE(checker->check(u"PARLAVOX"));
+    EXPECT_FALSE(checker->check(u"Bezukhov"));
     checker->addToPersonal(u"Parlavox");
     checker->ignoreForThisRun(u"Bezukhov");
     EXPECT_TRUE(checker->check(u"Parlavox"));
+    EXPECT_TRUE(checker->check(u"PARLAVOX"));
     EXPECT_TRUE(checker->check(u"Bezukhov"));
     // A later run: the added word is remembered, the ignored one is not.
     platform::SpellChecker later({QStringLiteral("en_US")});
