@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include "platform/spell_highlighter.h"
 
+#include <QPaintEvent>
 #include <QPlainTextDocumentLayout>
 #include <QResizeEvent>
 #include <QScrollBar>
@@ -561,6 +562,11 @@ void BookTextField::resizeEvent(QResizeEvent* event) {
     if (!hasRealWidth()) return;
     applyPlace();
     if (numbering_ == Numbering::Stale) startCounting();
+}
+
+void BookTextField::paintEvent(QPaintEvent* event) {
+    QPlainTextEdit::paintEvent(event);
+    spelling_->paint(event->rect(), firstVisibleBlock(), contentOffset());
 }
 
 void BookTextField::showEvent(QShowEvent* event) {

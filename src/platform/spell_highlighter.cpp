@@ -1,11 +1,17 @@
 #include "platform/spell_highlighter.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QAction>
 #include <QContextMenuEvent>
+#include <QFontMetricsF>
 #include <QMenu>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QTextDocument>
-#include <QTimer>
+#include <QTextLayout>
+#include <cmath>
+#include <numbers>
+#include <utility>
 
 namespace platform {
 
@@ -13,41 +19,46 @@ namespace {
 
 // How many suggestions the context menu offers at most.
 constexpr int MostSuggestions = 5;
-// Edits that span more paragraphs than this (a paste, a new book)
-// are left to the next paint.
+// Edits that span more paragraphs than this (a paste, a new book) are left
+// to the next paint.
 constexpr int MostParagraphsAtOnce = 50;
 
-// What a paragraph's underlines were made from: its text's revision and the
-// word list's generation at the time.
+// A paragraph's misspelt words, and what they were found from: its text's
+// revision and the word list's generation at the time.
 class Checked : public QTextBlockUserData {
 public:
-    Checked(int revision, int generation) : revision(revision), generation(generation) {}
+    Checked(int revision, int generation, QList<WordSpan> misspelt)
+        : revision(revision), generation(generation), misspelt(std::move(misspelt)) {}
     int revision;
     int generation;
+    QList<WordSpan> misspelt;
 };
 
-const QTextCharFormat& misspeltFormat() {
-    static const QTextCharFormat format = [] {
-        QTextCharFormat f;
-        f.setUnderlineStyle(QTextCharFormat::SpellCheckUnderline);
-        f.setUnderlineColor(Qt::red);
-        return f;
-    }();
-    return format;
-}
-
 Checked* checkedData(const QTextBlock& block) { return dynamic_cast<Checked*>(block.userData()); }
+
+// One period of the red wavy line desktop programs draw under misspelt
+// words, height pixels high.
+QPixmap makeWave(int height, qreal pixelRatio) {
+    const int width = 2 * height;
+    QPixmap wave(QSize(width, height) * pixelRatio);
+    wave.setDevicePixelRatio(pixelRatio);
+    wave.fill(Qt::transparent);
+    QPainter p(&wave);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(Qt::red, 1.0));
+    const qreal middle = height / 2.0;
+    const qreal swing = (height - 1.0) / 2.0;
+    QPolygonF line;
+    for (qreal x = 0; x <= width; x += 0.5)
+        line << QPointF(x, middle - swing * std::sin(2 * std::numbers::pi * x / width));
+    p.drawPolyline(line);
+    return wave;
+}
 
 } // namespace
 
 SpellHighlighter::SpellHighlighter(QPlainTextEdit* field)
-    : QObject(field), field_(field), viewport_(field->viewport()), checker_(spellChecker()),
-      pending_(new QTimer(this)) {
-    pending_->setSingleShot(true);
-    pending_->setInterval(0);
-    connect(pending_, &QTimer::timeout, this, &SpellHighlighter::checkShown);
-    // Every paint may show paragraphs not yet checked: scrolling, paging,
-    // finding, a new book, a new size.
+    : QObject(field), field_(field), viewport_(field->viewport()), checker_(spellChecker()) {
     viewport_->installEventFilter(this);
     connect(field_->document(), &QTextDocument::contentsChange, this, &SpellHighlighter::textEdited);
 }
@@ -61,24 +72,16 @@ void SpellHighlighter::setEnabled(bool on) {
 bool SpellHighlighter::eventFilter(QObject* watched, QEvent* event) {
     // Only the viewport is asked: the field may be half destroyed by the
     // time its viewport's last events come.
-    if (watched == viewport_) {
-        if (event->type() == QEvent::Paint) {
-            schedule();
-        } else if (event->type() == QEvent::ContextMenu) {
-            auto* e = static_cast<QContextMenuEvent*>(event);
-            QMenu* menu = contextMenuAt(e->pos(), e->reason() == QContextMenuEvent::Keyboard);
-            if (menu) {
-                menu->setAttribute(Qt::WA_DeleteOnClose);
-                menu->popup(e->globalPos());
-                return true;
-            }
+    if (watched == viewport_ && event->type() == QEvent::ContextMenu) {
+        auto* e = static_cast<QContextMenuEvent*>(event);
+        QMenu* menu = contextMenuAt(e->pos(), e->reason() == QContextMenuEvent::Keyboard);
+        if (menu) {
+            menu->setAttribute(Qt::WA_DeleteOnClose);
+            menu->popup(e->globalPos());
+            return true;
         }
     }
     return QObject::eventFilter(watched, event);
-}
-
-void SpellHighlighter::schedule() {
-    if (enabled_ && checker_->available() && !pending_->isActive()) pending_->start();
 }
 
 bool SpellHighlighter::isChecked(const QTextBlock& block) const {
@@ -86,60 +89,78 @@ bool SpellHighlighter::isChecked(const QTextBlock& block) const {
     return data && data->revision == block.revision() && data->generation == generation_;
 }
 
-void SpellHighlighter::checkShown() {
-    pending_->stop();
-    if (!enabled_ || !checker_->available() || !field_->isVisible()) return;
-    const QTextBlock first = field_->cursorForPosition(QPoint(0, 0)).block();
-    const QTextBlock last = field_->cursorForPosition(QPoint(0, field_->viewport()->height())).block();
-    if (!first.isValid() || !last.isValid()) return;
-    // The margin: as many paragraphs again above and below as are shown.
-    const int margin = std::max(last.blockNumber() - first.blockNumber() + 1, 3);
-    // Above the view only paragraphs already laid out: laying out one there
-    // would renumber the lines and move the text under the user's eyes.
-    QTextBlock b = first.previous();
-    for (int i = 0; i < margin && b.isValid() && b.layout()->lineCount() > 0; ++i, b = b.previous())
-        checkBlock(b);
-    b = first;
-    for (const int end = last.blockNumber() + margin; b.isValid() && b.blockNumber() <= end; b = b.next())
-        checkBlock(b);
+QList<WordSpan> SpellHighlighter::underlines(const QTextBlock& block) const {
+    if (!enabled_ || !isChecked(block)) return {};
+    return checkedData(block)->misspelt;
+}
+
+void SpellHighlighter::paint(const QRect& area, const QTextBlock& first, const QPointF& offset) {
+    if (!enabled_ || !checker_->available() || area.isEmpty()) return;
+    QAbstractTextDocumentLayout* layout = field_->document()->documentLayout();
+    QPainter painter(viewport_);
+    QPointF at = offset;
+    // The same walk as the field's own paint, so that exactly the
+    // paragraphs it drew are checked.
+    for (QTextBlock b = first; b.isValid() && at.y() <= area.bottom(); b = b.next()) {
+        const QRectF r = layout->blockBoundingRect(b).translated(at);
+        if (b.isVisible() && r.bottom() >= area.top()) {
+            if (!isChecked(b)) checkBlock(b);
+            drawUnderlines(painter, b, at);
+        }
+        at.ry() += r.height();
+    }
+}
+
+void SpellHighlighter::drawUnderlines(QPainter& painter, const QTextBlock& block, const QPointF& at) {
+    const Checked* data = checkedData(block);
+    if (!data || data->misspelt.isEmpty()) return;
+    const QTextLayout* text = block.layout();
+    const QFontMetricsF metrics(field_->font());
+    const int height = std::max(3, int(std::lround(metrics.height() / 6)));
+    const qreal ratio = viewport_->devicePixelRatioF();
+    if (wave_.isNull() || waveHeight_ != height || wave_.devicePixelRatio() != ratio) {
+        wave_ = makeWave(height, ratio);
+        waveHeight_ = height;
+    }
+    const QPointF origin = at + text->position();
+    for (const WordSpan& w : data->misspelt) {
+        const int end = w.start + w.length;
+        // A word wider than the field is wrapped over several lines.
+        for (int pos = w.start; pos < end;) {
+            const QTextLine line = text->lineForTextPosition(pos);
+            if (!line.isValid()) break;
+            const int stop = std::min(end, line.textStart() + line.textLength());
+            if (stop <= pos) break;
+            const qreal x1 = line.cursorToX(pos);
+            const qreal x2 = line.cursorToX(stop);
+            // Just under the letters, inside the line's own height.
+            const qreal baseline = origin.y() + line.y() + line.ascent();
+            const qreal y = std::min(baseline + 1, origin.y() + line.y() + line.height() - height);
+            painter.drawTiledPixmap(QRectF(origin.x() + std::min(x1, x2), y, std::abs(x2 - x1), height), wave_);
+            pos = stop;
+        }
+    }
 }
 
 void SpellHighlighter::checkBlock(const QTextBlock& block) {
-    if (isChecked(block)) return;
-    QList<QTextLayout::FormatRange> ranges;
+    QList<WordSpan> misspelt;
     const QString text = block.text();
     for (const WordSpan& w : wordsToCheck(text))
-        if (!checker_->check(QStringView(text).mid(w.start, w.length)))
-            ranges.append({w.start, w.length, misspeltFormat()});
-    setUnderlines(block, ranges);
-    QTextBlock(block).setUserData(new Checked(block.revision(), generation_));
+        if (!checker_->check(QStringView(text).mid(w.start, w.length))) misspelt.append(w);
+    QTextBlock(block).setUserData(new Checked(block.revision(), generation_, std::move(misspelt)));
     ++paragraphsChecked_;
-}
-
-void SpellHighlighter::setUnderlines(const QTextBlock& block, const QList<QTextLayout::FormatRange>& ranges) {
-    QTextLayout* layout = block.layout();
-    if (layout->formats() == ranges) return;
-    layout->setFormats(ranges);
-    field_->document()->markContentsDirty(block.position(), block.length());
 }
 
 void SpellHighlighter::recheckAll() {
     ++generation_;
-    if (!enabled_) {
-        for (QTextBlock b = field_->document()->firstBlock(); b.isValid(); b = b.next()) {
-            if (!checkedData(b)) continue;
-            setUnderlines(b, {});
-            b.setUserData(nullptr);
-        }
-        return;
-    }
-    schedule();
+    viewport_->update();
 }
 
 void SpellHighlighter::textEdited(int position, int removed, int added) {
     if (!enabled_ || !checker_->available() || (removed == 0 && added == 0)) return;
-    // An edited paragraph's underlines would sit on the wrong letters until
-    // the next paint, so it is checked again before that paint.
+    // The next paint would check an edited paragraph again in any case;
+    // doing it now keeps what underlines() answers true to the text between
+    // the edit and that paint.
     QTextDocument* doc = field_->document();
     const QTextBlock first = doc->findBlock(position);
     const QTextBlock last = doc->findBlock(position + added);
@@ -147,7 +168,6 @@ void SpellHighlighter::textEdited(int position, int removed, int added) {
         for (QTextBlock b = first; b.isValid() && b.blockNumber() <= last.blockNumber(); b = b.next())
             if (checkedData(b)) checkBlock(b);
     }
-    schedule();
 }
 
 std::optional<SpellHighlighter::Word> SpellHighlighter::misspeltAt(int position) const {

@@ -3,23 +3,24 @@
 #include "platform/spell_checker.h"
 
 #include <QObject>
+#include <QPixmap>
 #include <QTextBlock>
-#include <QTextLayout>
 #include <memory>
 #include <optional>
 
 class QMenu;
+class QPainter;
 class QPlainTextEdit;
 class QPoint;
-class QTimer;
 
 namespace platform {
 
 // Underlines misspelt words in a text field, as a display format only: the
-// text itself never changes. Only the paragraphs on screen and a margin
-// around them are checked, after they are painted, so that a long book opens,
-// pages and finds as fast as without checking; edited paragraphs are checked
-// again at once.
+// text and its layout never change. A paragraph is checked when it is first
+// painted, and its underlines are drawn over the text in that same paint:
+// the page is painted once, and opening, paging and finding a long book
+// cost only the check of the paragraphs new to the screen. Paragraphs never
+// painted are never checked; edited paragraphs are checked again at once.
 class SpellHighlighter : public QObject {
     Q_OBJECT
 public:
@@ -38,10 +39,15 @@ public:
     // The misspelt word holding the character offset, if checking is on.
     std::optional<Word> misspeltAt(int position) const;
 
-    // Checks what is on screen now rather than after the next paint.
-    void checkShown();
+    // The field calls this from its paint event, after drawing its text:
+    // checks the paragraphs in area not checked yet and draws the underlines
+    // there. first is the field's first visible paragraph, drawn at offset.
+    void paint(const QRect& area, const QTextBlock& first, const QPointF& offset);
+
     // Whether a paragraph's underlines are current.
     bool isChecked(const QTextBlock& block) const;
+    // The misspelt words of a checked paragraph, by their offset in it.
+    QList<WordSpan> underlines(const QTextBlock& block) const;
     // Paragraphs checked since the field was made: a measure of the work,
     // not of the time.
     int paragraphsChecked() const { return paragraphsChecked_; }
@@ -55,17 +61,18 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void schedule();
     void recheckAll();
     void checkBlock(const QTextBlock& block);
-    void setUnderlines(const QTextBlock& block, const QList<QTextLayout::FormatRange>& ranges);
+    void drawUnderlines(QPainter& painter, const QTextBlock& block, const QPointF& at);
     void textEdited(int position, int removed, int added);
     void replaceWord(const Word& word, const QString& replacement);
 
     QPlainTextEdit* field_;
     QWidget* viewport_;
     std::shared_ptr<SpellChecker> checker_;
-    QTimer* pending_;
+    // One wave of the underline, drawn side by side along a word.
+    QPixmap wave_;
+    int waveHeight_ = 0;
     bool enabled_ = true;
     int generation_ = 0;
     int paragraphsChecked_ = 0;

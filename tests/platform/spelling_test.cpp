@@ -13,19 +13,16 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
-#include <QTextLayout>
 
 namespace {
 
 const QString SmallBook = QStringLiteral("I saw teh cat and the dog.\n\nYou will recieve what you receive.\n");
 
-// Every word of the field drawn with the spelling underline.
-QStringList underlinedWords(QPlainTextEdit& field) {
+// Every word of the field the spelling underline is drawn under.
+QStringList underlinedWords(platform::BookTextField& field) {
     QStringList words;
     for (QTextBlock b = field.document()->firstBlock(); b.isValid(); b = b.next())
-        for (const QTextLayout::FormatRange& r : b.layout()->formats())
-            if (r.format.underlineStyle() == QTextCharFormat::SpellCheckUnderline)
-                words << b.text().mid(r.start, r.length);
+        for (const platform::WordSpan& w : field.spelling()->underlines(b)) words << b.text().mid(w.start, w.length);
     return words;
 }
 
@@ -234,20 +231,33 @@ TEST_F(SpellingTest, CorrectWordsGetTheUsualMenuOnly) {
     EXPECT_EQ(item(menu, "SpellingSuggestion"), nullptr);
 }
 
-TEST_F(SpellingTest, AddToDictionaryAndIgnoreAllClearTheUnderline) {
-    platform::BookTextField& f = showField(SmallBook);
-    QMenu* menu = rightClickOn(f, SmallBook.indexOf("teh"));
+TEST_F(SpellingTest, AddToDictionaryAndIgnoreAllClearTheUnderlineEverywhere) {
+    const QString book = QStringLiteral("I saw teh cat.\n\nYou will recieve it.\n\nAnd teh dog will recieve it too.\n");
+    platform::BookTextField& f = showField(book);
+    const int secondTeh = int(book.lastIndexOf("teh"));
+    const int secondRecieve = int(book.lastIndexOf("recieve"));
+    ASSERT_EQ(underlinedWords(f), (QStringList{"teh", "recieve", "teh", "recieve"}));
+    ASSERT_TRUE(redUnder(f, secondTeh, 3));
+
+    QMenu* menu = rightClickOn(f, int(book.indexOf("teh")));
     ASSERT_NE(menu, nullptr);
     item(menu, "SpellingAddToDictionary")->trigger();
     closeMenus();
-    EXPECT_EQ(underlinedWords(f), QStringList{"recieve"});
+    settle();
+    // Gone from every paragraph on screen, not only the one clicked, and
+    // from the screen itself.
+    EXPECT_EQ(underlinedWords(f), (QStringList{"recieve", "recieve"}));
+    EXPECT_FALSE(redUnder(f, secondTeh, 3));
+    EXPECT_TRUE(redUnder(f, secondRecieve, 7));
 
-    menu = rightClickOn(f, SmallBook.indexOf("recieve"));
+    menu = rightClickOn(f, int(book.indexOf("recieve")));
     ASSERT_NE(menu, nullptr);
     item(menu, "SpellingIgnoreAll")->trigger();
     closeMenus();
+    settle();
     EXPECT_TRUE(underlinedWords(f).isEmpty());
-    EXPECT_EQ(f.text(), SmallBook);
+    EXPECT_FALSE(redUnder(f, secondRecieve, 7));
+    EXPECT_EQ(f.text(), book);
 
     // Added for good, in the private list; ignored for this run only.
     platform::SpellChecker later({QStringLiteral("en_US")});
@@ -330,25 +340,32 @@ TEST_F(SpellingTest, ALongBookDeepInChecksOnlyWhatIsShown) {
     const int top = f.scrollPosition();
     EXPECT_EQ(top, deepLine) << "checking must not move the view";
 
-    const QTextBlock first = f.cursorForPosition(QPoint(0, 0)).block();
-    const QTextBlock last = f.cursorForPosition(QPoint(0, f.viewport()->height())).block();
-    const int shown = last.blockNumber() - first.blockNumber() + 1;
+    // The paragraphs with a pixel on screen.
+    const auto shownNow = [&f] {
+        const QTextBlock first = f.cursorForPosition(QPoint(0, 0)).block();
+        const QTextBlock last = f.cursorForPosition(QPoint(0, f.viewport()->height() - 1)).block();
+        return std::pair(first, last.blockNumber() - first.blockNumber() + 1);
+    };
+    const auto [first, shown] = shownNow();
+    const QTextBlock last = f.document()->findBlockByNumber(first.blockNumber() + shown - 1);
     EXPECT_TRUE(f.spelling()->isChecked(first));
     EXPECT_TRUE(f.spelling()->isChecked(last));
-    const int checked = f.spelling()->paragraphsChecked() - emptyBook;
-    EXPECT_GE(checked, shown);
-    // The shown paragraphs and a margin of as many again on each side.
-    EXPECT_LE(checked, 3 * std::max(shown, 3));
+    EXPECT_FALSE(f.spelling()->isChecked(last.next()));
+    EXPECT_EQ(f.spelling()->paragraphsChecked() - emptyBook, shown);
     EXPECT_FALSE(f.spelling()->isChecked(f.document()->firstBlock()));
     EXPECT_FALSE(f.spelling()->isChecked(f.document()->lastBlock()));
 
     // Paging on checks the next page, and only that.
-    const int before = f.spelling()->paragraphsChecked();
+    int before = f.spelling()->paragraphsChecked();
     f.setScrollPosition(top + 20 * shown);
     settle();
-    const int more = f.spelling()->paragraphsChecked() - before;
-    EXPECT_GE(more, shown);
-    EXPECT_LE(more, 3 * std::max(shown, 3));
+    EXPECT_EQ(f.spelling()->paragraphsChecked() - before, shownNow().second);
+
+    // A line on: the paragraphs already on screen are not checked again.
+    before = f.spelling()->paragraphsChecked();
+    f.setScrollPosition(f.scrollPosition() + 1);
+    settle();
+    EXPECT_LE(f.spelling()->paragraphsChecked() - before, 1);
 }
 
 } // namespace
