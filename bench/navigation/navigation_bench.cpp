@@ -53,6 +53,21 @@ int deepHit() {
     return search::findFrom(bookText(), QStringLiteral("the"), int(bookText().size()) * 3 / 4);
 }
 
+// Lets the field paint what it now shows: with checking on, that paint
+// checks the paragraphs new to the screen and draws their underlines.
+void showIt() {
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+}
+
+// Turns the spelling check on or off, forgetting every paragraph checked so
+// far, so that no iteration meets a page checked before. The checker keeps
+// its answers for words it was asked before, as it does while the user reads.
+void restartSpelling(Window1& w, bool on) {
+    w.BookField->spelling()->setEnabled(false);
+    w.BookField->spelling()->setEnabled(on);
+}
+
 void BM_CountTheCore(benchmark::State& state) {
     if (!haveBook(state)) return;
     for (auto _ : state)
@@ -70,19 +85,23 @@ void BM_FindThe(benchmark::State& state) {
 }
 BENCHMARK(BM_FindThe)->Unit(benchmark::kMillisecond);
 
-// Loading the book and the first Find after it: the hit can only be shown
-// once the field has numbered the lines of the newly loaded text.
+// Loading the book and the first Find after it, with the spelling check off
+// (0) or on (1): the hit can only be shown once the field has numbered the
+// lines of the newly loaded text.
 void BM_FindTheAfterLoading(benchmark::State& state) {
     if (!haveBook(state)) return;
     Window1& w = window();
+    restartSpelling(w, state.range(0) != 0);
     w.FindString->setText(QStringLiteral("the"));
+    const int before = w.BookField->spelling()->paragraphsChecked();
     for (auto _ : state) {
         w.BookField->setText(bookText());
         w.Find_Action();
-        QCoreApplication::processEvents();
+        showIt();
     }
+    state.counters["checked"] = w.BookField->spelling()->paragraphsChecked() - before;
 }
-BENCHMARK(BM_FindTheAfterLoading)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_FindTheAfterLoading)->ArgName("spelling")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // A word whose first hit lies deep in the book (past three quarters), so
 // the first Find after loading shows a place far down.
@@ -103,20 +122,23 @@ QString deepWord() {
 void BM_FindDeepWordAfterLoading(benchmark::State& state) {
     if (!haveBook(state)) return;
     Window1& w = window();
+    restartSpelling(w, state.range(0) != 0);
     const QString word = deepWord();
     if (word.isEmpty()) {
         state.SkipWithError("no word first found deep in the book");
         return;
     }
     w.FindString->setText(word);
+    const int before = w.BookField->spelling()->paragraphsChecked();
     for (auto _ : state) {
         w.BookField->setText(bookText());
         w.Find_Action();
-        QCoreApplication::processEvents();
+        showIt();
     }
     state.counters["top_line"] = w.BookField->scrollPosition();
+    state.counters["checked"] = w.BookField->spelling()->paragraphsChecked() - before;
 }
-BENCHMARK(BM_FindDeepWordAfterLoading)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_FindDeepWordAfterLoading)->ArgName("spelling")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_NextDeep(benchmark::State& state) {
     if (!haveBook(state)) return;
@@ -158,19 +180,6 @@ void BM_ShowHitDeep(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ShowHitDeep)->Unit(benchmark::kMillisecond);
-
-// Lets the field paint what it now shows, and (with checking on) check it.
-void showIt() {
-    QCoreApplication::processEvents();
-    QCoreApplication::processEvents();
-}
-
-// Turns the spelling check on or off, forgetting every paragraph checked so
-// far, so that no iteration meets a page checked before.
-void restartSpelling(Window1& w, bool on) {
-    w.BookField->spelling()->setEnabled(false);
-    w.BookField->spelling()->setEnabled(on);
-}
 
 // Hits of a word at least a few pages apart, from a quarter into the book.
 QList<int> spreadHits(const QString& word) {
