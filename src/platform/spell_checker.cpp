@@ -1,5 +1,7 @@
 #include "platform/spell_checker.h"
 
+#include <QHashFunctions>
+#include <algorithm>
 #include <enchant.h>
 
 namespace platform {
@@ -15,10 +17,8 @@ QByteArray utf8(QStringView word) {
 // Enough for the words of several long books; past it the answers are
 // forgotten and gathered again.
 constexpr size_t MostAnswers = 200000;
-
-std::u16string_view view(QStringView word) {
-    return {reinterpret_cast<const char16_t*>(word.utf16()), size_t(word.size())};
-}
+// Longer "words" (a line of letters) are rare, and asked without keeping.
+constexpr qsizetype LongestKept = 64;
 
 std::shared_ptr<SpellChecker>& installed() {
     static std::shared_ptr<SpellChecker> checker;
@@ -64,14 +64,12 @@ QString SpellChecker::language() const {
 
 bool SpellChecker::check(QStringView word) const {
     if (!dict_ || word.isEmpty()) return true;
-    const auto known = answers_.find(view(word));
-    if (known != answers_.end()) return known->second;
+    if (const std::optional<bool> known = answers_.find(word)) return *known;
     const QByteArray w = utf8(word);
     // 0: spelt right; a negative value is the library's own error, and an
     // error is no reason to mark the user's text.
     const bool right = enchant_dict_check(dict_, w.constData(), w.size()) <= 0;
-    if (answers_.size() >= MostAnswers) answers_.clear();
-    answers_.emplace(view(word), right);
+    answers_.insert(word, right);
     return right;
 }
 
@@ -102,6 +100,57 @@ void SpellChecker::ignoreForThisRun(QStringView word) {
     answers_.clear();
 }
 
+// Open addressing: the slot holding word, or the free slot where it belongs.
+size_t SpellChecker::Answers::slotOf(QStringView word, size_t hash) const {
+    const size_t mask = slots_.size() - 1;
+    for (size_t i = hash & mask;; i = (i + 1) & mask) {
+        const Slot& s = slots_[i];
+        if (s.length == 0) return i;
+        if (s.hash == hash && s.length == word.size() &&
+            std::equal(word.begin(), word.end(), letters_.begin() + s.at,
+                       [](QChar a, char16_t b) { return a.unicode() == b; }))
+            return i;
+    }
+}
+
+std::optional<bool> SpellChecker::Answers::find(QStringView word) const {
+    if (count_ == 0 || word.size() > LongestKept) return std::nullopt;
+    const Slot& s = slots_[slotOf(word, qHash(word))];
+    if (s.length == 0) return std::nullopt;
+    return s.right;
+}
+
+void SpellChecker::Answers::insert(QStringView word, bool right) {
+    if (word.isEmpty() || word.size() > LongestKept) return;
+    if (count_ >= MostAnswers) clear();
+    // At most half full, so that a search ends after a slot or two.
+    if (2 * (count_ + 1) > slots_.size()) {
+        std::vector<Slot> old(std::max<size_t>(1024, 2 * slots_.size()));
+        old.swap(slots_);
+        const size_t mask = slots_.size() - 1;
+        for (const Slot& s : old) {
+            if (s.length == 0) continue;
+            size_t i = s.hash & mask;
+            while (slots_[i].length != 0) i = (i + 1) & mask;
+            slots_[i] = s;
+        }
+    }
+    const size_t hash = qHash(word);
+    Slot& s = slots_[slotOf(word, hash)];
+    if (s.length == 0) {
+        s = {hash, quint32(letters_.size()), quint16(word.size()), right};
+        letters_.append(reinterpret_cast<const char16_t*>(word.utf16()), size_t(word.size()));
+        ++count_;
+    }
+    s.right = right;
+}
+
+void SpellChecker::Answers::clear() {
+    slots_.clear();
+    letters_.clear();
+    count_ = 0;
+}
+
 std::shared_ptr<SpellChecker> spellChecker() {
     auto& checker = installed();
     if (!checker) checker = std::make_shared<SpellChecker>();
@@ -113,12 +162,21 @@ void setSpellChecker(std::shared_ptr<SpellChecker> replacement) { installed() = 
 namespace {
 
 bool isApostrophe(QChar c) { return c == QLatin1Char('\'') || c == QChar(0x2019); }
-bool isWordLetter(QChar c) { return c.isLetter() || c.isMark(); }
+bool isWordLetter(QChar c) {
+    // Every paragraph painted is read here: plain ASCII takes no lookup.
+    if (c.unicode() < 0x80) return (c.unicode() | 0x20) >= 'a' && (c.unicode() | 0x20) <= 'z';
+    return c.isLetter() || c.isMark();
+}
 
 // Web and mail addresses are not words; their parts would all be marked.
 bool isAddress(QStringView chunk) {
-    return chunk.contains(u"://") || chunk.contains(u'@') ||
-           chunk.startsWith(u"www.", Qt::CaseInsensitive);
+    if ((chunk[0] == u'w' || chunk[0] == u'W') && chunk.startsWith(u"www.", Qt::CaseInsensitive))
+        return true;
+    for (qsizetype i = 0; i < chunk.size(); ++i) {
+        if (chunk[i] == u'@') return true;
+        if (chunk[i] == u':' && chunk.sliced(i + 1).startsWith(u"//")) return true;
+    }
+    return false;
 }
 
 void wordsOfChunk(QStringView text, int from, int to, QList<WordSpan>& out) {
@@ -151,6 +209,8 @@ void wordsOfChunk(QStringView text, int from, int to, QList<WordSpan>& out) {
 QList<WordSpan> wordsToCheck(QStringView text) {
     QList<WordSpan> out;
     const int n = int(text.size());
+    // About one word in six letters: one allocation for most paragraphs.
+    out.reserve(n / 6 + 1);
     int i = 0;
     while (i < n) {
         while (i < n && text[i].isSpace()) ++i;

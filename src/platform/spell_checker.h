@@ -6,9 +6,9 @@
 #include <QStringList>
 #include <QStringView>
 #include <memory>
+#include <optional>
 #include <string>
-#include <string_view>
-#include <unordered_map>
+#include <vector>
 
 struct str_enchant_broker;
 struct str_enchant_dict;
@@ -45,11 +45,28 @@ public:
     void ignoreForThisRun(QStringView word);
 
 private:
-    struct WordHash {
-        using is_transparent = void;
-        size_t operator()(std::u16string_view w) const { return std::hash<std::u16string_view>()(w); }
+    // Words and whether they are spelt right, in one flat table: asked for
+    // every word of every paragraph painted, it must cost little more than
+    // a single memory access.
+    class Answers {
+    public:
+        std::optional<bool> find(QStringView word) const;
+        void insert(QStringView word, bool right);
+        void clear();
+
+    private:
+        struct Slot {
+            size_t hash = 0;
+            quint32 at = 0; // where the word starts in letters_
+            quint16 length = 0; // 0: the slot is free
+            bool right = false;
+        };
+        size_t slotOf(QStringView word, size_t hash) const;
+        std::vector<Slot> slots_;
+        // Every word kept, one after another.
+        std::u16string letters_;
+        size_t count_ = 0;
     };
-    using Answers = std::unordered_map<std::u16string, bool, WordHash, std::equal_to<>>;
 
     str_enchant_broker* broker_ = nullptr;
     str_enchant_dict* dict_ = nullptr;

@@ -13,6 +13,7 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
+#include <array>
 
 namespace {
 
@@ -22,7 +23,8 @@ const QString SmallBook = QStringLiteral("I saw teh cat and the dog.\n\nYou will
 QStringList underlinedWords(platform::BookTextField& field) {
     QStringList words;
     for (QTextBlock b = field.document()->firstBlock(); b.isValid(); b = b.next())
-        for (const platform::WordSpan& w : field.spelling()->underlines(b)) words << b.text().mid(w.start, w.length);
+        for (const platform::WordSpan& w : field.spelling()->underlines(b))
+            words << b.text().mid(w.start, w.length);
     return words;
 }
 
@@ -173,6 +175,28 @@ TEST_F(SpellingTest, CheckerSuggestsAddsAndIgnoresInItsOwnFolder) {
     EXPECT_TRUE(list.readAll().contains("Parlavox"));
 }
 
+TEST_F(SpellingTest, RememberedAnswersAreTheDictionarys) {
+    // Thousands of short words, right and wrong, alike in their first
+    // letters: asked twice of one checker, the second answer comes from what
+    // it remembers and must be what a checker asked once says.
+    QStringList words;
+    for (char a = 'a'; a <= 'h'; ++a)
+        for (char b = 'a'; b <= 'z'; ++b)
+            for (char c = 'a'; c <= 'z'; ++c) words << QString::fromLatin1(std::array{a, b, c});
+    auto remembering = platform::spellChecker();
+    platform::SpellChecker fresh({QStringLiteral("en_US")});
+    for (const QString& w : words) remembering->check(w);
+    int right = 0;
+    for (const QString& w : words) {
+        const bool answer = fresh.check(w);
+        right += answer;
+        ASSERT_EQ(remembering->check(w), answer) << w.toStdString();
+    }
+    // Both kinds of answer were remembered.
+    EXPECT_GT(right, 100);
+    EXPECT_LT(right, words.size() - 100);
+}
+
 TEST_F(SpellingTest, UnderlinesExactlyTheMisspeltWordsOnScreen) {
     platform::BookTextField& f = showField(SmallBook);
     const int undoSteps = f.document()->availableUndoSteps();
@@ -232,7 +256,8 @@ TEST_F(SpellingTest, CorrectWordsGetTheUsualMenuOnly) {
 }
 
 TEST_F(SpellingTest, AddToDictionaryAndIgnoreAllClearTheUnderlineEverywhere) {
-    const QString book = QStringLiteral("I saw teh cat.\n\nYou will recieve it.\n\nAnd teh dog will recieve it too.\n");
+    const QString book =
+        QStringLiteral("I saw teh cat.\n\nYou will recieve it.\n\nAnd teh dog will recieve it too.\n");
     platform::BookTextField& f = showField(book);
     const int secondTeh = int(book.lastIndexOf("teh"));
     const int secondRecieve = int(book.lastIndexOf("recieve"));
