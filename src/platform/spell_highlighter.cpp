@@ -36,10 +36,13 @@ public:
 
 Checked* checkedData(const QTextBlock& block) { return dynamic_cast<Checked*>(block.userData()); }
 
-// One period of the red wavy line desktop programs draw under misspelt
-// words, height pixels high.
+// How many periods of the wave one strip holds: most words need one strip.
+constexpr int WavesInStrip = 40;
+
+// A strip of the red wavy line desktop programs draw under misspelt words,
+// height pixels high; a word's underline is cut from it.
 QPixmap makeWave(int height, qreal pixelRatio) {
-    const int width = 2 * height;
+    const int width = 2 * height * WavesInStrip;
     QPixmap wave(QSize(width, height) * pixelRatio);
     wave.setDevicePixelRatio(pixelRatio);
     wave.fill(Qt::transparent);
@@ -50,7 +53,7 @@ QPixmap makeWave(int height, qreal pixelRatio) {
     const qreal swing = (height - 1.0) / 2.0;
     QPolygonF line;
     for (qreal x = 0; x <= width; x += 0.5)
-        line << QPointF(x, middle - swing * std::sin(2 * std::numbers::pi * x / width));
+        line << QPointF(x, middle - swing * std::sin(std::numbers::pi * x / height));
     p.drawPolyline(line);
     return wave;
 }
@@ -97,6 +100,14 @@ QList<WordSpan> SpellHighlighter::underlines(const QTextBlock& block) const {
 void SpellHighlighter::paint(const QRect& area, const QTextBlock& first, const QPointF& offset) {
     if (!enabled_ || !checker_->available() || area.isEmpty()) return;
     QAbstractTextDocumentLayout* layout = field_->document()->documentLayout();
+    // The wave's height follows the font's size.
+    const qreal lineHeight = QFontMetricsF(field_->font()).height();
+    const int height = std::max(3, int(std::lround(lineHeight / 6)));
+    const qreal ratio = viewport_->devicePixelRatioF();
+    if (wave_.isNull() || waveHeight_ != height || wave_.devicePixelRatio() != ratio) {
+        wave_ = makeWave(height, ratio);
+        waveHeight_ = height;
+    }
     QPainter painter(viewport_);
     QPointF at = offset;
     // The same walk as the field's own paint, so that exactly the
@@ -111,17 +122,13 @@ void SpellHighlighter::paint(const QRect& area, const QTextBlock& first, const Q
     }
 }
 
-void SpellHighlighter::drawUnderlines(QPainter& painter, const QTextBlock& block, const QPointF& at) {
+void SpellHighlighter::drawUnderlines(QPainter& painter, const QTextBlock& block,
+                                      const QPointF& at) {
     const Checked* data = checkedData(block);
     if (!data || data->misspelt.isEmpty()) return;
     const QTextLayout* text = block.layout();
-    const QFontMetricsF metrics(field_->font());
-    const int height = std::max(3, int(std::lround(metrics.height() / 6)));
-    const qreal ratio = viewport_->devicePixelRatioF();
-    if (wave_.isNull() || waveHeight_ != height || wave_.devicePixelRatio() != ratio) {
-        wave_ = makeWave(height, ratio);
-        waveHeight_ = height;
-    }
+    const int height = waveHeight_;
+    const qreal stripWidth = wave_.width() / wave_.devicePixelRatio();
     const QPointF origin = at + text->position();
     for (const WordSpan& w : data->misspelt) {
         const int end = w.start + w.length;
@@ -136,7 +143,12 @@ void SpellHighlighter::drawUnderlines(QPainter& painter, const QTextBlock& block
             // Just under the letters, inside the line's own height.
             const qreal baseline = origin.y() + line.y() + line.ascent();
             const qreal y = std::min(baseline + 1, origin.y() + line.y() + line.height() - height);
-            painter.drawTiledPixmap(QRectF(origin.x() + std::min(x1, x2), y, std::abs(x2 - x1), height), wave_);
+            qreal x = origin.x() + std::min(x1, x2);
+            for (qreal left = std::abs(x2 - x1); left > 0; left -= stripWidth, x += stripWidth) {
+                const qreal width = std::min(left, stripWidth);
+                painter.drawPixmap(QRectF(x, y, width, height), wave_,
+                                   QRectF(0, 0, width * wave_.devicePixelRatio(), wave_.height()));
+            }
             pos = stop;
         }
     }
