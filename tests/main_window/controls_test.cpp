@@ -28,7 +28,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
-#include <QTextLayout>
 #include <functional>
 #include <memory>
 #include <ostream>
@@ -63,13 +62,12 @@ QString etext() {
            bookText() + QStringLiteral("*** END OF THE PROJECT GUTENBERG EBOOK NEEDLES ***\n");
 }
 
-// Every word of the field drawn with the spelling underline.
-QStringList underlinedWords(QPlainTextEdit* field) {
+// Every word of the field the spelling underline is drawn under.
+QStringList underlinedWords(platform::BookTextField* field) {
     QStringList words;
     for (QTextBlock b = field->document()->firstBlock(); b.isValid(); b = b.next())
-        for (const QTextLayout::FormatRange& r : b.layout()->formats())
-            if (r.format.underlineStyle() == QTextCharFormat::SpellCheckUnderline)
-                words << b.text().mid(r.start, r.length);
+        for (const platform::WordSpan& w : field->spelling()->underlines(b))
+            words << b.text().mid(w.start, w.length);
     return words;
 }
 
