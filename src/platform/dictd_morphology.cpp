@@ -38,10 +38,12 @@ void WordNetMorphology::loadExceptions() {
         if (!file.open(QIODevice::ReadOnly)) continue;
         while (!file.atEnd()) {
             QStringList parts = QString::fromUtf8(file.readLine()).split(QLatin1Char(' '), Qt::SkipEmptyParts);
-            if (parts.size() < 2) continue;
             // Multi-word forms are written with underscores; the dictionary
-            // spells them with spaces.
+            // spells them with spaces. A part that is only white space (the
+            // line's end after a trailing space) is no form at all.
             for (QString& part : parts) part = part.trimmed().replace(QLatin1Char('_'), QLatin1Char(' '));
+            parts.removeAll(QString());
+            if (parts.size() < 2) continue;
             QStringList& bases = exceptions_[parts.first()];
             for (qsizetype i = 1; i < parts.size(); ++i) bases.append(parts[i]);
         }
