@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Fuzzes every parser with libFuzzer, one target after another:
-#   scripts/fuzz.sh [SECONDS]      (60 seconds a target by default)
+#   scripts/fuzz.sh [SECONDS] [TARGET...]   (60 seconds a target by default;
+#                                            every target unless some are named)
 # Builds build/fuzz with clang, ASan and UBSan, seeds each target from the
 # inputs in fuzz/seeds, the e-texts in ../shared/corpus (when present) and the
 # installed WordNet files, and fails when any target finds an input that
@@ -10,7 +11,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
-[[ $seconds =~ ^[0-9]+$ ]] || { echo "usage: $0 [SECONDS]" >&2; exit 2; }
+[[ $seconds =~ ^[0-9]+$ ]] || { echo "usage: $0 [SECONDS] [TARGET...]" >&2; exit 2; }
 
 scripts/deps.sh fuzz
 build=build/fuzz
@@ -19,6 +20,12 @@ CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithD
   -DPARLAVOX_FUZZ=ON -DPARLAVOX_BUILD_TESTS=OFF -DPARLAVOX_BUILD_BENCH=OFF \
   -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" >/dev/null
 targets=(book_chain prefs shelf feed dictd_index dictzip morphology)
+if [ $# -gt 1 ]; then
+  for t in "${@:2}"; do
+    [[ " ${targets[*]} " == *" $t "* ]] || { echo "no fuzz target '$t' (${targets[*]})" >&2; exit 2; }
+  done
+  targets=("${@:2}")
+fi
 cmake --build "$build" --target "${targets[@]/#/fuzz_}"
 
 # A working corpus per target: what the fuzzer learns stays in build/fuzz.
