@@ -15,6 +15,10 @@
 #include <thread>
 #include <utility>
 #include <vector>
+#ifdef Q_OS_LINUX
+#include <sys/resource.h>
+#include <unistd.h>
+#endif
 
 namespace platform {
 
@@ -157,6 +161,14 @@ private:
         std::vector<int> counts;
     };
 
+    // The count is background work: a command the user gives meanwhile, and
+    // painting, go first on a machine with few cores.
+    static void yieldToTheWindow() {
+#ifdef Q_OS_LINUX
+        setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 5);
+#endif
+    }
+
     static QFont ownFont(const QFont& font) {
         QFont own(font);
         if (own.pointSizeF() > 0)
@@ -167,6 +179,7 @@ private:
     }
 
     void count(Part& part) {
+        yieldToTheWindow();
         const QStringView text(text_);
         const bool last = part.to == text.size();
         for (qsizetype at = part.from; !cancelled_;) {
