@@ -34,6 +34,11 @@ int main(int argc, char** argv) {
     App app;
     QObject::connect(&instance, &platform::SingleInstance::filesArrived, &app,
                      [&app](const QStringList& files) { app.openFiles(files); });
+    // Ending can take a moment after the window has gone (the reading place
+    // of a long book is written once its lines are counted); a start meanwhile
+    // must not hand its files to this program.
+    QObject::connect(&application, &QCoreApplication::aboutToQuit, &instance,
+                     &platform::SingleInstance::stopListening);
     quitOnSignals([&app] {
         if (Window1* w = app.mainWindow()) w->close();
         else QApplication::quit();

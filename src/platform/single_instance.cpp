@@ -89,6 +89,12 @@ bool SingleInstance::handOver(const QStringList& files) {
     return true;
 }
 
+void SingleInstance::stopListening() {
+    // Closing removes the socket file too.
+    delete server_;
+    server_ = nullptr;
+}
+
 bool SingleInstance::listen() {
     server_ = new QLocalServer(this);
     server_->setSocketOptions(QLocalServer::UserAccessOption);

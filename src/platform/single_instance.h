@@ -37,6 +37,10 @@ public:
 
     QString socketPath() const { return path_; }
 
+    // Takes no more files: a later start runs on its own instead of handing
+    // its files to a program that is ending and would drop them.
+    void stopListening();
+
 signals:
     // A later start asked for these files (possibly none).
     void filesArrived(const QStringList& files);

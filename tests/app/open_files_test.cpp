@@ -207,6 +207,22 @@ TEST_F(OpenFilesTest, LeftOverSocketOfAProgramThatDiedIsTakenOver) {
     EXPECT_NE(QFileInfo(socket).size(), qint64(9)) << "the old file is still there";
 }
 
+// A program on its way out takes no more files: the next start runs itself.
+TEST_F(OpenFilesTest, AProgramThatIsEndingTakesNoFiles) {
+    QTemporaryDir runtime;
+    const QString socket = runtime.path() + "/parlavox.socket";
+    platform::SingleInstance ending(socket);
+    QStringList arrived;
+    QObject::connect(&ending, &platform::SingleInstance::filesArrived,
+                     [&](const QStringList& files) { arrived += files; });
+    ASSERT_EQ(ending.start({}), platform::SingleInstance::Start::First);
+    ending.stopListening();
+    platform::SingleInstance next(socket);
+    EXPECT_EQ(next.start({"/books/emma.txt"}), platform::SingleInstance::Start::First);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(arrived.isEmpty());
+}
+
 TEST_F(OpenFilesTest, HandOverMessageCarriesAbsolutePathsAndNothingElse) {
     const QStringList odd{"/tmp/line\nbreak.txt", "/tmp/50% off.txt", QStringLiteral("/tmp/é ∑.txt")};
     EXPECT_EQ(platform::parseHandOver(platform::handOverMessage(odd)), odd);
