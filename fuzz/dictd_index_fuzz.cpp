@@ -49,10 +49,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     bool simple = true;
     for (qsizetype i = 0; simple && i < lines.size(); ++i) {
         const Line& l = lines[i];
-        simple = l.offset && l.length && !l.headword.isEmpty() &&
-                 std::all_of(l.headword.begin(), l.headword.end(),
-                             [](char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); }) &&
-                 (i == 0 || lines[i - 1].headword <= l.headword);
+        simple =
+            l.offset && l.length && !l.headword.isEmpty() &&
+            std::all_of(l.headword.begin(), l.headword.end(),
+                        [](char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); }) &&
+            (i == 0 || lines[i - 1].headword <= l.headword);
     }
     // Only the first few headwords are looked up: enough to reach every
     // branch, few enough to keep a run fast.

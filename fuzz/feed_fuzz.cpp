@@ -10,12 +10,13 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QString content = QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(size));
     for (const QString& name : {QStringLiteral("CurrentVersion"), QStringLiteral("Description"),
-                               QStringLiteral("Free")}) {
+                                QStringLiteral("Free")}) {
         const QString value = update::returnValue(content, name);
         const QString start = update::startTag(name);
         const qsizetype at = content.indexOf(start, 0, Qt::CaseInsensitive);
         const qsizetype end =
-            at < 0 ? -1 : content.indexOf(update::endTag(name), at + start.size(), Qt::CaseInsensitive);
+            at < 0 ? -1
+                   : content.indexOf(update::endTag(name), at + start.size(), Qt::CaseInsensitive);
         if (end < 0) {
             FUZZ_CHECK(value.isEmpty());
         } else {
@@ -25,8 +26,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     // What the check takes from a feed is what stands between its tags.
     if (const std::optional<update::Feed> feed = update::readFeed(content)) {
-        FUZZ_CHECK(feed->currentVersion == update::returnValue(content, QStringLiteral("CurrentVersion")));
-        FUZZ_CHECK(feed->description == update::returnValue(content, QStringLiteral("Description")));
+        FUZZ_CHECK(feed->currentVersion ==
+                   update::returnValue(content, QStringLiteral("CurrentVersion")));
+        FUZZ_CHECK(feed->description ==
+                   update::returnValue(content, QStringLiteral("Description")));
     }
 
     // A plain three-part version is the same as its own numbers, newer than
@@ -57,8 +60,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     withoutBreaks.remove(QChar(0x200b));
     QString original = content;
     original.remove(QChar(0x200b));
-    if (content.size() <= max) FUZZ_CHECK(withoutBreaks == original);
-    else FUZZ_CHECK(withoutBreaks.size() <= max + 1 && withoutBreaks.endsWith(QChar(0x2026)));
+    if (content.size() <= max)
+        FUZZ_CHECK(withoutBreaks == original);
+    else
+        FUZZ_CHECK(withoutBreaks.size() <= max + 1 && withoutBreaks.endsWith(QChar(0x2026)));
     qsizetype run = 0;
     for (QChar c : shortText) {
         run = (c.isSpace() || c == QChar(0x200b)) ? 0 : run + 1;

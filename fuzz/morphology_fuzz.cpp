@@ -24,7 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         fuzz::writeBytes(folder + u'/' + QLatin1String(names[i]) + QStringLiteral(".exc"), list);
         for (const QByteArray& line : list.split('\n')) {
             QStringList fields = QString::fromUtf8(line).split(u' ', Qt::SkipEmptyParts);
-            for (QString& f : fields) f = f.trimmed().replace(u'_', u' ');
+            for (QString& f : fields)
+                f = f.trimmed().replace(u'_', u' ');
             fields.removeAll(QString());
             if (fields.size() >= 2 && fields.first() == word) expected += fields.mid(1);
         }

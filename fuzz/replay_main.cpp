@@ -18,7 +18,8 @@ int main(int argc, char** argv) {
         const QString arg = QFile::decodeName(argv[i]);
         if (QFileInfo(arg).isDir()) {
             QDirIterator it(arg, QDir::Files, QDirIterator::Subdirectories);
-            while (it.hasNext()) inputs.append(it.next());
+            while (it.hasNext())
+                inputs.append(it.next());
         } else {
             inputs.append(arg);
         }

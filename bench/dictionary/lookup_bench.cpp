@@ -48,12 +48,15 @@ BENCHMARK(BM_FirstLookup)->Unit(benchmark::kMillisecond);
 
 void BM_WarmLookup(benchmark::State& state) {
     if (!wordNetInstalled(state)) return;
-    const QString words[] = {QStringLiteral("serendipity"), QStringLiteral("run"), QStringLiteral("happy"),
-                             QStringLiteral("zebra"), QStringLiteral("abacus"), QStringLiteral("xyzzy")};
+    const QString words[] = {QStringLiteral("serendipity"), QStringLiteral("run"),
+                             QStringLiteral("happy"),       QStringLiteral("zebra"),
+                             QStringLiteral("abacus"),      QStringLiteral("xyzzy")};
     DictionaryService::usePaths(DictionaryService::defaultPaths());
-    for (const QString& w : words) DictionaryService::TextDefinition(w);
+    for (const QString& w : words)
+        DictionaryService::TextDefinition(w);
     size_t i = 0;
-    for (auto _ : state) benchmark::DoNotOptimize(DictionaryService::TextDefinition(words[i++ % std::size(words)]));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(DictionaryService::TextDefinition(words[i++ % std::size(words)]));
 }
 BENCHMARK(BM_WarmLookup)->Unit(benchmark::kMicrosecond);
 
@@ -62,7 +65,8 @@ void BM_WarmLookupInflected(benchmark::State& state) {
     if (!wordNetInstalled(state)) return;
     DictionaryService::usePaths(DictionaryService::defaultPaths());
     DictionaryService::TextDefinition(QStringLiteral("ran"));
-    for (auto _ : state) benchmark::DoNotOptimize(DictionaryService::TextDefinition(QStringLiteral("ran")));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(DictionaryService::TextDefinition(QStringLiteral("ran")));
 }
 BENCHMARK(BM_WarmLookupInflected)->Unit(benchmark::kMicrosecond);
 

@@ -101,7 +101,12 @@ void BM_FindTheAfterLoading(benchmark::State& state) {
     }
     state.counters["checked"] = w.BookField->spelling()->paragraphsChecked() - before;
 }
-BENCHMARK(BM_FindTheAfterLoading)->ArgName("spelling")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_FindTheAfterLoading)
+    ->ArgName("spelling")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 // A word whose first hit lies deep in the book (past three quarters), so
 // the first Find after loading shows a place far down.
@@ -138,7 +143,12 @@ void BM_FindDeepWordAfterLoading(benchmark::State& state) {
     state.counters["top_line"] = w.BookField->scrollPosition();
     state.counters["checked"] = w.BookField->spelling()->paragraphsChecked() - before;
 }
-BENCHMARK(BM_FindDeepWordAfterLoading)->ArgName("spelling")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_FindDeepWordAfterLoading)
+    ->ArgName("spelling")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 void BM_NextDeep(benchmark::State& state) {
     if (!haveBook(state)) return;
@@ -226,7 +236,8 @@ void BM_PageDownAndShow(benchmark::State& state) {
     restartSpelling(w, state.range(0) != 0);
     const int middle = w.BookField->lineNumberOf(int(bookText().size()) / 2);
     const int last = w.BookField->lineCount() - 100;
-    Module1.ScrollDelta = w.BookField->viewport()->height() / w.BookField->fontMetrics().lineSpacing();
+    Module1.ScrollDelta =
+        w.BookField->viewport()->height() / w.BookField->fontMetrics().lineSpacing();
     Module1.BookSPos = middle;
     const int before = w.BookField->spelling()->paragraphsChecked();
     for (auto _ : state) {

@@ -4,8 +4,8 @@
 #include "base/module1.h"
 #include "main_window/window1.h"
 #include "platform/dialogs.h"
-#include "platform/spell_highlighter.h"
 #include "platform/speech_synthesizer.h"
+#include "platform/spell_highlighter.h"
 #include "platform/text_file.h"
 #include "prefs/pref_module.h"
 #include "prefs/screen_height.h"
@@ -113,7 +113,9 @@ void quitProgram(Window1* w) {
 
 // Whether to give the window time to settle before the command (1) or to
 // press it as soon as the window shows (0).
-bool settleFirst(const benchmark::State& state) { return state.range(0) != 0; }
+bool settleFirst(const benchmark::State& state) {
+    return state.range(0) != 0;
+}
 
 void BM_OpenDeepInBook(benchmark::State& state) {
     if (!ready(state)) return;
@@ -145,7 +147,12 @@ void BM_OpenDeepInBook(benchmark::State& state) {
     w.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
-BENCHMARK(BM_OpenDeepInBook)->ArgName("spelling")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_OpenDeepInBook)
+    ->ArgName("spelling")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 
 // Start-up with a current book four fifths in: until the window shows its
 // reading place, and until every line number is known as well.
@@ -165,10 +172,14 @@ void startUp(benchmark::State& state, const QString& title) {
     peakMemory(state);
 }
 
-void BM_StartUpWithCurrentBook(benchmark::State& state) { startUp(state, Title); }
+void BM_StartUpWithCurrentBook(benchmark::State& state) {
+    startUp(state, Title);
+}
 BENCHMARK(BM_StartUpWithCurrentBook)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-void BM_StartUpWith16xBook(benchmark::State& state) { startUp(state, BigTitle); }
+void BM_StartUpWith16xBook(benchmark::State& state) {
+    startUp(state, BigTitle);
+}
 BENCHMARK(BM_StartUpWith16xBook)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // Times the first command after start-up: press(w) is timed, done(w) is
@@ -208,10 +219,18 @@ void firstRead(benchmark::State& state, const QString& title) {
         });
 }
 
-void BM_FirstReadWithCurrentBook(benchmark::State& state) { firstRead(state, Title); }
-BENCHMARK(BM_FirstReadWithCurrentBook)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
+void BM_FirstReadWithCurrentBook(benchmark::State& state) {
+    firstRead(state, Title);
+}
+BENCHMARK(BM_FirstReadWithCurrentBook)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 
-void BM_FirstReadWith16xBook(benchmark::State& state) { firstRead(state, BigTitle); }
+void BM_FirstReadWith16xBook(benchmark::State& state) {
+    firstRead(state, BigTitle);
+}
 BENCHMARK(BM_FirstReadWith16xBook)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The first Select Book after start-up: the book stored and the bookshelf
@@ -231,11 +250,23 @@ void firstSelectBook(benchmark::State& state, const QString& title) {
         });
 }
 
-void BM_FirstSelectBookWithCurrentBook(benchmark::State& state) { firstSelectBook(state, Title); }
-BENCHMARK(BM_FirstSelectBookWithCurrentBook)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
+void BM_FirstSelectBookWithCurrentBook(benchmark::State& state) {
+    firstSelectBook(state, Title);
+}
+BENCHMARK(BM_FirstSelectBookWithCurrentBook)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 
-void BM_FirstSelectBookWith16xBook(benchmark::State& state) { firstSelectBook(state, BigTitle); }
-BENCHMARK(BM_FirstSelectBookWith16xBook)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+void BM_FirstSelectBookWith16xBook(benchmark::State& state) {
+    firstSelectBook(state, BigTitle);
+}
+BENCHMARK(BM_FirstSelectBookWith16xBook)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 // Quitting with the book unchanged: the closing stores the reading place and
 // the preferences, and the window goes. A pointer line still waiting for the
@@ -261,10 +292,14 @@ void quitWith(benchmark::State& state, const QString& title) {
     state.counters["after_close_ms"] = afterClose / double(state.iterations());
 }
 
-void BM_QuitWithCurrentBook(benchmark::State& state) { quitWith(state, Title); }
+void BM_QuitWithCurrentBook(benchmark::State& state) {
+    quitWith(state, Title);
+}
 BENCHMARK(BM_QuitWithCurrentBook)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-void BM_QuitWith16xBook(benchmark::State& state) { quitWith(state, BigTitle); }
+void BM_QuitWith16xBook(benchmark::State& state) {
+    quitWith(state, BigTitle);
+}
 BENCHMARK(BM_QuitWith16xBook)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_ListShelfOf5000Books(benchmark::State& state) {

@@ -1,13 +1,12 @@
 // Read-aloud latency through the real speech-dispatcher: from Read to Me on
-// a long book opened deep inside to the BEGIN event of the first paragraph, and the gap between the END of one
-// paragraph and the BEGIN of the next. Needs the services of
-// scripts/services.sh (PULSE_SERVER and SPEECHD_ADDRESS set as
-// scripts/test.sh sets them).
+// a long book opened deep inside to the BEGIN event of the first paragraph, and the gap between the
+// END of one paragraph and the BEGIN of the next. Needs the services of scripts/services.sh
+// (PULSE_SERVER and SPEECHD_ADDRESS set as scripts/test.sh sets them).
 #include "base/module1.h"
 #include "main_window/window1.h"
 #include "platform/dialogs.h"
-#include "platform/speech_synthesizer.h"
 #include "platform/speech_service.h"
+#include "platform/speech_synthesizer.h"
 #include "support/scripted.h"
 
 #include <QApplication>

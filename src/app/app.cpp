@@ -17,16 +17,22 @@ namespace {
 App* theApp = nullptr;
 }
 
-App::App(QObject* parent) : QObject(parent) { theApp = this; }
+App::App(QObject* parent) : QObject(parent) {
+    theApp = this;
+}
 
 App::~App() {
     delete window_;
     if (theApp == this) theApp = nullptr;
 }
 
-App* App::instance() { return theApp; }
+App* App::instance() {
+    return theApp;
+}
 
-Window1* App::mainWindow() const { return window_; }
+Window1* App::mainWindow() const {
+    return window_;
+}
 
 void App::Event_Open() {
     prefModule.loadPrefs(prefs::usableScreenHeight());

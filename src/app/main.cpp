@@ -40,8 +40,10 @@ int main(int argc, char** argv) {
     QObject::connect(&application, &QCoreApplication::aboutToQuit, &instance,
                      &platform::SingleInstance::stopListening);
     quitOnSignals([&app] {
-        if (Window1* w = app.mainWindow()) w->close();
-        else QApplication::quit();
+        if (Window1* w = app.mainWindow())
+            w->close();
+        else
+            QApplication::quit();
     });
     QTimer::singleShot(0, &app, [&app, files = command.files] {
         app.Event_Open();

@@ -2,4 +2,6 @@
 
 Module1State Module1;
 
-void resetModule1() { Module1 = Module1State{}; }
+void resetModule1() {
+    Module1 = Module1State{};
+}

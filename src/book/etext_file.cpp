@@ -84,13 +84,15 @@ EtextFile readEtextFile(const QString& path) {
     const QFileInfo info(path);
     if (!info.exists()) return {{}, refusal(path, "The file %1 could not be found.")};
     if (info.isDir())
-        return {{}, refusal(path, "%1 is a folder, not an e-book.") + QLatin1String(ChooseTextFile)};
+        return {{},
+                refusal(path, "%1 is a folder, not an e-book.") + QLatin1String(ChooseTextFile)};
     if (!info.isFile())
         return {{}, refusal(path, "%1 is not a regular file.") + QLatin1String(ChooseTextFile)};
     if (info.size() > MaxEtextBytes)
         return {{},
-                refusal(path, "The file %1 is too large for a book: it holds %2 MB, and the limit "
-                              "is 64 MB.",
+                refusal(path,
+                        "The file %1 is too large for a book: it holds %2 MB, and the limit "
+                        "is 64 MB.",
                         megabytes(info.size()))};
 
     QFile file(path);
@@ -105,9 +107,10 @@ EtextFile readEtextFile(const QString& path) {
     if (bytes.isEmpty()) return {{}, refusal(path, "The file %1 is empty.")};
 
     if (isZipArchive(bytes))
-        return {{}, refusal(path, "The file %1 is a compressed archive (EPUB or ZIP), not plain "
-                                  "text.") +
-                        QLatin1String(ChooseTextFile)};
+        return {{},
+                refusal(path, "The file %1 is a compressed archive (EPUB or ZIP), not plain "
+                              "text.") +
+                    QLatin1String(ChooseTextFile)};
     const QString binary =
         refusal(path, "The file %1 is not plain text.") + QLatin1String(ChooseTextFile);
     if (!isUtf16(bytes) && bytes.contains('\0')) return {{}, binary};
@@ -122,8 +125,10 @@ namespace {
 // space; what is left is one line with single spaces.
 QString cleanTitle(QString title) {
     for (QChar& c : title) {
-        if (c == u'/' || c == u'\\') c = u'-';
-        else if (c.category() == QChar::Other_Control) c = u' ';
+        if (c == u'/' || c == u'\\')
+            c = u'-';
+        else if (c.category() == QChar::Other_Control)
+            c = u' ';
     }
     title = title.simplified();
     // Well below any file system's name limit, and still whole in the field.

@@ -112,7 +112,8 @@ protected:
             add(files);
             return true;
         }
-        default: return false;
+        default:
+            return false;
         }
     }
 

@@ -1,13 +1,13 @@
 #include "dictionary/def_window.h"
-#include "platform/single_window.h"
 
 #include "base/module1.h"
 #include "dictionary/lookup_word.h"
 #include "main_window/window1.h"
-#include "platform/dialogs.h"
 #include "platform/accessibility.h"
+#include "platform/dialogs.h"
 #include "platform/dictionary_service.h"
 #include "platform/edit_menu.h"
+#include "platform/single_window.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -46,7 +46,9 @@ std::optional<QString> defineOrExplain(const QString& word) {
     return definition;
 }
 
-DefWindow* DefWindow::instance() { return openWindow().data(); }
+DefWindow* DefWindow::instance() {
+    return openWindow().data();
+}
 
 DefWindow* DefWindow::showWindow() {
     return platform::showSingle(openWindow(), [] { return new DefWindow(Window1::instance()); });
@@ -98,7 +100,8 @@ void DefWindow::createControls() {
     DefText->setFont(systemFont(16, false));
     // The selection is not shown while another window is active.
     QPalette palette = DefText->palette();
-    palette.setColor(QPalette::Inactive, QPalette::Highlight, palette.color(QPalette::Inactive, QPalette::Base));
+    palette.setColor(QPalette::Inactive, QPalette::Highlight,
+                     palette.color(QPalette::Inactive, QPalette::Base));
     palette.setColor(QPalette::Inactive, QPalette::HighlightedText,
                      palette.color(QPalette::Inactive, QPalette::Text));
     DefText->setPalette(palette);
@@ -125,7 +128,9 @@ void DefWindow::Refresh_Action() {
     DefText->setPlainText(defineOrExplain(prepared.word).value_or(QString()));
 }
 
-void DefWindow::EditField1_TextChange() { DefText->clear(); }
+void DefWindow::EditField1_TextChange() {
+    DefText->clear();
+}
 
 void DefWindow::Event_Close() {
     if (Window1* main = Window1::instance()) main->BookField->setSelection(Module1.CurPos, 0);

@@ -5,13 +5,17 @@ namespace {
 // A double-click takes the quotation marks, the comma or the full stop
 // beside a word along with it, and Gutenberg texts mark italics with
 // underscores; none of them is part of the word.
-bool isEdge(QChar c) { return c == u' ' || c.isPunct(); }
+bool isEdge(QChar c) {
+    return c == u' ' || c.isPunct();
+}
 
 QString withoutEdges(const QString& word) {
     qsizetype start = 0;
-    while (start < word.size() && isEdge(word[start])) ++start;
+    while (start < word.size() && isEdge(word[start]))
+        ++start;
     qsizetype end = word.size();
-    while (end > start && isEdge(word[end - 1])) --end;
+    while (end > start && isEdge(word[end - 1]))
+        --end;
     return word.mid(start, end - start);
 }
 
@@ -27,9 +31,12 @@ LookupWord prepareLookupWord(const QString& source) {
     }
     LookupWord result;
     result.word = word;
-    if (word.isEmpty()) result.kind = LookupWord::Kind::Missing;
-    else if (word.contains(u' ')) result.kind = LookupWord::Kind::NotSingle;
-    else result.kind = LookupWord::Kind::Single;
+    if (word.isEmpty())
+        result.kind = LookupWord::Kind::Missing;
+    else if (word.contains(u' '))
+        result.kind = LookupWord::Kind::NotSingle;
+    else
+        result.kind = LookupWord::Kind::Single;
     return result;
 }
 

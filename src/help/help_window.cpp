@@ -1,11 +1,11 @@
 #include "help/help_window.h"
-#include "platform/single_window.h"
 
 #include "help/help_text.h"
 #include "help/print_help.h"
 #include "platform/accessibility.h"
 #include "platform/dialogs.h"
 #include "platform/edit_menu.h"
+#include "platform/single_window.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -26,7 +26,9 @@ constexpr int contentHeight = 348;
 
 } // namespace
 
-QColor help::highlightColor() { return QColor(0, 0, 255); }
+QColor help::highlightColor() {
+    return QColor(0, 0, 255);
+}
 
 QMimeData* HelpTextArea::createMimeDataFromSelection() const {
     const QTextCursor selection = textCursor();

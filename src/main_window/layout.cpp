@@ -55,9 +55,12 @@ std::optional<Step> stepFor(int fontSize, int windowHeight) {
     for (const Row& row : table) {
         if (row.size != fontSize) continue;
         switch (caseForHeight(windowHeight)) {
-        case Case::Large: return row.large;
-        case Case::Medium: return row.medium;
-        case Case::Small: return row.small;
+        case Case::Large:
+            return row.large;
+        case Case::Medium:
+            return row.medium;
+        case Case::Small:
+            return row.small;
         }
     }
     return std::nullopt;
@@ -66,7 +69,8 @@ std::optional<Step> stepFor(int fontSize, int windowHeight) {
 int nearestFontSize(int points) {
     int best = FontSizes[0];
     for (int size : FontSizes)
-        if (std::abs(std::int64_t{size} - points) <= std::abs(std::int64_t{best} - points)) best = size;
+        if (std::abs(std::int64_t{size} - points) <= std::abs(std::int64_t{best} - points))
+            best = size;
     return best;
 }
 
@@ -86,7 +90,9 @@ int fullLines(const QFont& font, int viewportHeight, int documentMargin) {
     return std::max(static_cast<int>((viewportHeight - documentMargin) / height), 0);
 }
 
-int pageStepFor(int tableStep, int fullLines) { return std::max(std::min(tableStep, fullLines - 1), 1); }
+int pageStepFor(int tableStep, int fullLines) {
+    return std::max(std::min(tableStep, fullLines - 1), 1);
+}
 
 QRect anchoredRect(const QRect& design, int anchors, int w, int h) {
     const int dx = w - DesignWidth;
@@ -121,12 +127,15 @@ WindowFit fitToScreens(int left, int top, int width, int height, const QList<QRe
                 screen = s;
             }
         }
-        w = std::max<std::int64_t>(std::min<std::int64_t>(w, screen.width() - aroundW), DesignWidth);
-        h = std::max<std::int64_t>(std::min<std::int64_t>(h, screen.height() - aroundH), MinimumHeight);
+        w = std::max<std::int64_t>(std::min<std::int64_t>(w, screen.width() - aroundW),
+                                   DesignWidth);
+        h = std::max<std::int64_t>(std::min<std::int64_t>(h, screen.height() - aroundH),
+                                   MinimumHeight);
         x = placeOn(x, w + aroundW, {screen.x(), screen.width()});
         y = placeOn(y, h + aroundH, {screen.y(), screen.height()});
     }
-    return {QPoint(static_cast<int>(x), static_cast<int>(y)), QSize(static_cast<int>(w), static_cast<int>(h))};
+    return {QPoint(static_cast<int>(x), static_cast<int>(y)),
+            QSize(static_cast<int>(w), static_cast<int>(h))};
 }
 
 } // namespace layout

@@ -67,7 +67,8 @@ void ColorLabel::setTextColor(const QColor& color) {
     // colour: lighter() leaves black black.
     const QColor background = p.color(QPalette::Window);
     p.setColor(QPalette::Disabled, QPalette::WindowText,
-               QColor((color.red() + background.red()) / 2, (color.green() + background.green()) / 2,
+               QColor((color.red() + background.red()) / 2,
+                      (color.green() + background.green()) / 2,
                       (color.blue() + background.blue()) / 2));
     setPalette(p);
 }
@@ -121,7 +122,9 @@ Window1::~Window1() {
     if (theWindow == this) theWindow = nullptr;
 }
 
-Window1* Window1::instance() { return theWindow; }
+Window1* Window1::instance() {
+    return theWindow;
+}
 
 Window1* Window1::create() {
     auto* w = new Window1;
@@ -196,7 +199,8 @@ void Window1::createControls() {
         place(b, name, design, anchors);
     };
     topButton(GetBook, QStringLiteral("Get Book"), "GetBook", {29, 399, 100, 20}, Left | Bottom);
-    topButton(TrimBook, QStringLiteral("Trim Book"), "TrimBook", {-218, 456, 100, 20}, Left | Bottom);
+    topButton(TrimBook, QStringLiteral("Trim Book"), "TrimBook", {-218, 456, 100, 20},
+              Left | Bottom);
     TrimBook->setVisible(false);
     topButton(SelectBook, QStringLiteral("Select Book"), "SelectBook", {29, 463, 100, 20},
               Left | Bottom);
@@ -229,7 +233,8 @@ void Window1::createControls() {
     Pause = new QTimer(this);
     Pause->setObjectName(QStringLiteral("Pause"));
     Pause->setInterval(400);
-    for (QTimer* t : {SpeakingTimer, LastPara, Pause}) t->setTimerType(Qt::PreciseTimer);
+    for (QTimer* t : {SpeakingTimer, LastPara, Pause})
+        t->setTimerType(Qt::PreciseTimer);
 
     BookMarkPlace = new ColorLabel(QStringLiteral("Remember Place"), content_);
     BookMarkPlace->setAlignment(Qt::AlignCenter);
@@ -264,7 +269,8 @@ void Window1::createControls() {
     BookField->setGeometry(20, 14, 630, 366);
     place(BookField, "BookField", {20, 14, 630, 366}, Left | Top | Right);
     BookField->setAccessibleName(QStringLiteral("Book text"));
-    platform::addSpellingItems(Win1MenuBar->findChild<QMenu*>(QStringLiteral("EditMenu")), BookField->spelling());
+    platform::addSpellingItems(Win1MenuBar->findChild<QMenu*>(QStringLiteral("EditMenu")),
+                               BookField->spelling());
 }
 
 void Window1::createMenus() {
@@ -341,14 +347,16 @@ void Window1::createCommandItems() {
         QAction* a = item(menu, name, caption, keys, button);
         QObject::connect(a, &QAction::triggered, button, &QPushButton::click);
     };
-    auto keys = [](const char* k) { return QList<QKeySequence>{QKeySequence(QString::fromLatin1(k))}; };
+    auto keys = [](const char* k) {
+        return QList<QKeySequence>{QKeySequence(QString::fromLatin1(k))};
+    };
 
     press(BookMenu, "BookGetBook", QStringLiteral("&Get Book"), keys("Ctrl+N"), GetBook);
     press(BookMenu, "BookMakeBook", QStringLiteral("&Make Book"), keys("Ctrl+M"), MakeBook);
     press(BookMenu, "BookSelectBook", QStringLiteral("&Select Book"), keys("Ctrl+L"), SelectBook);
     BookMenu->addSeparator();
-    QAction* findText = item(BookMenu, "BookFindText", QStringLiteral("&Find Text..."), keys("Ctrl+F"),
-                             FindString);
+    QAction* findText =
+        item(BookMenu, "BookFindText", QStringLiteral("&Find Text..."), keys("Ctrl+F"), FindString);
     // Return in the field then presses Find.
     connect(findText, &QAction::triggered, this, [this] {
         FindString->setFocus(Qt::ShortcutFocusReason);
@@ -368,7 +376,8 @@ void Window1::createCommandItems() {
     press(ReadingMenu, "ReadingStopReading", QStringLiteral("&Stop Reading"), keys("Esc"), MyStop);
     ReadingMenu->addSeparator();
     press(ReadingMenu, "ReadingPageUp", QStringLiteral("Page &Up"), keys("Ctrl+PgUp"), PageUp);
-    press(ReadingMenu, "ReadingPageDown", QStringLiteral("Page &Down"), keys("Ctrl+PgDown"), PageDown);
+    press(ReadingMenu, "ReadingPageDown", QStringLiteral("Page &Down"), keys("Ctrl+PgDown"),
+          PageDown);
     press(ReadingMenu, "ReadingGoToPage1", QStringLiteral("&Go to Page 1"), keys("Ctrl+1"),
           StartAtBeginning);
     ReadingMenu->addSeparator();
@@ -394,11 +403,11 @@ void Window1::orderFocusChain() {
     // Down each column of the window, the columns from left to right: the
     // book, the book buttons, paging, reading aloud, the place, then the
     // search.
-    const QList<QWidget*> chain{BookField, GetBook,    MakeBook, SelectBook, Define,
-                                PageUp,    PageDown,   StartAtBeginning,     MySpeak,
-                                MyStop,    Canvas1,    FindString, Find,     FindAgain,
-                                FindPrevious};
-    for (qsizetype i = 1; i < chain.size(); ++i) QWidget::setTabOrder(chain[i - 1], chain[i]);
+    const QList<QWidget*> chain{
+        BookField, GetBook, MakeBook, SelectBook, Define, PageUp,    PageDown,    StartAtBeginning,
+        MySpeak,   MyStop,  Canvas1,  FindString, Find,   FindAgain, FindPrevious};
+    for (qsizetype i = 1; i < chain.size(); ++i)
+        QWidget::setTabOrder(chain[i - 1], chain[i]);
 }
 
 QAction* Window1::fontSizeItem(int points) const {
@@ -408,7 +417,8 @@ QAction* Window1::fontSizeItem(int points) const {
 }
 
 void Window1::checkFontSizeItem(int points) {
-    for (QAction* item : fontSizeItems_) item->setChecked(item->text() == QString::number(points));
+    for (QAction* item : fontSizeItems_)
+        item->setChecked(item->text() == QString::number(points));
 }
 
 void Window1::connectHandlers() {
@@ -433,12 +443,15 @@ void Window1::connectHandlers() {
     connect(SpeakingTimer, &QTimer::timeout, this, [this] { SpeakingTimer_Action(); });
     connect(LastPara, &QTimer::timeout, this, [this] { LastPara_Action(); });
     connect(Pause, &QTimer::timeout, this, [this] { Pause_Action(); });
-    connect(Canvas1, &ClickArea::mouseDown, this, [this](int x, int y) { Canvas1_MouseDown(x, y); });
+    connect(Canvas1, &ClickArea::mouseDown, this,
+            [this](int x, int y) { Canvas1_MouseDown(x, y); });
 }
 
 void Window1::setTimerMode(QTimer* timer, TimerMode mode) {
     switch (mode) {
-    case TimerMode::Off: timer->stop(); break;
+    case TimerMode::Off:
+        timer->stop();
+        break;
     case TimerMode::Single:
         timer->setSingleShot(true);
         timer->start();
@@ -455,7 +468,8 @@ void Window1::applyGeometry(int w, int h) {
         QRect r = layout::anchoredRect(p.design, p.anchors, w, h);
         // The book field's height comes from the layout table, as far as
         // the controls below it leave room.
-        if (p.widget == BookField) r.setHeight(std::min(BookField->height(), layout::fieldHeightLimit(h)));
+        if (p.widget == BookField)
+            r.setHeight(std::min(BookField->height(), layout::fieldHeightLimit(h)));
         p.widget->setGeometry(r);
     }
     content_->setFixedSize(w, h);

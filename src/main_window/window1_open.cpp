@@ -20,7 +20,8 @@ constexpr int AssumedBorder = 4;
 QMargins chrome(const QMainWindow& window, const QMenuBar& menuBar) {
     QMargins frame;
     if (const QWindow* handle = window.windowHandle()) frame = handle->frameMargins();
-    if (frame.isNull()) frame = QMargins(AssumedBorder, AssumedTitleBar, AssumedBorder, AssumedBorder);
+    if (frame.isNull())
+        frame = QMargins(AssumedBorder, AssumedTitleBar, AssumedBorder, AssumedBorder);
     if (!menuBar.isNativeMenuBar()) frame.setTop(frame.top() + menuBar.sizeHint().height());
     return frame;
 }
@@ -32,9 +33,9 @@ void Window1::applyPreferredGeometry() {
     // keeps its designed minimum where the screen allows, and every control
     // and the title bar end up on a screen. The layout case still follows
     // the stored height.
-    const layout::WindowFit fit =
-        layout::fitToScreens(prefModule.Window1Left, prefModule.Window1Top, prefModule.Window1Width,
-                             prefModule.Window1Height, platform::availableScreens(), chrome(*this, *Win1MenuBar));
+    const layout::WindowFit fit = layout::fitToScreens(
+        prefModule.Window1Left, prefModule.Window1Top, prefModule.Window1Width,
+        prefModule.Window1Height, platform::availableScreens(), chrome(*this, *Win1MenuBar));
     applyGeometry(fit.content.width(), fit.content.height());
     move(fit.framePosition);
 
@@ -49,7 +50,8 @@ void Window1::applyPreferredGeometry() {
 void Window1::applyLayoutStep(int points) {
     const auto step = layout::stepFor(points, prefModule.Window1Height);
     if (!step) return;
-    const int height = std::min(step->fieldHeight, layout::fieldHeightLimit(centralWidget()->height()));
+    const int height =
+        std::min(step->fieldHeight, layout::fieldHeightLimit(centralWidget()->height()));
     BookField->resize(BookField->width(), height);
     // The table's steps were made for smaller fonts than many systems draw;
     // a page never moves further than the field shows.
@@ -57,7 +59,8 @@ void Window1::applyLayoutStep(int points) {
     font.setPointSize(points);
     const int viewport = height - 2 * BookField->frameWidth();
     const int margin = static_cast<int>(BookField->document()->documentMargin());
-    Module1.ScrollDelta = layout::pageStepFor(step->pageStep, layout::fullLines(font, viewport, margin));
+    Module1.ScrollDelta =
+        layout::pageStepFor(step->pageStep, layout::fullLines(font, viewport, margin));
 }
 
 void Window1::Event_Open() {

@@ -22,12 +22,13 @@ void describeHits(Window1& w) {
     QString hits;
     if (!w.AdHocHits->text().isEmpty()) {
         const QLocale english(QLocale::English);
-        hits = QStringLiteral("%1 found").arg(english.toString(platform::leadingInt(w.AdHocHits->text())));
+        hits = QStringLiteral("%1 found")
+                   .arg(english.toString(platform::leadingInt(w.AdHocHits->text())));
         if (const int current = platform::leadingInt(w.FindCount->text()); current > 0)
             hits += QStringLiteral(", hit %1").arg(english.toString(current));
     }
-    for (QWidget* c : std::initializer_list<QWidget*>{w.FindString, w.Find, w.FindAgain, w.FindPrevious,
-                                                       w.BookField})
+    for (QWidget* c : std::initializer_list<QWidget*>{w.FindString, w.Find, w.FindAgain,
+                                                      w.FindPrevious, w.BookField})
         if (c->accessibleDescription() != hits) c->setAccessibleDescription(hits);
 }
 

@@ -51,7 +51,8 @@ void exposeAs(QWidget* widget, QAccessible::Role role) {
     // An interface made before the role was set (a change event during
     // construction makes one) would keep the widget's old role.
     if (QAccessibleInterface* made = QAccessible::queryAccessibleInterface(widget))
-        if (made->role() != role) QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
+        if (made->role() != role)
+            QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
 }
 
 void openMenuBarWithF10(QMenuBar* bar) {

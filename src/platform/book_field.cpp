@@ -1,8 +1,8 @@
 #include "platform/book_field.h"
 
-#include <QCoreApplication>
 #include "platform/spell_highlighter.h"
 
+#include <QCoreApplication>
 #include <QPaintEvent>
 #include <QPlainTextDocumentLayout>
 #include <QResizeEvent>
@@ -282,9 +282,13 @@ void BookTextField::appendText(const QString& text) {
     cursor.insertText(text);
 }
 
-int BookTextField::textLength() const { return document()->characterCount() - 1; }
+int BookTextField::textLength() const {
+    return document()->characterCount() - 1;
+}
 
-int BookTextField::selStart() const { return textCursor().selectionStart(); }
+int BookTextField::selStart() const {
+    return textCursor().selectionStart();
+}
 
 int BookTextField::selLength() const {
     const QTextCursor c = textCursor();
@@ -358,8 +362,8 @@ void BookTextField::startCounting() {
     counting_ = std::make_unique<LineCounting>(
         id, raw ? text_ : document()->toRawText(),
         raw ? QChar(u'\n') : QChar(QChar::ParagraphSeparator), setting, [this, id] {
-            QMetaObject::invokeMethod(this, [this, id] { countingDone(id); },
-                                      Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this, id] { countingDone(id); }, Qt::QueuedConnection);
         });
     numbering_ = Numbering::Counting;
 }
@@ -557,7 +561,9 @@ int BookTextField::lineCount() {
     return document()->lineCount();
 }
 
-int BookTextField::textSize() const { return font().pointSize(); }
+int BookTextField::textSize() const {
+    return font().pointSize();
+}
 
 void BookTextField::setTextSize(int points) {
     if (points <= 0) return;

@@ -15,11 +15,17 @@ std::shared_ptr<Desktop>& current() {
 }
 } // namespace
 
-bool RealDesktop::openUrl(const QUrl& url) { return QDesktopServices::openUrl(url); }
+bool RealDesktop::openUrl(const QUrl& url) {
+    return QDesktopServices::openUrl(url);
+}
 
-void RealDesktop::beep() { QApplication::beep(); }
+void RealDesktop::beep() {
+    QApplication::beep();
+}
 
-Desktop& desktop() { return *current(); }
+Desktop& desktop() {
+    return *current();
+}
 
 void setDesktop(std::shared_ptr<Desktop> replacement) {
     current() = replacement ? std::move(replacement) : std::make_shared<RealDesktop>();
@@ -31,12 +37,13 @@ bool openAddress(const QUrl& url) {
     const QString address = mail ? url.path() : url.toString();
     MessageRequest r;
     r.icon = Icon::Caution;
-    r.text = mail ? QStringLiteral("Your mail program could not be opened. To write, send an e-mail to "
-                                   "this address:\n\n") +
-                        address
-                  : QStringLiteral("Your web browser could not be opened. To go on, open this address "
-                                   "in a web browser:\n\n") +
-                        address;
+    r.text =
+        mail ? QStringLiteral("Your mail program could not be opened. To write, send an e-mail to "
+                              "this address:\n\n") +
+                   address
+             : QStringLiteral("Your web browser could not be opened. To go on, open this address "
+                              "in a web browser:\n\n") +
+                   address;
     r.selectableText = true;
     r.buttons = {Button::OK, Button::Alternate};
     r.alternateCaption = QStringLiteral("Copy Address");

@@ -15,22 +15,32 @@ std::shared_ptr<Dialogs>& current() {
 
 QMessageBox::Icon toQt(Icon icon) {
     switch (icon) {
-    case Icon::Note: return QMessageBox::Information;
-    case Icon::Caution: return QMessageBox::Warning;
-    case Icon::Stop: return QMessageBox::Critical;
-    case Icon::Question: return QMessageBox::Question;
-    case Icon::None: break;
+    case Icon::Note:
+        return QMessageBox::Information;
+    case Icon::Caution:
+        return QMessageBox::Warning;
+    case Icon::Stop:
+        return QMessageBox::Critical;
+    case Icon::Question:
+        return QMessageBox::Question;
+    case Icon::None:
+        break;
     }
     return QMessageBox::NoIcon;
 }
 
 QMessageBox::StandardButton toQt(Button button) {
     switch (button) {
-    case Button::OK: return QMessageBox::Ok;
-    case Button::Cancel: return QMessageBox::Cancel;
-    case Button::Yes: return QMessageBox::Yes;
-    case Button::No: return QMessageBox::No;
-    case Button::Alternate: break;
+    case Button::OK:
+        return QMessageBox::Ok;
+    case Button::Cancel:
+        return QMessageBox::Cancel;
+    case Button::Yes:
+        return QMessageBox::Yes;
+    case Button::No:
+        return QMessageBox::No;
+    case Button::Alternate:
+        break;
     }
     return QMessageBox::NoButton;
 }
@@ -49,27 +59,35 @@ Button WidgetDialogs::ask(const MessageRequest& request) {
     for (Button b : request.buttons) {
         if (b == Button::Alternate) {
             alternate = box.addButton(request.alternateCaption, QMessageBox::ActionRole);
-            if (request.defaultButton == b) box.setDefaultButton(static_cast<QPushButton*>(alternate));
+            if (request.defaultButton == b)
+                box.setDefaultButton(static_cast<QPushButton*>(alternate));
         } else {
             QPushButton* added = box.addButton(toQt(b));
             if (request.captions.contains(b)) added->setText(request.captions.value(b));
             if (request.defaultButton == b) box.setDefaultButton(added);
         }
     }
-    if (request.buttons.contains(Button::Cancel)) box.setEscapeButton(box.button(QMessageBox::Cancel));
+    if (request.buttons.contains(Button::Cancel))
+        box.setEscapeButton(box.button(QMessageBox::Cancel));
     box.exec();
     QAbstractButton* clicked = box.clickedButton();
     if (clicked && clicked == alternate) return Button::Alternate;
     switch (box.standardButton(clicked)) {
-    case QMessageBox::Ok: return Button::OK;
-    case QMessageBox::Yes: return Button::Yes;
-    case QMessageBox::No: return Button::No;
-    default: break;
+    case QMessageBox::Ok:
+        return Button::OK;
+    case QMessageBox::Yes:
+        return Button::Yes;
+    case QMessageBox::No:
+        return Button::No;
+    default:
+        break;
     }
     return request.buttons.contains(Button::Cancel) ? Button::Cancel : request.defaultButton;
 }
 
-Dialogs& dialogs() { return *current(); }
+Dialogs& dialogs() {
+    return *current();
+}
 
 void setDialogs(std::shared_ptr<Dialogs> replacement) {
     current() = replacement ? std::move(replacement) : std::make_shared<WidgetDialogs>();

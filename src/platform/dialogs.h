@@ -20,7 +20,7 @@ struct MessageRequest {
     Icon icon = Icon::None;
     QList<Button> buttons{Button::OK};
     Button defaultButton = Button::OK;
-    QString alternateCaption; // caption of Button::Alternate, when shown
+    QString alternateCaption;    // caption of Button::Alternate, when shown
     bool selectableText = false; // the text can be selected and copied
     // Captions of standard buttons that say what they do here ("Stay"),
     // in place of their usual ones.

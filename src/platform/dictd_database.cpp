@@ -1,10 +1,9 @@
 #include "platform/dictd_database.h"
 
 #include <QFileInfo>
-#include <zlib.h>
-
 #include <algorithm>
 #include <cstring>
+#include <zlib.h>
 
 namespace platform {
 
@@ -23,7 +22,9 @@ bool isAsciiAlnum(unsigned char c) {
     return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
 
-bool isAsciiSpace(unsigned char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+bool isAsciiSpace(unsigned char c) {
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
 
 // Folds a headword as it stands in an index line. Newer dictfmt writes folded
 // indexes already folded; older ones kept the headword as typed and relied on
@@ -34,8 +35,10 @@ QByteArray foldIndexHeadword(QByteArrayView headword) {
     folded.reserve(headword.size());
     for (char ch : headword) {
         const auto c = static_cast<unsigned char>(ch);
-        if (c >= 0x80 || isAsciiSpace(c)) folded.append(ch);
-        else if (isAsciiAlnum(c)) folded.append(static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c));
+        if (c >= 0x80 || isAsciiSpace(c))
+            folded.append(ch);
+        else if (isAsciiAlnum(c))
+            folded.append(static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c));
     }
     return folded;
 }
@@ -94,7 +97,8 @@ std::unique_ptr<DictdIndex> DictdIndex::open(const QString& path, QString* error
     }
     // The style is told by marker entries that dictfmt writes into the index.
     const auto allChars = index->hasLine("00-database-allchars");
-    const auto utf8 = allChars ? index->hasLine(*allChars ? "00-database-utf8" : "00databaseutf8") : allChars;
+    const auto utf8 =
+        allChars ? index->hasLine(*allChars ? "00-database-utf8" : "00databaseutf8") : allChars;
     if (!utf8) {
         *error = QStringLiteral("%1: damaged index").arg(path);
         return nullptr;
@@ -143,12 +147,15 @@ std::optional<qint64> DictdIndex::lowerBound(QByteArrayView key, bool whole) con
     qint64 hi = size_;
     while (lo < hi) {
         qint64 start = lo + (hi - lo) / 2;
-        while (start > lo && data_[start - 1] != '\n') --start;
+        while (start > lo && data_[start - 1] != '\n')
+            --start;
         if (!locationAt(start)) return std::nullopt;
         const QByteArrayView head = headwordAt(start);
         const int c = whole ? compareBytes(head, key) : compareBytes(foldIndexHeadword(head), key);
-        if (c < 0) lo = std::min(lineEnd(start) + 1, size_);
-        else hi = start;
+        if (c < 0)
+            lo = std::min(lineEnd(start) + 1, size_);
+        else
+            hi = start;
     }
     return lo;
 }
@@ -176,7 +183,8 @@ bool DictdIndex::find(const QString& word, QList<Location>* found, QString* erro
         if (!same) break;
         const auto at = locationAt(line);
         if (!at) {
-            *error = QStringLiteral("%1: malformed index line for \"%2\"").arg(file_.fileName(), word);
+            *error =
+                QStringLiteral("%1: malformed index line for \"%2\"").arg(file_.fileName(), word);
             return false;
         }
         if (!found->contains(*at)) found->append(*at);
@@ -221,14 +229,17 @@ bool DictdData::readDictzipHeader(QString* error) {
         return false;
     };
     const QByteArray head = file_.read(12);
-    if (head.size() < 12 || static_cast<unsigned char>(head[2]) != 8) return fail("not a gzip file");
+    if (head.size() < 12 || static_cast<unsigned char>(head[2]) != 8)
+        return fail("not a gzip file");
     const auto flags = static_cast<unsigned char>(head[3]);
     if (!(flags & 0x04)) return fail("gzip file without a dictzip chunk table");
-    const int xlen = static_cast<unsigned char>(head[10]) | static_cast<unsigned char>(head[11]) << 8;
+    const int xlen = static_cast<unsigned char>(head[10]) | static_cast<unsigned char>(head[11])
+                                                                << 8;
     const QByteArray extra = file_.read(xlen);
     if (extra.size() < xlen) return fail("truncated gzip header");
     auto u16 = [&](qsizetype at) {
-        return static_cast<unsigned char>(extra[at]) | static_cast<unsigned char>(extra[at + 1]) << 8;
+        return static_cast<unsigned char>(extra[at]) | static_cast<unsigned char>(extra[at + 1])
+                                                           << 8;
     };
     QList<int> sizes;
     for (qsizetype at = 0; at + 4 <= xlen;) {
@@ -238,8 +249,10 @@ bool DictdData::readDictzipHeader(QString* error) {
             const int version = u16(at + 4);
             chunkLength_ = u16(at + 6);
             const int count = u16(at + 8);
-            if (version != 1 || chunkLength_ == 0 || len < 6 + 2 * count) return fail("bad dictzip chunk table");
-            for (int i = 0; i < count; ++i) sizes.append(u16(at + 10 + 2 * i));
+            if (version != 1 || chunkLength_ == 0 || len < 6 + 2 * count)
+                return fail("bad dictzip chunk table");
+            for (int i = 0; i < count; ++i)
+                sizes.append(u16(at + 10 + 2 * i));
         }
         at += 4 + len;
     }
@@ -257,7 +270,8 @@ bool DictdData::readDictzipHeader(QString* error) {
     if ((flags & 0x10) && !skipZeroTerminated()) return fail("truncated gzip header");
     if (flags & 0x02) pos += 2;
     chunkStarts_.append(pos);
-    for (int s : sizes) chunkStarts_.append(chunkStarts_.last() + s);
+    for (int s : sizes)
+        chunkStarts_.append(chunkStarts_.last() + s);
     // The gzip trailer (CRC-32, then the uncompressed size modulo 2^32)
     // follows the chunks; the size tells how long the last chunk must be.
     const qint64 trailer = chunkStarts_.last();
@@ -266,7 +280,8 @@ bool DictdData::readDictzipHeader(QString* error) {
     if (file_.seek(file_.size() - 4)) isize = file_.read(4);
     if (isize.size() != 4) return fail("truncated dictzip file");
     quint32 total = 0;
-    for (int i = 3; i >= 0; --i) total = total << 8 | static_cast<unsigned char>(isize[i]);
+    for (int i = 3; i >= 0; --i)
+        total = total << 8 | static_cast<unsigned char>(isize[i]);
     const qint64 chunks = chunkStarts_.size() - 1;
     const quint32 beforeLast = static_cast<quint32>((chunks > 0 ? chunks - 1 : 0) * chunkLength_);
     lastChunkLength_ = chunks > 0 ? static_cast<qint64>(total - beforeLast) : 0;
@@ -370,8 +385,8 @@ bool DictdData::readChunks(qint64 offset, qint64 length, QByteArray* out, QStrin
 
 // --- DictdDatabase ---
 
-std::unique_ptr<DictdDatabase> DictdDatabase::open(const QString& indexPath, const QString& dataPath,
-                                                   QString* error) {
+std::unique_ptr<DictdDatabase> DictdDatabase::open(const QString& indexPath,
+                                                   const QString& dataPath, QString* error) {
     auto db = std::make_unique<DictdDatabase>();
     db->index_ = DictdIndex::open(indexPath, error);
     if (!db->index_) return nullptr;

@@ -87,7 +87,7 @@ private:
     bool dictzip_ = false;
     qint64 chunkLength_ = 0;
     qint64 lastChunkLength_ = 0;
-    qint64 dataSize_ = 0; // uncompressed
+    qint64 dataSize_ = 0;       // uncompressed
     QList<qint64> chunkStarts_; // compressed offsets; one more than chunks
     struct Inflater;
     std::unique_ptr<Inflater> inflater_;

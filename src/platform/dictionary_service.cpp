@@ -10,8 +10,8 @@ namespace platform {
 
 namespace {
 
-const QString kInstallHint = QStringLiteral(
-    "Install the WordNet dictionary (the packages \"dict-wn\" and \"wordnet-base\"), then try again.");
+const QString kInstallHint = QStringLiteral("Install the WordNet dictionary (the packages "
+                                            "\"dict-wn\" and \"wordnet-base\"), then try again.");
 
 struct ServiceState {
     DictionaryPaths paths = DictionaryService::defaultPaths();
@@ -35,7 +35,8 @@ DictdDatabase* database() {
     ServiceState& s = state();
     if (s.db) return s.db.get();
     if (!QFileInfo::exists(s.paths.index) || !QFileInfo::exists(s.paths.data)) {
-        s.lastError = QStringLiteral("No dictionary is installed, so words cannot be defined. ") + kInstallHint;
+        s.lastError = QStringLiteral("No dictionary is installed, so words cannot be defined. ") +
+                      kInstallHint;
         return nullptr;
     }
     QString error;
@@ -54,7 +55,8 @@ QString reflowEntry(const QString& entry) {
     for (qsizetype i = 0; i < lines.size(); ++i) {
         const QString line = lines[i];
         qsizetype indent = 0;
-        while (indent < line.size() && line[indent] == QLatin1Char(' ')) ++indent;
+        while (indent < line.size() && line[indent] == QLatin1Char(' '))
+            ++indent;
         if (line.trimmed().isEmpty()) {
             out.append(QString());
             paragraphIndent = -1;
@@ -66,7 +68,8 @@ QString reflowEntry(const QString& entry) {
             paragraphIndent = i == 0 ? -1 : indent;
         }
     }
-    while (!out.isEmpty() && out.last().isEmpty()) out.removeLast();
+    while (!out.isEmpty() && out.last().isEmpty())
+        out.removeLast();
     QString text = out.join(QLatin1Char('\n'));
     // WordNet marks cross-references with braces.
     text.remove(QLatin1Char('{')).remove(QLatin1Char('}'));
@@ -79,7 +82,8 @@ QString formatDefinition(const QString& word, const QString& found, const QStrin
     if (entries.isEmpty()) return {};
     QStringList parts;
     if (found != word) parts.append(QStringLiteral("\"%1\" is a form of \"%2\".").arg(word, found));
-    for (const QString& entry : entries) parts.append(reflowEntry(entry));
+    for (const QString& entry : entries)
+        parts.append(reflowEntry(entry));
     return parts.join(QStringLiteral("\n\n"));
 }
 
@@ -108,7 +112,9 @@ QString DictionaryService::TextDefinition(const QString& text, int position, int
     return {};
 }
 
-QString DictionaryService::lastError() { return state().lastError; }
+QString DictionaryService::lastError() {
+    return state().lastError;
+}
 
 DictionaryPaths DictionaryService::defaultPaths() {
     return {QStringLiteral(PARLAVOX_DICT_INDEX), QStringLiteral(PARLAVOX_DICT_DATA),

@@ -18,14 +18,24 @@ enum class Edit { Undo, Cut, Copy, Paste, Delete, SelectAll };
 
 template <typename Field> void applyToTextArea(Field* f, Edit command) {
     switch (command) {
-    case Edit::Undo: f->undo(); break;
-    case Edit::Cut: f->cut(); break;
-    case Edit::Copy: f->copy(); break;
-    case Edit::Paste: f->paste(); break;
+    case Edit::Undo:
+        f->undo();
+        break;
+    case Edit::Cut:
+        f->cut();
+        break;
+    case Edit::Copy:
+        f->copy();
+        break;
+    case Edit::Paste:
+        f->paste();
+        break;
     case Edit::Delete:
         if (!f->isReadOnly()) f->textCursor().removeSelectedText();
         break;
-    case Edit::SelectAll: f->selectAll(); break;
+    case Edit::SelectAll:
+        f->selectAll();
+        break;
     }
 }
 
@@ -33,14 +43,24 @@ void apply(Edit command) {
     QWidget* focus = QApplication::focusWidget();
     if (auto* line = qobject_cast<QLineEdit*>(focus)) {
         switch (command) {
-        case Edit::Undo: line->undo(); break;
-        case Edit::Cut: line->cut(); break;
-        case Edit::Copy: line->copy(); break;
-        case Edit::Paste: line->paste(); break;
+        case Edit::Undo:
+            line->undo();
+            break;
+        case Edit::Cut:
+            line->cut();
+            break;
+        case Edit::Copy:
+            line->copy();
+            break;
+        case Edit::Paste:
+            line->paste();
+            break;
         case Edit::Delete:
             if (!line->isReadOnly()) line->del();
             break;
-        case Edit::SelectAll: line->selectAll(); break;
+        case Edit::SelectAll:
+            line->selectAll();
+            break;
         }
     } else if (auto* plain = qobject_cast<QPlainTextEdit*>(focus)) {
         applyToTextArea(plain, command);
@@ -66,15 +86,19 @@ QAction* addItem(QMenu* menu, const char* name, const QString& caption, const QK
 QMenu* addEditMenu(QMenuBar* bar) {
     QMenu* menu = bar->addMenu(QStringLiteral("&Edit"));
     menu->setObjectName(QStringLiteral("EditMenu"));
-    addItem(menu, "EditUndo", QStringLiteral("&Undo"), QKeySequence(QStringLiteral("Ctrl+Z")), Edit::Undo);
+    addItem(menu, "EditUndo", QStringLiteral("&Undo"), QKeySequence(QStringLiteral("Ctrl+Z")),
+            Edit::Undo);
     menu->addSeparator()->setObjectName(QStringLiteral("UntitledMenu1"));
-    addItem(menu, "EditCut", QStringLiteral("Cu&t"), QKeySequence(QStringLiteral("Ctrl+X")), Edit::Cut);
-    addItem(menu, "EditCopy", QStringLiteral("&Copy"), QKeySequence(QStringLiteral("Ctrl+C")), Edit::Copy);
-    addItem(menu, "EditPaste", QStringLiteral("&Paste"), QKeySequence(QStringLiteral("Ctrl+V")), Edit::Paste);
+    addItem(menu, "EditCut", QStringLiteral("Cu&t"), QKeySequence(QStringLiteral("Ctrl+X")),
+            Edit::Cut);
+    addItem(menu, "EditCopy", QStringLiteral("&Copy"), QKeySequence(QStringLiteral("Ctrl+C")),
+            Edit::Copy);
+    addItem(menu, "EditPaste", QStringLiteral("&Paste"), QKeySequence(QStringLiteral("Ctrl+V")),
+            Edit::Paste);
     addItem(menu, "EditClear", QStringLiteral("&Delete"), QKeySequence(), Edit::Delete);
     menu->addSeparator()->setObjectName(QStringLiteral("UntitledMenu0"));
-    addItem(menu, "EditSelectAll", QStringLiteral("Select &All"), QKeySequence(QStringLiteral("Ctrl+A")),
-            Edit::SelectAll);
+    addItem(menu, "EditSelectAll", QStringLiteral("Select &All"),
+            QKeySequence(QStringLiteral("Ctrl+A")), Edit::SelectAll);
     return menu;
 }
 
@@ -92,7 +116,8 @@ void addSpellingItems(QMenu* editMenu, SpellHighlighter* spelling) {
     check->setObjectName(QStringLiteral("EditCheckSpelling"));
     check->setCheckable(true);
     check->setChecked(spelling->isEnabled());
-    QObject::connect(check, &QAction::toggled, spelling, [spelling](bool on) { spelling->setEnabled(on); });
+    QObject::connect(check, &QAction::toggled, spelling,
+                     [spelling](bool on) { spelling->setEnabled(on); });
 }
 
 } // namespace platform

@@ -30,7 +30,9 @@ QStringList WidgetFileDialogs::chooseTextFiles(QWidget* parent, const QString& c
     return files;
 }
 
-FileDialogs& fileDialogs() { return *current(); }
+FileDialogs& fileDialogs() {
+    return *current();
+}
 
 void setFileDialogs(std::shared_ptr<FileDialogs> replacement) {
     current() = replacement ? std::move(replacement) : std::make_shared<WidgetFileDialogs>();

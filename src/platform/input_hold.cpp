@@ -27,8 +27,10 @@ bool isUserInput(QEvent::Type type) {
     case QEvent::TabletMove:
     case QEvent::NonClientAreaMouseButtonPress:
     case QEvent::NonClientAreaMouseButtonRelease:
-    case QEvent::NonClientAreaMouseButtonDblClick: return true;
-    default: return false;
+    case QEvent::NonClientAreaMouseButtonDblClick:
+        return true;
+    default:
+        return false;
     }
 }
 

@@ -24,6 +24,8 @@ QList<QRect> availableScreens() {
     return screens;
 }
 
-void setAvailableScreens(const QList<QRect>& screens) { replacement() = screens; }
+void setAvailableScreens(const QList<QRect>& screens) {
+    replacement() = screens;
+}
 
 } // namespace platform

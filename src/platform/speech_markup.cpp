@@ -6,7 +6,9 @@ namespace platform {
 
 namespace {
 
-bool isSpace(QChar c) { return c.isSpace(); }
+bool isSpace(QChar c) {
+    return c.isSpace();
+}
 
 } // namespace
 
@@ -16,14 +18,27 @@ QString escapeForSsml(QStringView text) {
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text[i];
         switch (c.unicode()) {
-        case '&': out += u"&amp;"; continue;
-        case '<': out += u"&lt;"; continue;
-        case '>': out += u"&gt;"; continue;
-        case '"': out += u"&quot;"; continue;
-        case '\'': out += u"&apos;"; continue;
+        case '&':
+            out += u"&amp;";
+            continue;
+        case '<':
+            out += u"&lt;";
+            continue;
+        case '>':
+            out += u"&gt;";
+            continue;
+        case '"':
+            out += u"&quot;";
+            continue;
+        case '\'':
+            out += u"&apos;";
+            continue;
         case '\t':
-        case '\n': out += c; continue;
-        default: break;
+        case '\n':
+            out += c;
+            continue;
+        default:
+            break;
         }
         if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
             out += c;

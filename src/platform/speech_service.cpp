@@ -27,7 +27,9 @@ QString serviceSays(const char* what) {
     return QStringLiteral("The speech service (speech-dispatcher) ") + QString::fromUtf8(what);
 }
 
-QString seconds(int ms) { return QString::number(ms / 1000.0); }
+QString seconds(int ms) {
+    return QString::number(ms / 1000.0);
+}
 
 // The library calls back on its own thread with nothing but the message id:
 // the routes say which service and request a message of ours belongs to.
@@ -117,8 +119,8 @@ private:
         }
         // Our own address is a server somebody started on purpose: nothing
         // is started in its place.
-        conn_ = spd_open2("parlavox", "reader", nullptr, SPD_MODE_THREADED, own ? &address : nullptr,
-                          own ? 0 : 1, &error);
+        conn_ = spd_open2("parlavox", "reader", nullptr, SPD_MODE_THREADED,
+                          own ? &address : nullptr, own ? 0 : 1, &error);
         const QString detail = error ? QString::fromUtf8(error).trimmed() : QString();
         std::free(error);
         if (!conn_) {
@@ -148,11 +150,10 @@ private:
         {
             std::lock_guard lock(routes().mutex);
             const auto& byMessage = routes().byMessage;
-            const bool outstanding = std::any_of(byMessage.begin(), byMessage.end(),
-                                                 [&](const auto& m) {
-                                                     return m.second.connection == serial_ &&
-                                                            m.second.service == service_;
-                                                 });
+            const bool outstanding =
+                std::any_of(byMessage.begin(), byMessage.end(), [&](const auto& m) {
+                    return m.second.connection == serial_ && m.second.service == service_;
+                });
             if (!outstanding) return;
         }
         // A harmless command: it fails at once on a connection whose server
@@ -230,15 +231,18 @@ private:
         const int request = route.request;
         switch (e.type) {
         case SPD_EVENT_BEGIN:
-            QMetaObject::invokeMethod(s, [s, request] { s->onBegan(request); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                s, [s, request] { s->onBegan(request); }, Qt::QueuedConnection);
             break;
         case SPD_EVENT_INDEX_MARK:
             QMetaObject::invokeMethod(
-                s, [s, request, mark = e.mark] { s->onMarked(request, mark); }, Qt::QueuedConnection);
+                s, [s, request, mark = e.mark] { s->onMarked(request, mark); },
+                Qt::QueuedConnection);
             break;
         case SPD_EVENT_END:
         case SPD_EVENT_CANCEL:
-            QMetaObject::invokeMethod(s, [s, request] { s->onEnded(request); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                s, [s, request] { s->onEnded(request); }, Qt::QueuedConnection);
             routes().byMessage.erase(id);
             break;
         default:
@@ -286,14 +290,16 @@ SpeechService::~SpeechService() {
 SpeechService& SpeechService::instance() {
     static SpeechService* const service = [] {
         auto* s = new SpeechService;
-        if (QCoreApplication::instance()) qAddPostRoutine([] { SpeechService::instance().shutDown(); });
+        if (QCoreApplication::instance())
+            qAddPostRoutine([] { SpeechService::instance().shutDown(); });
         return s;
     }();
     return *service;
 }
 
 void SpeechService::warmUp() {
-    QMetaObject::invokeMethod(link_, [l = link_] { l->open(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        link_, [l = link_] { l->open(); }, Qt::QueuedConnection);
 }
 
 int SpeechService::say(const QString& text, bool ssml) {
@@ -309,7 +315,8 @@ int SpeechService::say(const QString& text, bool ssml) {
 }
 
 void SpeechService::cancel() {
-    QMetaObject::invokeMethod(link_, [l = link_] { l->cancel(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        link_, [l = link_] { l->cancel(); }, Qt::QueuedConnection);
 }
 
 void SpeechService::shutDown() {
@@ -366,7 +373,8 @@ void SpeechService::checkTimeouts() {
         const Pending p = pending_.value(request);
         if (!p.queued && p.since.hasExpired(answerMs_)) {
             givenUp_ = std::max(givenUp_.load(), request);
-            onFailed(request, serviceSays("did not answer within %1 seconds.").arg(seconds(answerMs_)));
+            onFailed(request,
+                     serviceSays("did not answer within %1 seconds.").arg(seconds(answerMs_)));
         } else if (p.queued && !p.begun && p.since.hasExpired(beginMs_)) {
             cancel();
             onFailed(request, serviceSays("did not begin speaking within %1 seconds. Check that it "

@@ -14,6 +14,8 @@ std::unique_ptr<SpeechSynthesizer> createSynthesizer() {
     return createSystemSynthesizer();
 }
 
-void setSynthesizerFactory(SynthesizerFactory replacement) { factory() = std::move(replacement); }
+void setSynthesizerFactory(SynthesizerFactory replacement) {
+    factory() = std::move(replacement);
+}
 
 } // namespace platform

@@ -23,9 +23,8 @@ public:
             done_ = true;
             error_ = why;
         });
-        QObject::connect(&service, &SpeechService::marked, c, [this](int r, const QString& mark) {
-            reached(r, mark);
-        });
+        QObject::connect(&service, &SpeechService::marked, c,
+                         [this](int r, const QString& mark) { reached(r, mark); });
     }
 
     // Hands the text over and returns at once; a service that cannot be

@@ -79,7 +79,8 @@ QStringList SpellChecker::suggest(QStringView word, int most) const {
     const QByteArray w = utf8(word);
     size_t count = 0;
     char** list = enchant_dict_suggest(dict_, w.constData(), w.size(), &count);
-    for (size_t i = 0; i < count && out.size() < most; ++i) out << QString::fromUtf8(list[i]);
+    for (size_t i = 0; i < count && out.size() < most; ++i)
+        out << QString::fromUtf8(list[i]);
     if (list) enchant_dict_free_string_list(dict_, list);
     return out;
 }
@@ -131,7 +132,8 @@ void SpellChecker::Answers::insert(QStringView word, bool right) {
         for (const Slot& s : old) {
             if (s.length == 0) continue;
             size_t i = s.hash & mask;
-            while (slots_[i].length != 0) i = (i + 1) & mask;
+            while (slots_[i].length != 0)
+                i = (i + 1) & mask;
             slots_[i] = s;
         }
     }
@@ -157,11 +159,15 @@ std::shared_ptr<SpellChecker> spellChecker() {
     return checker;
 }
 
-void setSpellChecker(std::shared_ptr<SpellChecker> replacement) { installed() = std::move(replacement); }
+void setSpellChecker(std::shared_ptr<SpellChecker> replacement) {
+    installed() = std::move(replacement);
+}
 
 namespace {
 
-bool isApostrophe(QChar c) { return c == QLatin1Char('\'') || c == QChar(0x2019); }
+bool isApostrophe(QChar c) {
+    return c == QLatin1Char('\'') || c == QChar(0x2019);
+}
 bool isWordLetter(QChar c) {
     // Every paragraph painted is read here: plain ASCII takes no lookup.
     if (c.unicode() < 0x80) return (c.unicode() | 0x20) >= 'a' && (c.unicode() | 0x20) <= 'z';
@@ -198,7 +204,8 @@ void wordsOfChunk(QStringView text, int from, int to, QList<WordSpan>& out) {
                 break;
             }
         }
-        const bool nextToDigit = (start > from && text[start - 1].isDigit()) || (i < to && text[i].isDigit());
+        const bool nextToDigit =
+            (start > from && text[start - 1].isDigit()) || (i < to && text[i].isDigit());
         const int length = i - start;
         if (length > 1 && !upper && !nextToDigit) out.append({start, length});
     }
@@ -213,9 +220,11 @@ QList<WordSpan> wordsToCheck(QStringView text) {
     out.reserve(n / 6 + 1);
     int i = 0;
     while (i < n) {
-        while (i < n && text[i].isSpace()) ++i;
+        while (i < n && text[i].isSpace())
+            ++i;
         const int start = i;
-        while (i < n && !text[i].isSpace()) ++i;
+        while (i < n && !text[i].isSpace())
+            ++i;
         if (i > start && !isAddress(text.mid(start, i - start))) wordsOfChunk(text, start, i, out);
     }
     return out;

@@ -57,7 +57,7 @@ private:
     private:
         struct Slot {
             size_t hash = 0;
-            quint32 at = 0; // where the word starts in letters_
+            quint32 at = 0;     // where the word starts in letters_
             quint16 length = 0; // 0: the slot is free
             bool right = false;
         };

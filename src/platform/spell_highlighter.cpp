@@ -34,7 +34,9 @@ public:
     QList<WordSpan> misspelt;
 };
 
-Checked* checkedData(const QTextBlock& block) { return dynamic_cast<Checked*>(block.userData()); }
+Checked* checkedData(const QTextBlock& block) {
+    return dynamic_cast<Checked*>(block.userData());
+}
 
 // How many periods of the wave one strip holds: most words need one strip.
 constexpr int WavesInStrip = 40;
@@ -63,7 +65,8 @@ QPixmap makeWave(int height, qreal pixelRatio) {
 SpellHighlighter::SpellHighlighter(QPlainTextEdit* field)
     : QObject(field), field_(field), viewport_(field->viewport()), checker_(spellChecker()) {
     viewport_->installEventFilter(this);
-    connect(field_->document(), &QTextDocument::contentsChange, this, &SpellHighlighter::textEdited);
+    connect(field_->document(), &QTextDocument::contentsChange, this,
+            &SpellHighlighter::textEdited);
 }
 
 void SpellHighlighter::setEnabled(bool on) {
@@ -176,8 +179,10 @@ void SpellHighlighter::textEdited(int position, int removed, int added) {
     QTextDocument* doc = field_->document();
     const QTextBlock first = doc->findBlock(position);
     const QTextBlock last = doc->findBlock(position + added);
-    if (first.isValid() && last.isValid() && last.blockNumber() - first.blockNumber() < MostParagraphsAtOnce) {
-        for (QTextBlock b = first; b.isValid() && b.blockNumber() <= last.blockNumber(); b = b.next())
+    if (first.isValid() && last.isValid() &&
+        last.blockNumber() - first.blockNumber() < MostParagraphsAtOnce) {
+        for (QTextBlock b = first; b.isValid() && b.blockNumber() <= last.blockNumber();
+             b = b.next())
             if (checkedData(b)) checkBlock(b);
     }
 }

@@ -85,8 +85,7 @@ bool writeAll(int fd, const QByteArray& bytes) {
 
 // Opens a new temporary file in the folder of the file it is to replace.
 int openTemporary(const QString& folder, QString* name) {
-    static const char letters[] =
-        "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     for (int attempt = 0; attempt < 100; ++attempt) {
         QString random;
         for (int i = 0; i < 6; ++i)
@@ -222,6 +221,8 @@ bool writeTextFile(const QString& path, const QString& text, QString* error,
     return true;
 }
 
-void reportFileSizeLimitAsError() { std::signal(SIGXFSZ, SIG_IGN); }
+void reportFileSizeLimitAsError() {
+    std::signal(SIGXFSZ, SIG_IGN);
+}
 
 } // namespace platform

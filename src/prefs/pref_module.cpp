@@ -19,11 +19,15 @@ int windowPosition(QStringView text) {
     return std::clamp(platform::leadingInt(text), -WindowLimit, WindowLimit);
 }
 
-int windowExtent(QStringView text) { return std::clamp(platform::leadingInt(text), 0, WindowLimit); }
+int windowExtent(QStringView text) {
+    return std::clamp(platform::leadingInt(text), 0, WindowLimit);
+}
 
 } // namespace
 
-void resetPrefModule() { prefModule = PrefModuleState{}; }
+void resetPrefModule() {
+    prefModule = PrefModuleState{};
+}
 
 namespace prefs {
 
@@ -90,13 +94,14 @@ void PrefModuleState::loadPrefs(int usableScreenHeight) {
 }
 
 void PrefModuleState::savePrefs(int textFontSize) {
-    const QString content = QStringLiteral("#Window1Position %1,%2,%3,%4\n#TextFontSize %5\n#CurrentBook %6\n")
-                                .arg(Window1Top)
-                                .arg(Window1Left)
-                                .arg(Window1Width)
-                                .arg(Window1Height)
-                                .arg(textFontSize)
-                                .arg(CurrentBook);
+    const QString content =
+        QStringLiteral("#Window1Position %1,%2,%3,%4\n#TextFontSize %5\n#CurrentBook %6\n")
+            .arg(Window1Top)
+            .arg(Window1Left)
+            .arg(Window1Width)
+            .arg(Window1Height)
+            .arg(textFontSize)
+            .arg(CurrentBook);
     QDir().mkpath(platform::preferencesFolder());
     // Written through a temporary file and a rename, so a failed write keeps
     // the previous preferences.

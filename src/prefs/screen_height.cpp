@@ -4,6 +4,8 @@
 
 namespace prefs {
 
-int usableScreenHeight() { return platform::availableScreens().value(0).height(); }
+int usableScreenHeight() {
+    return platform::availableScreens().value(0).height();
+}
 
 } // namespace prefs

@@ -84,7 +84,8 @@ QStringList names(bool skipNonBooks) {
             // titles were refused: its file is listed unless it is the
             // pointer file of another book.
             if (name.endsWith(PointerSuffix, Qt::CaseInsensitive)) {
-                const QString owner = name.left(name.size() - PointerSuffix.size()) + QStringLiteral(".txt");
+                const QString owner =
+                    name.left(name.size() - PointerSuffix.size()) + QStringLiteral(".txt");
                 if (lowerNames.contains(owner.toLower()) || !isRegularEntry(name) ||
                     holdsPointerLine(name))
                     continue;
@@ -143,7 +144,8 @@ QString titleClash(const QString& title, const QStringList& names) {
         const QStringView n = withoutTrailingSpace(name);
         if (n.compare(t, Qt::CaseInsensitive) == 0 ||
             n.compare(pointerName, Qt::CaseInsensitive) == 0)
-            return QStringLiteral("Sorry, that title has already been used!  Please select another!");
+            return QStringLiteral(
+                "Sorry, that title has already been used!  Please select another!");
     }
     // Such a book file would be taken for the pointer file of a book named
     // by the rest of the title, and overwritten when that book is stored.
@@ -176,8 +178,7 @@ bool storeBookText(const QString& title, const QString& text, QString* error) {
     for (const QString& path : {bookPath, pointerPath}) {
         if (QFile::encodeName(QFileInfo(path).fileName()).size() > MaxNameBytes) continue;
         if (const QString why = platform::notARegularFile(path); !why.isEmpty()) {
-            if (error)
-                *error = QStringLiteral("\"%1\" %2").arg(QFileInfo(path).fileName(), why);
+            if (error) *error = QStringLiteral("\"%1\" %2").arg(QFileInfo(path).fileName(), why);
             return false;
         }
     }
@@ -236,7 +237,8 @@ std::optional<StoredBook> loadBook(const QString& bookFile, const QString& point
     std::optional<QString> text = readBookText(bookFile, error);
     if (!text) {
         // A folder is no book, like a missing file.
-        if (error && QFileInfo(bookPath).isDir() && !QFileInfo(bookPath).isSymLink()) error->clear();
+        if (error && QFileInfo(bookPath).isDir() && !QFileInfo(bookPath).isSymLink())
+            error->clear();
         return std::nullopt;
     }
     StoredBook book;
@@ -284,9 +286,9 @@ void removeLeftovers(std::chrono::seconds age) {
         // Qt's random letters mix both cases; a name a user gave a copy,
         // such as "Emma.txt.backup", rarely does, and is left alone.
         const QString tail = name.right(6);
-        const bool leftover = platform::isTempFileName(name) ||
-                              (isLeftoverSaveFile(name) && tail != tail.toLower() &&
-                               tail != tail.toUpper());
+        const bool leftover =
+            platform::isTempFileName(name) ||
+            (isLeftoverSaveFile(name) && tail != tail.toLower() && tail != tail.toUpper());
         if (!leftover || !isRegularEntry(name)) continue;
         const QString path = folder() + u'/' + name;
         if (QFileInfo(path).lastModified().toUTC() < before) QFile::remove(path);

@@ -1,9 +1,9 @@
 #include "shelf/my_bookshelf.h"
-#include "platform/single_window.h"
 
 #include "base/module1.h"
 #include "main_window/window1.h"
 #include "platform/dialogs.h"
+#include "platform/single_window.h"
 #include "prefs/pref_module.h"
 #include "shelf/bookshelf_store.h"
 #include "shelf/loaded_book.h"

@@ -97,18 +97,25 @@ UntitledAnswer askAboutUntitledText() {
                     {platform::Button::No, QStringLiteral("Discard")}};
     ask.defaultButton = platform::Button::Cancel;
     switch (platform::dialogs().ask(ask)) {
-    case platform::Button::Yes: return UntitledAnswer::Save;
-    case platform::Button::No: return UntitledAnswer::Discard;
-    default: return UntitledAnswer::Cancel;
+    case platform::Button::Yes:
+        return UntitledAnswer::Save;
+    case platform::Button::No:
+        return UntitledAnswer::Discard;
+    default:
+        return UntitledAnswer::Cancel;
     }
 }
 
 bool mayGiveUpUntitledText(Window1* w) {
     if (!hasUntitledText(w)) return true;
     switch (askAboutUntitledText()) {
-    case UntitledAnswer::Save: w->SaveBook_Action(); return false;
-    case UntitledAnswer::Cancel: return false;
-    case UntitledAnswer::Discard: break;
+    case UntitledAnswer::Save:
+        w->SaveBook_Action();
+        return false;
+    case UntitledAnswer::Cancel:
+        return false;
+    case UntitledAnswer::Discard:
+        break;
     }
     discardUntitledText(w);
     return true;
@@ -153,8 +160,8 @@ void Window1::restoreCurrentBook() {
     std::optional<shelf::StoredBook> book;
     QString reason;
     if (!prefModule.CurrentBook.isEmpty())
-        book = shelf::loadBook(prefModule.CurrentBook,
-                               shelf::pointerFileName(titleOfCurrentBook()), &reason);
+        book = shelf::loadBook(prefModule.CurrentBook, shelf::pointerFileName(titleOfCurrentBook()),
+                               &reason);
     // A book that is there but cannot be opened is told, not silently
     // skipped: it stays the book to reopen, untouched.
     if (!book && !reason.isEmpty())

@@ -16,9 +16,8 @@ constexpr char SavedDescription[] = "parlavoxDescriptionBeforeReading";
 
 QList<QTextEdit::ExtraSelection> othersOf(platform::BookTextField* field) {
     QList<QTextEdit::ExtraSelection> others = field->extraSelections();
-    others.removeIf([](const QTextEdit::ExtraSelection& s) {
-        return s.format.hasProperty(SentenceProperty);
-    });
+    others.removeIf(
+        [](const QTextEdit::ExtraSelection& s) { return s.format.hasProperty(SentenceProperty); });
     return others;
 }
 

@@ -1,8 +1,8 @@
 #include "update/about_box.h"
-#include "platform/single_window.h"
 
 #include "base/version.h"
 #include "platform/desktop.h"
+#include "platform/single_window.h"
 #include "update/addresses.h"
 #include "update/small_windows.h"
 
@@ -12,9 +12,13 @@ namespace {
 AboutBox* theWindow = nullptr;
 }
 
-AboutBox* AboutBox::showWindow() { return platform::showSingle(theWindow, [] { return new AboutBox; }); }
+AboutBox* AboutBox::showWindow() {
+    return platform::showSingle(theWindow, [] { return new AboutBox; });
+}
 
-AboutBox* AboutBox::instance() { return theWindow; }
+AboutBox* AboutBox::instance() {
+    return theWindow;
+}
 
 AboutBox::AboutBox() {
     using namespace update::ui;
@@ -26,12 +30,15 @@ AboutBox::AboutBox() {
     StaticText4 = label(this, "StaticText4", QStringLiteral("2.1.0 Intel"), QRect(125, 60, 67, 20),
                         arial(12, true), Qt::AlignRight | Qt::AlignVCenter);
     StaticText4_Open();
-    StaticText2 = label(this, "StaticText2",
-                        QStringLiteral("Developed by\nThe Parlavox Team\n\nSr. Beta Tester\nOur Readers"),
-                        QRect(20, 86, 224, 87), systemFont(false), Qt::AlignHCenter | Qt::AlignTop);
-    PushButton1 = button(this, "PushButton1", QStringLiteral("Email Author"), QRect(72, 180, 120, 21));
+    StaticText2 =
+        label(this, "StaticText2",
+              QStringLiteral("Developed by\nThe Parlavox Team\n\nSr. Beta Tester\nOur Readers"),
+              QRect(20, 86, 224, 87), systemFont(false), Qt::AlignHCenter | Qt::AlignTop);
+    PushButton1 =
+        button(this, "PushButton1", QStringLiteral("Email Author"), QRect(72, 180, 120, 21));
     connect(PushButton1, &QPushButton::clicked, this, [this] { PushButton1_Action(); });
-    PushButton2 = button(this, "PushButton2", QStringLiteral("Visit Web Site"), QRect(72, 217, 120, 21));
+    PushButton2 =
+        button(this, "PushButton2", QStringLiteral("Visit Web Site"), QRect(72, 217, 120, 21));
     connect(PushButton2, &QPushButton::clicked, this, [this] { PushButton2_Action(); });
 }
 
@@ -44,9 +51,13 @@ void AboutBox::StaticText4_Open() {
     update::ui::captionAndValue(StaticText3, StaticText4, 264 - 10);
 }
 
-void AboutBox::PushButton1_Action() { platform::openAddress(update::authorMail()); }
+void AboutBox::PushButton1_Action() {
+    platform::openAddress(update::authorMail());
+}
 
-void AboutBox::PushButton2_Action() { platform::openAddress(update::webSite()); }
+void AboutBox::PushButton2_Action() {
+    platform::openAddress(update::webSite());
+}
 
 void AboutBox::closeEvent(QCloseEvent* event) {
     if (theWindow == this) theWindow = nullptr;

@@ -12,17 +12,26 @@ QString& feedBaseOverride() {
 QUrl feedUrl() {
     QString base = feedBaseOverride().isEmpty() ? QStringLiteral(PARLAVOX_UPDATE_BASE_URL)
                                                 : feedBaseOverride();
-    while (base.endsWith(u'/')) base.chop(1);
+    while (base.endsWith(u'/'))
+        base.chop(1);
     return QUrl(base + QStringLiteral("/Updates/parlavox.xml"));
 }
 
-void setFeedBase(const QString& base) { feedBaseOverride() = base; }
+void setFeedBase(const QString& base) {
+    feedBaseOverride() = base;
+}
 
-QUrl webSite() { return QUrl(QStringLiteral(PARLAVOX_WEB_SITE_URL)); }
+QUrl webSite() {
+    return QUrl(QStringLiteral(PARLAVOX_WEB_SITE_URL));
+}
 
-QUrl downloadPage() { return QUrl(QStringLiteral(PARLAVOX_DOWNLOAD_URL)); }
+QUrl downloadPage() {
+    return QUrl(QStringLiteral(PARLAVOX_DOWNLOAD_URL));
+}
 
-QUrl authorMail() { return QUrl(QStringLiteral("mailto:") + QStringLiteral(PARLAVOX_AUTHOR_EMAIL)); }
+QUrl authorMail() {
+    return QUrl(QStringLiteral("mailto:") + QStringLiteral(PARLAVOX_AUTHOR_EMAIL));
+}
 
 bool isWebAddress(const QUrl& url) {
     const QString scheme = url.scheme().toLower();

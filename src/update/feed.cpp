@@ -6,9 +6,13 @@
 
 namespace update {
 
-QString startTag(const QString& name) { return QStringLiteral("<") + name + QStringLiteral(">"); }
+QString startTag(const QString& name) {
+    return QStringLiteral("<") + name + QStringLiteral(">");
+}
 
-QString endTag(const QString& name) { return QStringLiteral("</") + name + QStringLiteral(">"); }
+QString endTag(const QString& name) {
+    return QStringLiteral("</") + name + QStringLiteral(">");
+}
 
 namespace {
 
@@ -38,7 +42,8 @@ std::optional<Feed> readFeed(const QString& content) {
     const auto description = valueOf(content, QStringLiteral("Description"));
     const auto free = valueOf(content, QStringLiteral("Free"));
     if (!version || !description || !free || !isDottedNumber(*version)) return std::nullopt;
-    return Feed{*version, *description, free->compare(QStringLiteral("Yes"), Qt::CaseInsensitive) == 0};
+    return Feed{*version, *description,
+                free->compare(QStringLiteral("Yes"), Qt::CaseInsensitive) == 0};
 }
 
 int compareVersion(QStringView feedVersion, int major, int minor, int bugFix) {
@@ -53,7 +58,8 @@ int compareVersion(QStringView feedVersion, int major, int minor, int bugFix) {
 
 QString upgradeQuestion(const QString& newVersion, const QString& runningVersion, bool free) {
     QString text = QStringLiteral("Version ") + newVersion + QStringLiteral(" is now available. ") +
-                   QStringLiteral("(You are using version ") + runningVersion + QStringLiteral(".) ");
+                   QStringLiteral("(You are using version ") + runningVersion +
+                   QStringLiteral(".) ");
     if (free)
         text += QStringLiteral("This is a free upgrade. ") +
                 QStringLiteral("Would you like to automatically download ") +

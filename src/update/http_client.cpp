@@ -23,15 +23,22 @@ HttpClient::HttpClient(QObject* parent)
     });
 }
 
-HttpClient::~HttpClient() { cancel(); }
+HttpClient::~HttpClient() {
+    cancel();
+}
 
-void HttpClient::setNoAnswerTimeout(int ms) { timeoutMs() = ms; }
+void HttpClient::setNoAnswerTimeout(int ms) {
+    timeoutMs() = ms;
+}
 
-int HttpClient::noAnswerTimeout() { return timeoutMs(); }
+int HttpClient::noAnswerTimeout() {
+    return timeoutMs();
+}
 
 QNetworkRequest HttpClient::request(const QUrl& url) {
     QNetworkRequest r(url);
-    r.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    r.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                   QNetworkRequest::NoLessSafeRedirectPolicy);
     return r;
 }
 

@@ -45,8 +45,8 @@ public:
     static QNetworkRequest request(const QUrl& url);
 
 signals:
-    void pageReceived(const QUrl& url, int status, const QList<QPair<QByteArray, QByteArray>>& headers,
-                      const QString& content);
+    void pageReceived(const QUrl& url, int status,
+                      const QList<QPair<QByteArray, QByteArray>>& headers, const QString& content);
     void error(int code);
     void noAnswer();
     void tooLarge();

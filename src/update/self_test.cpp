@@ -1,7 +1,7 @@
 #include "update/self_test.h"
-#include "platform/single_window.h"
 
 #include "base/version.h"
+#include "platform/single_window.h"
 #include "update/small_windows.h"
 #include "update/update_window.h"
 
@@ -12,9 +12,13 @@ namespace {
 selfTest* theWindow = nullptr;
 }
 
-selfTest* selfTest::showWindow() { return platform::showSingle(theWindow, [] { return new selfTest; }); }
+selfTest* selfTest::showWindow() {
+    return platform::showSingle(theWindow, [] { return new selfTest; });
+}
 
-selfTest* selfTest::instance() { return theWindow; }
+selfTest* selfTest::instance() {
+    return theWindow;
+}
 
 selfTest::selfTest() {
     using namespace update::ui;
@@ -24,7 +28,8 @@ selfTest::selfTest() {
     StaticText2 = label(this, "StaticText2", QStringLiteral("2.2.1 Intel"), QRect(99, 20, 76, 20),
                         systemFont(true), Qt::AlignRight | Qt::AlignVCenter);
     StaticText2_Open();
-    PushButton1 = button(this, "PushButton1", QStringLiteral("Check for Updates"), QRect(28, 61, 157, 21));
+    PushButton1 =
+        button(this, "PushButton1", QStringLiteral("Check for Updates"), QRect(28, 61, 157, 21));
     PushButton1->setDefault(true);
     connect(PushButton1, &QPushButton::clicked, this, [this] { PushButton1_Action(); });
 }
@@ -38,7 +43,9 @@ void selfTest::StaticText2_Open() {
     update::ui::captionAndValue(StaticText1, StaticText2, 212 - 10);
 }
 
-void selfTest::PushButton1_Action() { updateWindow::showWindow(); }
+void selfTest::PushButton1_Action() {
+    updateWindow::showWindow();
+}
 
 void selfTest::keyPressEvent(QKeyEvent* event) {
     // Outside a dialog Qt gives the default button no Return of its own.

@@ -28,7 +28,9 @@ QLabel* label(QWidget* parent, const char* name, const QString& text, const QRec
 }
 
 void widenToFit(QLabel* label, int rightLimit) {
-    const int needed = label->fontMetrics().boundingRect(QRect(0, 0, rightLimit, 1000), 0, label->text()).width() + 4;
+    const int needed =
+        label->fontMetrics().boundingRect(QRect(0, 0, rightLimit, 1000), 0, label->text()).width() +
+        4;
     if (needed > label->width())
         label->resize(std::min(needed, rightLimit - label->x()), label->height());
 }
@@ -40,7 +42,8 @@ void captionAndValue(QLabel* caption, QLabel* value, int rightLimit) {
     widenToFit(value, rightLimit);
 }
 
-QPushButton* button(QWidget* parent, const char* name, const QString& caption, const QRect& geometry) {
+QPushButton* button(QWidget* parent, const char* name, const QString& caption,
+                    const QRect& geometry) {
     auto* b = new QPushButton(caption, parent);
     b->setObjectName(QString::fromLatin1(name));
     b->setGeometry(geometry);

@@ -21,10 +21,10 @@ void widenToFit(QLabel* label, int rightLimit);
 // text in the fonts this system has: "Version:" and the version text.
 void captionAndValue(QLabel* caption, QLabel* value, int rightLimit);
 
-QPushButton* button(QWidget* parent, const char* name, const QString& caption, const QRect& geometry);
+QPushButton* button(QWidget* parent, const char* name, const QString& caption,
+                    const QRect& geometry);
 
 QFont arial(int points, bool bold);
 QFont systemFont(bool bold);
-
 
 } // namespace update::ui

@@ -48,7 +48,9 @@ updateWindow* updateWindow::showWindow() {
     return theWindow;
 }
 
-updateWindow* updateWindow::instance() { return theWindow; }
+updateWindow* updateWindow::instance() {
+    return theWindow;
+}
 
 updateWindow::updateWindow() {
     setObjectName(QStringLiteral("updateWindow"));
@@ -81,7 +83,9 @@ updateWindow::updateWindow() {
     hp->setObjectName(QStringLiteral("hp"));
     connect(hp, &update::HttpClient::pageReceived, this,
             [this](const QUrl& url, int status, const QList<QPair<QByteArray, QByteArray>>& headers,
-                   const QString& content) { hp_PageReceived(url.toString(), status, headers, content); });
+                   const QString& content) {
+                hp_PageReceived(url.toString(), status, headers, content);
+            });
     connect(hp, &update::HttpClient::error, this, [this](int code) { hp_Error(code); });
     connect(hp, &update::HttpClient::noAnswer, this, [this] { hp_NoAnswer(); });
     connect(hp, &update::HttpClient::tooLarge, this, [this] {
@@ -105,10 +109,14 @@ void updateWindow::Event_Open() {
     focusMainWindow();
 }
 
-void updateWindow::PushButton1_Action() { close(); }
+void updateWindow::PushButton1_Action() {
+    close();
+}
 
 // Escape is the cancel button.
-void updateWindow::reject() { PushButton1_Action(); }
+void updateWindow::reject() {
+    PushButton1_Action();
+}
 
 void updateWindow::closeEvent(QCloseEvent* event) {
     // The window is destroyed only later; its request must not answer in
@@ -136,28 +144,33 @@ void updateWindow::hp_PageReceived(const QString& /*url*/, int httpStatus,
 
     // Only a newer version is offered: going back to an older one is no
     // upgrade, whatever the server says.
-    if (update::compareVersion(feed->currentVersion, version::Major, version::Minor, version::BugFix) > 0) {
+    if (update::compareVersion(feed->currentVersion, version::Major, version::Minor,
+                               version::BugFix) > 0) {
         // The feed names no download address; the prompt gets the
         // configured download page.
-        askUpgrade(feed->currentVersion, feed->description, update::downloadPage().toString(), feed->free);
+        askUpgrade(feed->currentVersion, feed->description, update::downloadPage().toString(),
+                   feed->free);
         return;
     }
     StaticText1->setText(QStringLiteral("This version is current."));
     StaticText1->repaint();
     if (!automaticCheck)
-        platform::msgBox(QStringLiteral("You are using the current version. No update is available."));
+        platform::msgBox(
+            QStringLiteral("You are using the current version. No update is available."));
     close();
     if (selfTest* s = selfTest::instance()) s->close();
 }
 
 void updateWindow::hp_Error(int code) {
-    failed(QStringLiteral("There was a communication error ") + QStringLiteral("with the website. Please try ") +
+    failed(QStringLiteral("There was a communication error ") +
+           QStringLiteral("with the website. Please try ") +
            QStringLiteral("again later. (Code: ") + QString::number(code) + QStringLiteral(")"));
 }
 
 void updateWindow::hp_NoAnswer() {
-    failed(QStringLiteral("There was a communication error with the website: the server did not answer. "
-                          "Please try again later."));
+    failed(QStringLiteral(
+        "There was a communication error with the website: the server did not answer. "
+        "Please try again later."));
 }
 
 void updateWindow::failed(const QString& message) {
@@ -186,7 +199,11 @@ void updateWindow::askUpgrade(const QString& newVersion, const QString& descript
         openWebAddress(QUrl(downloadAddress));
         close();
         break;
-    case platform::Button::Alternate: openWebAddress(update::webSite()); break;
-    default: close(); break;
+    case platform::Button::Alternate:
+        openWebAddress(update::webSite());
+        break;
+    default:
+        close();
+        break;
     }
 }

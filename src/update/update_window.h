@@ -38,7 +38,8 @@ public:
     void Event_Open();
     void PushButton1_Action();
     void hp_PageReceived(const QString& url, int httpStatus,
-                         const QList<QPair<QByteArray, QByteArray>>& headers, const QString& content);
+                         const QList<QPair<QByteArray, QByteArray>>& headers,
+                         const QString& content);
     void hp_Error(int code);
     // Nothing arrived from the server for too long.
     void hp_NoAnswer();

@@ -36,7 +36,8 @@ TEST_F(AppTest, HelpItemsAreEnabledWhenTheMenusShow) {
     App app;
     app.Event_Open();
     QMenu* help = app.mainWindow()->HelpMenu;
-    for (QAction* a : help->actions()) a->setEnabled(false);
+    for (QAction* a : help->actions())
+        a->setEnabled(false);
     emit help->aboutToShow();
     for (const char* name : {"HelpShowHelp", "HelpAboutBox"})
         EXPECT_TRUE(help->findChild<QAction*>(QString::fromLatin1(name))->isEnabled()) << name;

@@ -72,7 +72,8 @@ TEST_F(EndToEndTest, MakeReadSearchCloseAndComeBack) {
         save->findChild<QPushButton*>("SaveBook")->click();
         EXPECT_EQ(w->windowTitle(), "War and Peace");
         EXPECT_TRUE(QFile::exists(home->bookshelf() + "/War and Peace.txt"));
-        EXPECT_EQ(testsupport::readFile(home->bookshelf() + "/War and Peace-Pointers.txt"), "0\t0\n");
+        EXPECT_EQ(testsupport::readFile(home->bookshelf() + "/War and Peace-Pointers.txt"),
+                  "0\t0\n");
 
         // Read two paragraphs aloud from the start of a chapter.
         const QString text = w->BookField->text();
@@ -108,7 +109,8 @@ TEST_F(EndToEndTest, MakeReadSearchCloseAndComeBack) {
         EXPECT_EQ(w->BookField->textSize(), 14);
         w->close();
     }
-    EXPECT_TRUE(testsupport::readFile(home->preferences()).contains("#TextFontSize 14\n#CurrentBook War and Peace.txt\n"));
+    EXPECT_TRUE(testsupport::readFile(home->preferences())
+                    .contains("#TextFontSize 14\n#CurrentBook War and Peace.txt\n"));
     EXPECT_TRUE(testsupport::readFile(home->bookshelf() + "/War and Peace-Pointers.txt")
                     .endsWith(QStringLiteral("\t%1\n").arg(readingPosition)));
 
@@ -132,7 +134,8 @@ TEST_F(EndToEndTest, MakeReadSearchCloseAndComeBack) {
     QWidget* def = topLevel("DefWindow");
     ASSERT_NE(def, nullptr) << "the definition window did not open";
     EXPECT_EQ(textOf(def->findChild<QWidget*>("EditField1")), "ran");
-    EXPECT_TRUE(textOf(def->findChild<QWidget*>("DefText")).contains("run")) << "no definition shown";
+    EXPECT_TRUE(textOf(def->findChild<QWidget*>("DefText")).contains("run"))
+        << "no definition shown";
     def->close();
 
     // Select Book stores the book and lists the shelf with it.

@@ -87,8 +87,10 @@ TEST_F(OpenFilesTest, CommandLineReadsFilesAndRequests) {
         bool error;
     } cases[] = {
         {{"parlavox"}, {}, false, false},
-        {{"parlavox", "Book.txt", "../up/Other.txt"}, {"/home/u/Book.txt", "/home/up/Other.txt"},
-         false, false},
+        {{"parlavox", "Book.txt", "../up/Other.txt"},
+         {"/home/u/Book.txt", "/home/up/Other.txt"},
+         false,
+         false},
         {{"parlavox", "/abs/a.txt"}, {"/abs/a.txt"}, false, false},
         {{"parlavox", "file:///tmp/a%20b.txt"}, {"/tmp/a b.txt"}, false, false},
         {{"parlavox", "--", "-dash.txt"}, {"/home/u/-dash.txt"}, false, false},
@@ -152,8 +154,10 @@ TEST_F(OpenFilesTest, SecondStartHandsItsFilesToTheRunningProgram) {
         QString title;
     } cases[] = {
         // Relative to the folder the second start was made in.
-        {{QFileInfo(angler).fileName()}, QFileInfo(angler).absolutePath(),
-         {QDir::cleanPath(angler)}, "The Complete Angler, 1653"},
+        {{QFileInfo(angler).fileName()},
+         QFileInfo(angler).absolutePath(),
+         {QDir::cleanPath(angler)},
+         "The Complete Angler, 1653"},
         {{pride}, runtime.path(), {QDir::cleanPath(pride)}, "Pride and Prejudice"},
         // No file: the running window only comes forward.
         {{}, runtime.path(), {}, {}},
@@ -224,7 +228,8 @@ TEST_F(OpenFilesTest, AProgramThatIsEndingTakesNoFiles) {
 }
 
 TEST_F(OpenFilesTest, HandOverMessageCarriesAbsolutePathsAndNothingElse) {
-    const QStringList odd{"/tmp/line\nbreak.txt", "/tmp/50% off.txt", QStringLiteral("/tmp/é ∑.txt")};
+    const QStringList odd{"/tmp/line\nbreak.txt", "/tmp/50% off.txt",
+                          QStringLiteral("/tmp/é ∑.txt")};
     EXPECT_EQ(platform::parseHandOver(platform::handOverMessage(odd)), odd);
     EXPECT_EQ(platform::parseHandOver(platform::handOverMessage({})), QStringList());
 

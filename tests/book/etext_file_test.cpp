@@ -33,10 +33,18 @@ TEST(EtextDecoding, ReadsEveryEncodingAnEtextComesIn) {
         QString out;
     } cases[] = {
         {"UTF-8", "caf\xC3\xA9\r\n", QStringLiteral("café\r\n")},
-        {"UTF-8 with byte-order mark", "\xEF\xBB\xBF" "caf\xC3\xA9", QStringLiteral("café")},
+        {"UTF-8 with byte-order mark",
+         "\xEF\xBB\xBF"
+         "caf\xC3\xA9",
+         QStringLiteral("café")},
         {"ISO-8859-1", "caf\xE9 na\xEFve \xA9", QStringLiteral("café naïve ©")},
-        {"Windows-1252 quotes, dash, euro", "\x93Yes\x94 \x96 \x80" "5", QStringLiteral("“Yes” – €5")},
-        {"Windows-1252's undefined bytes kept", "a\x81\x8D\x8F\x90\x9D" "b",
+        {"Windows-1252 quotes, dash, euro",
+         "\x93Yes\x94 \x96 \x80"
+         "5",
+         QStringLiteral("“Yes” – €5")},
+        {"Windows-1252's undefined bytes kept",
+         "a\x81\x8D\x8F\x90\x9D"
+         "b",
          QStringLiteral(u"a\u0081\u008D\u008F\u0090\u009Db")},
         {"UTF-16 little-endian", utf16(QStringLiteral("Hé ∑"), true), QStringLiteral("Hé ∑")},
         {"UTF-16 big-endian", utf16(QStringLiteral("Hé ∑"), false), QStringLiteral("Hé ∑")},
@@ -110,7 +118,8 @@ TEST_F(EtextFileTest, UnreadableFileIsRefusedWithTheReason) {
     const QString path = write("locked.txt", "Title: Locked\n");
     ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::WriteOwner));
     const book::EtextFile file = book::readEtextFile(path);
-    EXPECT_TRUE(file.error.startsWith("The file \"locked.txt\" could not be read: ")) << file.error.toStdString();
+    EXPECT_TRUE(file.error.startsWith("The file \"locked.txt\" could not be read: "))
+        << file.error.toStdString();
     EXPECT_GT(file.error.size(), QString("The file \"locked.txt\" could not be read: .").size());
 }
 
@@ -129,18 +138,19 @@ TEST(EtextTitle, TakesTheTitleLineOrElseTheFileName) {
         QString path;
         QString title;
     } cases[] = {
-        {"title line with CR LF", "The Project Gutenberg eBook\r\n\r\nTitle: Pride and "
-                                  "Prejudice\r\n\r\nAuthor: Jane Austen\r\n",
+        {"title line with CR LF",
+         "The Project Gutenberg eBook\r\n\r\nTitle: Pride and "
+         "Prejudice\r\n\r\nAuthor: Jane Austen\r\n",
          "/d/pg1342.txt", "Pride and Prejudice"},
         {"indented continuation joined",
          "Title: Entre Nous\n       Lectures Françaises\n\nAuthor: X\n", "/d/a.txt",
          "Entre Nous Lectures Françaises"},
-        {"byte-order mark before the title line", QStringLiteral(u"\uFEFFTitle: Emma\n"), "/d/a.txt", "Emma"},
+        {"byte-order mark before the title line", QStringLiteral(u"\uFEFFTitle: Emma\n"),
+         "/d/a.txt", "Emma"},
         {"slashes cannot name a file", "Title: Either/Or \\ Both\n", "/d/a.txt",
          "Either-Or - Both"},
         {"control characters and runs of spaces", "Title:  A\tB \x01 C  \n", "/d/a.txt", "A B C"},
-        {"no title line: the file's name less .txt", "Just text\n", "/d/pg1342-0.TXT",
-         "pg1342-0"},
+        {"no title line: the file's name less .txt", "Just text\n", "/d/pg1342-0.TXT", "pg1342-0"},
         {"title line only in the book, after the marker",
          "Header\n*** START OF THE BOOK ***\nTitle: Chapter\n", "/d/my book.txt", "my book"},
         {"empty title", "Title:   \n", "/d/b.txt", "b"},

@@ -81,7 +81,8 @@ void settle() {
 bool dropFiles(QWidget* target, const QStringList& paths) {
     QMimeData mime;
     QList<QUrl> urls;
-    for (const QString& p : paths) urls.append(QUrl::fromLocalFile(p));
+    for (const QString& p : paths)
+        urls.append(QUrl::fromLocalFile(p));
     mime.setUrls(urls);
     mime.setText(paths.join('\n'));
     const QPoint at = target->rect().center();
@@ -92,9 +93,9 @@ bool dropFiles(QWidget* target, const QStringList& paths) {
     // The rest of the drag goes where Qt sends it: to the first widget from
     // the target up that takes drops.
     QWidget* receiver = target;
-    while (!receiver->acceptDrops() && !receiver->isWindow()) receiver = receiver->parentWidget();
-    QDragMoveEvent move(at, Qt::CopyAction | Qt::MoveAction, &mime, Qt::LeftButton,
-                        Qt::NoModifier);
+    while (!receiver->acceptDrops() && !receiver->isWindow())
+        receiver = receiver->parentWidget();
+    QDragMoveEvent move(at, Qt::CopyAction | Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(receiver, &move);
     QDropEvent drop(QPointF(at), Qt::CopyAction | Qt::MoveAction, &mime, Qt::LeftButton,
                     Qt::NoModifier);
@@ -168,10 +169,18 @@ TEST_P(FromFileRoads, MakesTheSameBookAsTheClipboardWithItsOwnTitle) {
     QGuiApplication::clipboard()->setText("the user's own clipboard");
 
     switch (GetParam().way) {
-    case Way::Menu: chooseInDialog({path}); break;
-    case Way::DropOnBook: ASSERT_TRUE(dropFiles(w->BookField->viewport(), {path})); break;
-    case Way::DropOnButtons: ASSERT_TRUE(dropFiles(w->GroupBox2, {path})); break;
-    case Way::DropOnFindField: ASSERT_TRUE(dropFiles(w->FindString, {path})); break;
+    case Way::Menu:
+        chooseInDialog({path});
+        break;
+    case Way::DropOnBook:
+        ASSERT_TRUE(dropFiles(w->BookField->viewport(), {path}));
+        break;
+    case Way::DropOnButtons:
+        ASSERT_TRUE(dropFiles(w->GroupBox2, {path}));
+        break;
+    case Way::DropOnFindField:
+        ASSERT_TRUE(dropFiles(w->FindString, {path}));
+        break;
     }
     SaveFile* save = waitForSaveWindow();
     ASSERT_NE(save, nullptr) << "the save window did not open";
@@ -277,7 +286,8 @@ TEST_F(FromFileTest, RefusedFileLeavesTheLoadedBookAndTheClipboardAlone) {
 TEST_F(FromFileTest, AsksBeforeAFileReplacesANewBookWithoutTitle) {
     QTemporaryDir dir;
     const QString etext = dir.filePath("tiny.txt");
-    testsupport::writeFile(etext, "*** START OF A TINY BOOK ***\nWords.\n*** END OF A TINY BOOK ***\n");
+    testsupport::writeFile(etext,
+                           "*** START OF A TINY BOOK ***\nWords.\n*** END OF A TINY BOOK ***\n");
     const QString unsaved = QStringLiteral("a new book, not yet named");
     w->BookField->setText(unsaved);
     dialogs->answers = {Button::Cancel};
@@ -286,8 +296,9 @@ TEST_F(FromFileTest, AsksBeforeAFileReplacesANewBookWithoutTitle) {
     settle();
 
     ASSERT_EQ(dialogs->shown.size(), 1);
-    EXPECT_EQ(dialogs->shown[0].text, QStringLiteral("The new book has no title yet and is not on "
-                                                     "the bookshelf.  Do you want to save it first?"));
+    EXPECT_EQ(dialogs->shown[0].text,
+              QStringLiteral("The new book has no title yet and is not on "
+                             "the bookshelf.  Do you want to save it first?"));
     EXPECT_EQ(w->BookField->text(), unsaved);
     EXPECT_EQ(openSaveWindow(), nullptr);
 }
@@ -412,13 +423,13 @@ protected:
             const QPointF global = w_->SelectBook->mapToGlobal(at);
             for (QEvent::Type t : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease})
                 QCoreApplication::postEvent(
-                    w_->SelectBook, new QMouseEvent(t, at, global, Qt::LeftButton,
-                                                    t == QEvent::MouseButtonPress ? Qt::LeftButton
-                                                                                  : Qt::NoButton,
-                                                    Qt::NoModifier));
-            QCoreApplication::postEvent(w_->BookField->viewport(),
-                                        new QKeyEvent(QEvent::KeyPress, Qt::Key_X,
-                                                      Qt::NoModifier, "x"));
+                    w_->SelectBook,
+                    new QMouseEvent(t, at, global, Qt::LeftButton,
+                                    t == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                                    Qt::NoModifier));
+            QCoreApplication::postEvent(
+                w_->BookField->viewport(),
+                new QKeyEvent(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, "x"));
         }
         return false;
     }
@@ -431,7 +442,8 @@ TEST_F(FromFileTest, CountdownEndsAtZeroAndClicksMadeMeanwhileDoNotRun) {
     QTemporaryDir dir;
     const QString path = dir.filePath("long.txt");
     QString body;
-    for (int i = 0; i < 3000; ++i) body += "A line of the book\nand its second line.\n\n";
+    for (int i = 0; i < 3000; ++i)
+        body += "A line of the book\nand its second line.\n\n";
     testsupport::writeFile(path, "*** START OF THE X ***\n" + body + "*** END OF THE X ***\n");
     BusyUser user(w);
 

@@ -398,8 +398,9 @@ TEST_F(GetBookTest, WithoutABrowserTheAddressIsShownAndCanBeCopied) {
         EXPECT_EQ(desktop->opened, QList<QUrl>{QUrl(site)});
         ASSERT_EQ(dialogs->shown.size(), 2);
         const platform::MessageRequest& box = dialogs->shown[1];
-        EXPECT_EQ(box.text, QStringLiteral("Your web browser could not be opened. To go on, open this address "
-                                           "in a web browser:\n\n") +
+        EXPECT_EQ(box.text, QStringLiteral(
+                                "Your web browser could not be opened. To go on, open this address "
+                                "in a web browser:\n\n") +
                                 site);
         EXPECT_TRUE(box.selectableText);
         EXPECT_EQ(box.buttons, (QList<Button>{Button::OK, Button::Alternate}));

@@ -1,20 +1,19 @@
-#include "dictionary_fixtures.h"
-
 #include "base/module1.h"
 #include "dictionary/def_window.h"
 #include "dictionary/lookup_word.h"
+#include "dictionary_fixtures.h"
 #include "main_window/window1.h"
 #include "support/test_support.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
-#include <QKeyEvent>
 
 using platform::DictionaryService;
 
@@ -84,7 +83,8 @@ protected:
         MainWindowTest::SetUp();
         DictionaryService::usePaths(dictfixtures::paths("folded"));
         openWindow();
-        w->BookField->setText(QStringLiteral("An apple a day, said the Bank.  \tWell-Being ran a\tb."));
+        w->BookField->setText(
+            QStringLiteral("An apple a day, said the Bank.  \tWell-Being ran a\tb."));
         // As with a book loaded.
         w->Define->setEnabled(true);
         Module1.CurPos = 3;
@@ -102,10 +102,13 @@ protected:
     }
     QStringList messages() const {
         QStringList texts;
-        for (const auto& m : dialogs->shown) texts.append(m.text);
+        for (const auto& m : dialogs->shown)
+            texts.append(m.text);
         return texts;
     }
-    static QString fixtureDefinition(const QString& word) { return DictionaryService::TextDefinition(word); }
+    static QString fixtureDefinition(const QString& word) {
+        return DictionaryService::TextDefinition(word);
+    }
 };
 
 TEST_F(DefineTest, RefusesNoSelectionSpacesAndTwoWords) {
@@ -121,7 +124,8 @@ TEST_F(DefineTest, RefusesNoSelectionSpacesAndTwoWords) {
     EXPECT_EQ(w->BookField->selStart(), 3);
     EXPECT_EQ(w->BookField->selLength(), 0);
     EXPECT_EQ(DefWindow::instance(), nullptr);
-    for (const auto& m : dialogs->shown) EXPECT_EQ(m.buttons, QList<platform::Button>{platform::Button::OK});
+    for (const auto& m : dialogs->shown)
+        EXPECT_EQ(m.buttons, QList<platform::Button>{platform::Button::OK});
 }
 
 TEST_F(DefineTest, ShowsTheCleanedWordAndItsDefinitionInOneWindow) {
@@ -142,21 +146,25 @@ TEST_F(DefineTest, ShowsTheCleanedWordAndItsDefinitionInOneWindow) {
     EXPECT_TRUE(window->DefText->toPlainText().contains(QStringLiteral("contented state")));
 
     define(QStringLiteral("ran"));
-    EXPECT_TRUE(window->DefText->toPlainText().startsWith(QStringLiteral("\"ran\" is a form of \"run\".")));
+    EXPECT_TRUE(
+        window->DefText->toPlainText().startsWith(QStringLiteral("\"ran\" is a form of \"run\".")));
 
     // Other white space stays in the word; nothing is known for it.
     define(QStringLiteral("a\tb"));
     EXPECT_EQ(window->EditField1->text(), QStringLiteral("a\tb"));
-    EXPECT_EQ(window->DefText->toPlainText(), QStringLiteral("No definition of \"a\tb\" was found."));
+    EXPECT_EQ(window->DefText->toPlainText(),
+              QStringLiteral("No definition of \"a\tb\" was found."));
     EXPECT_TRUE(dialogs->shown.isEmpty());
     int windows = 0;
-    for (QWidget* top : QApplication::topLevelWidgets()) windows += qobject_cast<DefWindow*>(top) ? 1 : 0;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        windows += qobject_cast<DefWindow*>(top) ? 1 : 0;
     EXPECT_EQ(windows, 1);
 }
 
 TEST_F(DefineTest, SelectionsAsADoubleClickMakesThemAreCleanedBeforeTheLookUp) {
-    w->BookField->setText(QStringLiteral("\u201cApple,\u201d said the Bank's clerk (Ran.) at two o'clock; "
-                                         "_Books_ for the child\u2019s well-being--xyzzy! ... The Bank's clerk."));
+    w->BookField->setText(
+        QStringLiteral("\u201cApple,\u201d said the Bank's clerk (Ran.) at two o'clock; "
+                       "_Books_ for the child\u2019s well-being--xyzzy! ... The Bank's clerk."));
     const QString none = QStringLiteral("No definition of \"%1\" was found.");
     const struct {
         QString selection;
@@ -164,13 +172,19 @@ TEST_F(DefineTest, SelectionsAsADoubleClickMakesThemAreCleanedBeforeTheLookUp) {
         QString definition; // the dictionary's text for this word, or none
         QString message;    // the box shown instead, if any
     } cases[] = {
-        {QStringLiteral("\u201cApple,\u201d"), QStringLiteral("apple"), QStringLiteral("apple"), {}},
+        {QStringLiteral("\u201cApple,\u201d"),
+         QStringLiteral("apple"),
+         QStringLiteral("apple"),
+         {}},
         {QStringLiteral("Bank's"), QStringLiteral("bank"), QStringLiteral("bank"), {}},
         {QStringLiteral("(Ran.)"), QStringLiteral("ran"), QStringLiteral("ran"), {}},
         {QStringLiteral("o'clock;"), QStringLiteral("o'clock"), QStringLiteral("o'clock"), {}},
         {QStringLiteral("_Books_"), QStringLiteral("books"), QStringLiteral("books"), {}},
         {QStringLiteral("child\u2019s"), QStringLiteral("child"), QStringLiteral("child"), {}},
-        {QStringLiteral("well-being--"), QStringLiteral("well-being"), QStringLiteral("well-being"), {}},
+        {QStringLiteral("well-being--"),
+         QStringLiteral("well-being"),
+         QStringLiteral("well-being"),
+         {}},
         {QStringLiteral("xyzzy!"), QStringLiteral("xyzzy"), {}, {}},
         {QStringLiteral("clerk (Ran.)"), {}, {}, kNotSingle},
         {QStringLiteral("..."), {}, {}, kNoWord},
@@ -236,7 +250,8 @@ TEST_F(DefineTest, RefreshCleansTheFieldAndRefusesBlanksAndTwoWords) {
     window->EditField1->setText(QStringLiteral("\"Xyzzy's\""));
     window->Refresh->click();
     EXPECT_EQ(window->EditField1->text(), QStringLiteral("xyzzy"));
-    EXPECT_EQ(window->DefText->toPlainText(), QStringLiteral("No definition of \"xyzzy\" was found."));
+    EXPECT_EQ(window->DefText->toPlainText(),
+              QStringLiteral("No definition of \"xyzzy\" was found."));
     EXPECT_TRUE(dialogs->shown.isEmpty());
 
     window->EditField1->setText(QStringLiteral("   "));
@@ -279,13 +294,15 @@ TEST_F(DefineTest, TheWindowHasAnEditMenuOnlyAndAReadOnlyDefinition) {
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Dictionary"));
     EXPECT_EQ(window->centralWidget()->size(), QSize(600, 400));
     EXPECT_EQ(window->minimumSize(), window->maximumSize());
-    EXPECT_FALSE(window->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+    EXPECT_FALSE(window->windowFlags() &
+                 (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
     const QList<QAction*> menus = window->menuBar()->actions();
     ASSERT_EQ(menus.size(), 1);
     QStringList items;
     for (QAction* a : menus[0]->menu()->actions())
         if (!a->isSeparator()) items.append(a->objectName());
-    EXPECT_EQ(items, QStringList({"EditUndo", "EditCut", "EditCopy", "EditPaste", "EditClear", "EditSelectAll"}));
+    EXPECT_EQ(items, QStringList({"EditUndo", "EditCut", "EditCopy", "EditPaste", "EditClear",
+                                  "EditSelectAll"}));
     EXPECT_TRUE(window->DefText->isReadOnly());
     EXPECT_TRUE(window->Refresh->isDefault());
     EXPECT_EQ(window->EditField1->geometry(), QRect(20, 20, 468, 30));
@@ -294,7 +311,8 @@ TEST_F(DefineTest, TheWindowHasAnEditMenuOnlyAndAReadOnlyDefinition) {
 
 TEST_F(DefineTest, AMissingOrDamagedDictionaryIsReportedNotShownAsUnknown) {
     QTemporaryDir dir;
-    DictionaryService::usePaths({dir.filePath(QStringLiteral("wn.index")), dir.filePath(QStringLiteral("wn.dict.dz")), {}});
+    DictionaryService::usePaths(
+        {dir.filePath(QStringLiteral("wn.index")), dir.filePath(QStringLiteral("wn.dict.dz")), {}});
     define(QStringLiteral("apple"));
     ASSERT_EQ(dialogs->shown.size(), 1);
     EXPECT_TRUE(dialogs->shown[0].text.startsWith(QStringLiteral("No dictionary is installed")));
@@ -310,14 +328,16 @@ TEST_F(DefineTest, AMissingOrDamagedDictionaryIsReportedNotShownAsUnknown) {
     ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
     bad.write(index);
     bad.close();
-    DictionaryService::usePaths({bad.fileName(), dictfixtures::data("folded"), dictfixtures::morphology()});
+    DictionaryService::usePaths(
+        {bad.fileName(), dictfixtures::data("folded"), dictfixtures::morphology()});
     define(QStringLiteral("Bank"));
     DefWindow* window = DefWindow::instance();
     ASSERT_NE(window, nullptr);
     window->EditField1->setText(QStringLiteral("apple"));
     window->Refresh_Action();
     ASSERT_EQ(dialogs->shown.size(), 2);
-    EXPECT_TRUE(dialogs->shown[1].text.startsWith(QStringLiteral("The dictionary could not be read")));
+    EXPECT_TRUE(
+        dialogs->shown[1].text.startsWith(QStringLiteral("The dictionary could not be read")));
     EXPECT_EQ(window->DefText->toPlainText(), QString());
 }
 
@@ -328,11 +348,14 @@ TEST_F(DefineTest, DamagedDictionaryFilesAreReportedAsSuch) {
         platform::DictionaryPaths paths;
     } cases[] = {
         {"a chunk that inflates short",
-         {dictfixtures::index("folded"), dir + QStringLiteral("shortchunk.dict.dz"), dictfixtures::morphology()}},
+         {dictfixtures::index("folded"), dir + QStringLiteral("shortchunk.dict.dz"),
+          dictfixtures::morphology()}},
         {"an entry longer than any definition",
-         {dir + QStringLiteral("huge.index"), dir + QStringLiteral("huge.dict.dz"), dictfixtures::morphology()}},
+         {dir + QStringLiteral("huge.index"), dir + QStringLiteral("huge.dict.dz"),
+          dictfixtures::morphology()}},
         {"an index that is garbage",
-         {dir + QStringLiteral("garbage.index"), dictfixtures::data("folded"), dictfixtures::morphology()}},
+         {dir + QStringLiteral("garbage.index"), dictfixtures::data("folded"),
+          dictfixtures::morphology()}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -340,7 +363,8 @@ TEST_F(DefineTest, DamagedDictionaryFilesAreReportedAsSuch) {
         DictionaryService::usePaths(c.paths);
         define(QStringLiteral("apple"));
         ASSERT_EQ(messages().size(), 1);
-        EXPECT_TRUE(messages()[0].startsWith(QStringLiteral("The dictionary could not be read"))) << messages()[0].toStdString();
+        EXPECT_TRUE(messages()[0].startsWith(QStringLiteral("The dictionary could not be read")))
+            << messages()[0].toStdString();
         EXPECT_EQ(DefWindow::instance(), nullptr);
     }
 }

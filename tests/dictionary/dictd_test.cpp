@@ -1,5 +1,4 @@
 #include "dictionary_fixtures.h"
-
 #include "platform/dictd_database.h"
 #include "platform/dictd_morphology.h"
 #include "platform/dictionary_service.h"
@@ -29,7 +28,8 @@ void writeBytes(const QString& path, const QByteArray& bytes) {
 // A dictzip file with chunks of chunkLength bytes, each deflated on its own
 // as dictzip does, so that entries can span several chunks. The chunk
 // numbered damaged, if any, is made from damagedLength bytes instead.
-QByteArray dictzip(const QByteArray& text, int chunkLength, qsizetype damaged = -1, int damagedLength = 0) {
+QByteArray dictzip(const QByteArray& text, int chunkLength, qsizetype damaged = -1,
+                   int damagedLength = 0) {
     QByteArray chunks;
     QList<int> sizes;
     z_stream z{};
@@ -49,12 +49,15 @@ QByteArray dictzip(const QByteArray& text, int chunkLength, qsizetype damaged = 
     deflateEnd(&z);
     auto u16 = [](int v) { return QByteArray{1, char(v & 0xff)} + char((v >> 8) & 0xff); };
     QByteArray ra = u16(1) + u16(chunkLength) + u16(static_cast<int>(sizes.size()));
-    for (int s : sizes) ra += u16(s);
+    for (int s : sizes)
+        ra += u16(s);
     const QByteArray extra = QByteArray("RA") + u16(static_cast<int>(ra.size())) + ra;
     QByteArray header("\x1f\x8b\x08\x04\0\0\0\0\x02\x03", 10);
     auto u32 = [&](quint32 v) { return u16(int(v & 0xffff)) + u16(int(v >> 16)); };
-    const quint32 crc = static_cast<quint32>(crc32(0, reinterpret_cast<const Bytef*>(text.data()), uInt(text.size())));
-    return header + u16(static_cast<int>(extra.size())) + extra + chunks + u32(crc) + u32(quint32(text.size()));
+    const quint32 crc = static_cast<quint32>(
+        crc32(0, reinterpret_cast<const Bytef*>(text.data()), uInt(text.size())));
+    return header + u16(static_cast<int>(extra.size())) + extra + chunks + u32(crc) +
+           u32(quint32(text.size()));
 }
 
 } // namespace
@@ -64,11 +67,19 @@ TEST(DictdNumbers, DecodesBase64DigitsMostSignificantFirst) {
         const char* digits;
         std::optional<qint64> value;
     } cases[] = {
-        {"A", 0},     {"B", 1},          {"/", 63},           {"BA", 64},      {"FN", 333},
+        {"A", 0},
+        {"B", 1},
+        {"/", 63},
+        {"BA", 64},
+        {"FN", 333},
         {"BaHYO", 26 * 64 * 64 * 64 + 7 * 64 * 64 + 24 * 64 + 14 + 64LL * 64 * 64 * 64},
-        {"", std::nullopt}, {"A*", std::nullopt}, {"A\tB", std::nullopt}, {"AAAAAAAAAAA", std::nullopt},
+        {"", std::nullopt},
+        {"A*", std::nullopt},
+        {"A\tB", std::nullopt},
+        {"AAAAAAAAAAA", std::nullopt},
     };
-    for (const auto& c : cases) EXPECT_EQ(platform::decodeDictdNumber(c.digits), c.value) << c.digits;
+    for (const auto& c : cases)
+        EXPECT_EQ(platform::decodeDictdNumber(c.digits), c.value) << c.digits;
 }
 
 // Both index styles of the same tiny database: folded and dictzipped, and
@@ -77,7 +88,8 @@ class TinyDatabase : public ::testing::TestWithParam<const char*> {
 protected:
     void SetUp() override {
         QString error;
-        db = DictdDatabase::open(dictfixtures::index(GetParam()), dictfixtures::data(GetParam()), &error);
+        db = DictdDatabase::open(dictfixtures::index(GetParam()), dictfixtures::data(GetParam()),
+                                 &error);
         ASSERT_TRUE(db) << error.toStdString();
     }
     QStringList define(const QString& word) {
@@ -92,7 +104,8 @@ protected:
 TEST_P(TinyDatabase, FindsEveryEntryOfAWordAndNothingElse) {
     const QStringList apple = define(QStringLiteral("apple"));
     ASSERT_EQ(apple.size(), 1);
-    EXPECT_TRUE(apple[0].startsWith(QStringLiteral("apple\n    n 1: fruit with red"))) << apple[0].toStdString();
+    EXPECT_TRUE(apple[0].startsWith(QStringLiteral("apple\n    n 1: fruit with red")))
+        << apple[0].toStdString();
     EXPECT_TRUE(apple[0].endsWith(QStringLiteral("crisp whitish flesh\n")));
 
     // Two entries under one headword, in index order; capitals do not matter.
@@ -144,7 +157,8 @@ TEST(DictdDatabaseFaults, ReportsAnEntryOutsideTheDataAndADamagedFile) {
 
     // Chunks whose bytes are garbage do not inflate.
     QByteArray garbled = packed;
-    for (qsizetype i = garbled.size() - 200; i < garbled.size() - 10; ++i) garbled[i] = char(0xff);
+    for (qsizetype i = garbled.size() - 200; i < garbled.size() - 10; ++i)
+        garbled[i] = char(0xff);
     const QString bad = dir.filePath(QStringLiteral("bad.dict.dz"));
     writeBytes(bad, garbled);
     auto db = DictdDatabase::open(dictfixtures::index("folded"), bad, &error);
@@ -155,7 +169,8 @@ TEST(DictdDatabaseFaults, ReportsAnEntryOutsideTheDataAndADamagedFile) {
 
 TEST(DictdDatabaseFaults, ReadsEntriesSpanningSeveralDictzipChunks) {
     QTemporaryDir dir;
-    const QByteArray text = "first entry\nalpha\nsecond entry spans chunks: " + QByteArray(100, 'x') + "\nend\n";
+    const QByteArray text =
+        "first entry\nalpha\nsecond entry spans chunks: " + QByteArray(100, 'x') + "\nend\n";
     writeBytes(dir.filePath(QStringLiteral("s.dict.dz")), dictzip(text, 16));
     const qsizetype second = text.indexOf("second");
     auto b64 = [](qint64 v) {
@@ -167,11 +182,12 @@ TEST(DictdDatabaseFaults, ReadsEntriesSpanningSeveralDictzipChunks) {
         } while (v);
         return out;
     };
-    writeBytes(dir.filePath(QStringLiteral("s.index")),
-               "first\tA\t" + b64(second) + "\nsecond\t" + b64(second) + "\t" + b64(text.size() - second) + "\n");
+    writeBytes(dir.filePath(QStringLiteral("s.index")), "first\tA\t" + b64(second) + "\nsecond\t" +
+                                                            b64(second) + "\t" +
+                                                            b64(text.size() - second) + "\n");
     QString error;
-    auto db = DictdDatabase::open(dir.filePath(QStringLiteral("s.index")), dir.filePath(QStringLiteral("s.dict.dz")),
-                                  &error);
+    auto db = DictdDatabase::open(dir.filePath(QStringLiteral("s.index")),
+                                  dir.filePath(QStringLiteral("s.dict.dz")), &error);
     ASSERT_TRUE(db) << error.toStdString();
     QStringList entries;
     ASSERT_TRUE(db->define(QStringLiteral("second"), &entries, &error)) << error.toStdString();
@@ -187,7 +203,8 @@ TEST(DictdDatabaseFaults, ReadsEntriesSpanningSeveralDictzipChunks) {
 // are still defined.
 TEST(DictdDatabaseFaults, DamagedFixturesAreReportedAndTheRestStillReads) {
     QString error;
-    auto good = DictdDatabase::open(dictfixtures::index("folded"), dictfixtures::data("folded"), &error);
+    auto good =
+        DictdDatabase::open(dictfixtures::index("folded"), dictfixtures::data("folded"), &error);
     ASSERT_TRUE(good);
     QStringList bank;
     ASSERT_TRUE(good->define(QStringLiteral("bank"), &bank, &error));
@@ -201,12 +218,12 @@ TEST(DictdDatabaseFaults, DamagedFixturesAreReportedAndTheRestStillReads) {
         const char* reason; // the open fails with it when there is no word
         const char* word;
     } cases[] = {
-        {"a chunk that inflates short", dictfixtures::index("folded"), dir + QStringLiteral("shortchunk.dict.dz"),
-         "holds 60 bytes instead of 64", "apple"},
+        {"a chunk that inflates short", dictfixtures::index("folded"),
+         dir + QStringLiteral("shortchunk.dict.dz"), "holds 60 bytes instead of 64", "apple"},
         {"an entry longer than any definition", dir + QStringLiteral("huge.index"),
          dir + QStringLiteral("huge.dict.dz"), "entry too long", "apple"},
-        {"an index that is garbage", dir + QStringLiteral("garbage.index"), dictfixtures::data("folded"),
-         "not a dictionary index", nullptr},
+        {"an index that is garbage", dir + QStringLiteral("garbage.index"),
+         dictfixtures::data("folded"), "not a dictionary index", nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -230,7 +247,8 @@ TEST(DictdDatabaseFaults, DamagedFixturesAreReportedAndTheRestStillReads) {
 TEST(DictdDatabaseFaults, EveryChunkMustInflateToItsLength) {
     QTemporaryDir dir;
     QByteArray text;
-    for (int i = 0; text.size() < 100; ++i) text += "line " + QByteArray::number(i) + "\n";
+    for (int i = 0; text.size() < 100; ++i)
+        text += "line " + QByteArray::number(i) + "\n";
     text.truncate(100); // chunks of 16: six whole ones and a last one of 4
     const QString index = dir.filePath(QStringLiteral("t.index"));
     writeBytes(index, "all\tA\tBk\nlast\tBg\tE\n"); // [0, 100) and [96, 100)
@@ -258,9 +276,11 @@ TEST(DictdDatabaseFaults, EveryChunkMustInflateToItsLength) {
         ASSERT_EQ(static_cast<bool>(db), c.opens) << error.toStdString();
         if (!db) continue;
         QStringList entries;
-        EXPECT_EQ(db->define(QStringLiteral("all"), &entries, &error), c.allReads) << error.toStdString();
+        EXPECT_EQ(db->define(QStringLiteral("all"), &entries, &error), c.allReads)
+            << error.toStdString();
         EXPECT_EQ(entries.value(0).toUtf8(), c.allReads ? text : QByteArray());
-        EXPECT_EQ(db->define(QStringLiteral("last"), &entries, &error), c.lastReads) << error.toStdString();
+        EXPECT_EQ(db->define(QStringLiteral("last"), &entries, &error), c.lastReads)
+            << error.toStdString();
         EXPECT_EQ(entries.value(0).toUtf8(), c.lastReads ? text.right(4) : QByteArray());
     }
 }
@@ -303,12 +323,14 @@ TEST(WordNetMorphologyRules, ExceptionsComeBeforeTheSuffixRules) {
     const struct {
         const char* word;
         const char* base;
-    } rules[] = {{"books", "book"},     {"buses", "bus"},   {"boxes", "box"},    {"churches", "church"},
-                 {"women", "woman"},    {"berries", "berry"}, {"hoped", "hope"},
-                 {"walked", "walk"},    {"making", "make"}, {"walking", "walk"}, {"faster", "fast"},
-                 {"nicest", "nice"},    {"wider", "wide"}};
+    } rules[] = {{"books", "book"},      {"buses", "bus"},   {"boxes", "box"},
+                 {"churches", "church"}, {"women", "woman"}, {"berries", "berry"},
+                 {"hoped", "hope"},      {"walked", "walk"}, {"making", "make"},
+                 {"walking", "walk"},    {"faster", "fast"}, {"nicest", "nice"},
+                 {"wider", "wide"}};
     for (const auto& r : rules)
-        EXPECT_TRUE(morphology.baseForms(QString::fromLatin1(r.word)).contains(QString::fromLatin1(r.base)))
+        EXPECT_TRUE(
+            morphology.baseForms(QString::fromLatin1(r.word)).contains(QString::fromLatin1(r.base)))
             << r.word;
     // A suffix is never the whole word, and the word itself is no candidate.
     EXPECT_FALSE(morphology.baseForms(QStringLiteral("s")).contains(QString()));
@@ -326,19 +348,24 @@ TEST_F(DictionaryServiceTest, LooksUpBaseFormsWhenTheWordHasNoEntry) {
         const char* word;
         const char* base;
         const char* text;
-    } cases[] = {{"ran", "run", "move fast"},        {"children", "child", "young person"},
-                 {"happier", "happy", "joy or pleasure"}, {"books", "book", "written work"},
-                 {"was", "be", "the quality of being"},   {"Ran", "run", "move fast"}};
+    } cases[] = {{"ran", "run", "move fast"},
+                 {"children", "child", "young person"},
+                 {"happier", "happy", "joy or pleasure"},
+                 {"books", "book", "written work"},
+                 {"was", "be", "the quality of being"},
+                 {"Ran", "run", "move fast"}};
     for (const auto& c : cases) {
         const QString definition = DictionaryService::TextDefinition(QString::fromLatin1(c.word));
-        EXPECT_TRUE(definition.startsWith(QStringLiteral("\"%1\" is a form of \"%2\".\n\n")
-                                              .arg(QString::fromLatin1(c.word), QString::fromLatin1(c.base))))
+        EXPECT_TRUE(definition.startsWith(
+            QStringLiteral("\"%1\" is a form of \"%2\".\n\n")
+                .arg(QString::fromLatin1(c.word), QString::fromLatin1(c.base))))
             << definition.toStdString();
         EXPECT_TRUE(definition.contains(QString::fromLatin1(c.text))) << c.word;
         EXPECT_TRUE(DictionaryService::lastError().isEmpty());
     }
     // Found as typed: no note, even where a rule would apply.
-    EXPECT_TRUE(DictionaryService::TextDefinition(QStringLiteral("bank")).startsWith(QStringLiteral("Bank\n")));
+    EXPECT_TRUE(DictionaryService::TextDefinition(QStringLiteral("bank"))
+                    .startsWith(QStringLiteral("Bank\n")));
     EXPECT_EQ(DictionaryService::TextDefinition(QStringLiteral("xyzzy")), QString());
     EXPECT_TRUE(DictionaryService::lastError().isEmpty());
 }
@@ -355,20 +382,25 @@ TEST_F(DictionaryServiceTest, TakesThePartOfTheTextAsked) {
 }
 
 TEST_F(DictionaryServiceTest, JoinsWrappedLinesAndDropsCrossReferenceBraces) {
-    const QString entry = QStringLiteral(
-        "bank\n    n 1: a financial institution [syn: {depository financial\n"
-        "         institution}, {banking company}]\n    2: a long ridge\n");
-    EXPECT_EQ(platform::formatDefinition(QStringLiteral("bank"), QStringLiteral("bank"), {entry, QStringLiteral("b\nx\n")}),
-              QStringLiteral("bank\n    n 1: a financial institution [syn: depository financial institution, "
-                             "banking company]\n    2: a long ridge\n\nb\nx"));
+    const QString entry =
+        QStringLiteral("bank\n    n 1: a financial institution [syn: {depository financial\n"
+                       "         institution}, {banking company}]\n    2: a long ridge\n");
+    EXPECT_EQ(platform::formatDefinition(QStringLiteral("bank"), QStringLiteral("bank"),
+                                         {entry, QStringLiteral("b\nx\n")}),
+              QStringLiteral(
+                  "bank\n    n 1: a financial institution [syn: depository financial institution, "
+                  "banking company]\n    2: a long ridge\n\nb\nx"));
     EXPECT_EQ(platform::formatDefinition(QStringLiteral("a"), QStringLiteral("a"), {}), QString());
 }
 
 TEST_F(DictionaryServiceTest, SaysWhatToInstallWhenTheDictionaryIsMissingOrDamaged) {
     QTemporaryDir dir;
-    DictionaryService::usePaths({dir.filePath(QStringLiteral("none.index")), dir.filePath(QStringLiteral("none.dict.dz")), {}});
+    DictionaryService::usePaths({dir.filePath(QStringLiteral("none.index")),
+                                 dir.filePath(QStringLiteral("none.dict.dz")),
+                                 {}});
     EXPECT_EQ(DictionaryService::TextDefinition(QStringLiteral("apple")), QString());
-    EXPECT_TRUE(DictionaryService::lastError().startsWith(QStringLiteral("No dictionary is installed")));
+    EXPECT_TRUE(
+        DictionaryService::lastError().startsWith(QStringLiteral("No dictionary is installed")));
     EXPECT_TRUE(DictionaryService::lastError().contains(QStringLiteral("\"dict-wn\"")));
 
     // Installed while the program runs: found at the next look-up.
@@ -377,25 +409,33 @@ TEST_F(DictionaryServiceTest, SaysWhatToInstallWhenTheDictionaryIsMissingOrDamag
     EXPECT_FALSE(DictionaryService::TextDefinition(QStringLiteral("apple")).isEmpty());
     EXPECT_TRUE(DictionaryService::lastError().isEmpty());
 
-    writeBytes(dir.filePath(QStringLiteral("broken.dict.dz")), QByteArray("\x1f\x8b\x08\x00garbage", 11));
-    DictionaryService::usePaths({dictfixtures::index("folded"), dir.filePath(QStringLiteral("broken.dict.dz")), {}});
+    writeBytes(dir.filePath(QStringLiteral("broken.dict.dz")),
+               QByteArray("\x1f\x8b\x08\x00garbage", 11));
+    DictionaryService::usePaths(
+        {dictfixtures::index("folded"), dir.filePath(QStringLiteral("broken.dict.dz")), {}});
     EXPECT_EQ(DictionaryService::TextDefinition(QStringLiteral("apple")), QString());
-    EXPECT_TRUE(DictionaryService::lastError().startsWith(QStringLiteral("The dictionary could not be read")));
+    EXPECT_TRUE(DictionaryService::lastError().startsWith(
+        QStringLiteral("The dictionary could not be read")));
 }
 
 TEST_F(DictionaryServiceTest, RealWordNet) {
     const platform::DictionaryPaths wordnet = DictionaryService::defaultPaths();
-    if (!QFile::exists(wordnet.index) || !QFile::exists(wordnet.data)) GTEST_SKIP() << "WordNet is not installed";
+    if (!QFile::exists(wordnet.index) || !QFile::exists(wordnet.data))
+        GTEST_SKIP() << "WordNet is not installed";
     DictionaryService::usePaths(wordnet);
     const QString serendipity = DictionaryService::TextDefinition(QStringLiteral("serendipity"));
-    EXPECT_TRUE(serendipity.startsWith(QStringLiteral("serendipity\n    n 1: good luck in making unexpected")))
+    EXPECT_TRUE(serendipity.startsWith(
+        QStringLiteral("serendipity\n    n 1: good luck in making unexpected")))
         << serendipity.toStdString();
 
     const QString ran = DictionaryService::TextDefinition(QStringLiteral("ran"));
-    EXPECT_TRUE(ran.startsWith(QStringLiteral("\"ran\" is a form of \"run\".\n\nrun\n"))) << ran.left(80).toStdString();
-    EXPECT_TRUE(ran.contains(QStringLiteral("a score in baseball made by a runner touching all four bases safely")));
+    EXPECT_TRUE(ran.startsWith(QStringLiteral("\"ran\" is a form of \"run\".\n\nrun\n")))
+        << ran.left(80).toStdString();
+    EXPECT_TRUE(ran.contains(
+        QStringLiteral("a score in baseball made by a runner touching all four bases safely")));
 
-    EXPECT_TRUE(DictionaryService::TextDefinition(QStringLiteral("was")).startsWith(QStringLiteral("\"was\" is a form of \"be\".")));
+    EXPECT_TRUE(DictionaryService::TextDefinition(QStringLiteral("was"))
+                    .startsWith(QStringLiteral("\"was\" is a form of \"be\".")));
     EXPECT_EQ(DictionaryService::TextDefinition(QStringLiteral("xyzzy")), QString());
     EXPECT_TRUE(DictionaryService::lastError().isEmpty());
 }

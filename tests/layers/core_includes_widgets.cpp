@@ -2,4 +2,6 @@
 // widget-free targets do not see Qt's widget headers.
 #include <QWidget>
 
-int probeWidgetSize() { return static_cast<int>(sizeof(QWidget)); }
+int probeWidgetSize() {
+    return static_cast<int>(sizeof(QWidget));
+}

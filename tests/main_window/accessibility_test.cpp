@@ -65,7 +65,9 @@ QStringList walk(QWidget* first, int steps, Qt::KeyboardModifiers mods = Qt::NoM
     return names;
 }
 
-QAccessibleInterface* accessible(QObject* o) { return QAccessible::queryAccessibleInterface(o); }
+QAccessibleInterface* accessible(QObject* o) {
+    return QAccessible::queryAccessibleInterface(o);
+}
 
 struct Exposed {
     const char* name;
@@ -77,23 +79,27 @@ struct Exposed {
 // fields, lists, groups and menu items alike.
 void expectNoNamelessControls(QWidget* window) {
     const QList<QAccessible::Role> needName{
-        QAccessible::Button,   QAccessible::CheckBox,  QAccessible::RadioButton, QAccessible::EditableText,
-        QAccessible::ComboBox, QAccessible::List,      QAccessible::ListItem,    QAccessible::Grouping,
-        QAccessible::Dialog,   QAccessible::Window,    QAccessible::MenuItem,    QAccessible::SpinBox,
-        QAccessible::Slider,   QAccessible::PageTab,   QAccessible::ProgressBar};
-    std::function<void(QAccessibleInterface*, const QString&)> visit = [&](QAccessibleInterface* node,
-                                                                           const QString& path) {
-        if (!node || node->state().invisible) return;
-        const QString here = path + QLatin1Char('/') +
-                             (node->object() ? node->object()->objectName() : QString()) + QLatin1Char('[') +
-                             QString::number(node->role(), 16) + QLatin1Char(']');
-        const bool separator = node->object() && qobject_cast<QAction*>(node->object()) &&
-                               static_cast<QAction*>(node->object())->isSeparator();
-        if (needName.contains(node->role()) && !separator) {
-            EXPECT_FALSE(node->text(QAccessible::Name).trimmed().isEmpty()) << here.toStdString();
-        }
-        for (int i = 0; i < node->childCount(); ++i) visit(node->child(i), here);
-    };
+        QAccessible::Button,       QAccessible::CheckBox, QAccessible::RadioButton,
+        QAccessible::EditableText, QAccessible::ComboBox, QAccessible::List,
+        QAccessible::ListItem,     QAccessible::Grouping, QAccessible::Dialog,
+        QAccessible::Window,       QAccessible::MenuItem, QAccessible::SpinBox,
+        QAccessible::Slider,       QAccessible::PageTab,  QAccessible::ProgressBar};
+    std::function<void(QAccessibleInterface*, const QString&)> visit =
+        [&](QAccessibleInterface* node, const QString& path) {
+            if (!node || node->state().invisible) return;
+            const QString here = path + QLatin1Char('/') +
+                                 (node->object() ? node->object()->objectName() : QString()) +
+                                 QLatin1Char('[') + QString::number(node->role(), 16) +
+                                 QLatin1Char(']');
+            const bool separator = node->object() && qobject_cast<QAction*>(node->object()) &&
+                                   static_cast<QAction*>(node->object())->isSeparator();
+            if (needName.contains(node->role()) && !separator) {
+                EXPECT_FALSE(node->text(QAccessible::Name).trimmed().isEmpty())
+                    << here.toStdString();
+            }
+            for (int i = 0; i < node->childCount(); ++i)
+                visit(node->child(i), here);
+        };
     visit(accessible(window), QString());
 }
 
@@ -101,8 +107,9 @@ class AccessibilityTest : public testsupport::MainWindowTest {
 protected:
     // A restored book at the designed window size, the window in front.
     void openBook() {
-        writeFile(home->preferences(), QStringLiteral("#Window1Position 50,10,670,550\n#TextFontSize 12\n"
-                                                      "#CurrentBook Moby.txt\n"));
+        writeFile(home->preferences(),
+                  QStringLiteral("#Window1Position 50,10,670,550\n#TextFontSize 12\n"
+                                 "#CurrentBook Moby.txt\n"));
         writeFile(home->bookshelf() + QStringLiteral("/Moby.txt"), BookText);
         openWindow();
         activate(w);
@@ -125,20 +132,22 @@ protected:
 
 TEST_F(AccessibilityTest, TabGoesDownEachColumnOfTheMainWindowFromLeftToRight) {
     openBook();
-    const QStringList everyControl{"BookField", "GetBook",          "MakeBook", "SelectBook", "Define",
-                                   "PageUp",    "PageDown",         "StartAtBeginning",       "MySpeak",
-                                   "MyStop",    "Canvas1",          "FindString", "Find",     "FindAgain",
-                                   "FindPrevious"};
+    const QStringList everyControl{"BookField", "GetBook",   "MakeBook",    "SelectBook",
+                                   "Define",    "PageUp",    "PageDown",    "StartAtBeginning",
+                                   "MySpeak",   "MyStop",    "Canvas1",     "FindString",
+                                   "Find",      "FindAgain", "FindPrevious"};
     // Just opened, a book gives only the controls that make sense then.
-    const QStringList bookOpen{"BookField", "GetBook", "SelectBook", "Define", "PageUp", "PageDown",
-                               "StartAtBeginning", "MySpeak", "Canvas1", "FindString"};
+    const QStringList bookOpen{"BookField", "GetBook",   "SelectBook",       "Define",
+                               "PageUp",    "PageDown",  "StartAtBeginning", "MySpeak",
+                               "Canvas1",   "FindString"};
     EXPECT_EQ(walk(w->BookField, int(bookOpen.size())), bookOpen + QStringList{"BookField"});
 
     for (QWidget* c : {static_cast<QWidget*>(w->MakeBook), static_cast<QWidget*>(w->MyStop),
                        static_cast<QWidget*>(w->Find), static_cast<QWidget*>(w->FindAgain),
                        static_cast<QWidget*>(w->FindPrevious)})
         c->setEnabled(true);
-    EXPECT_EQ(walk(w->BookField, int(everyControl.size())), everyControl + QStringList{"BookField"});
+    EXPECT_EQ(walk(w->BookField, int(everyControl.size())),
+              everyControl + QStringList{"BookField"});
 
     QStringList backwards = everyControl;
     std::reverse(backwards.begin(), backwards.end());
@@ -153,10 +162,12 @@ TEST_F(AccessibilityTest, TabFollowsTheScreenInTheSmallerWindows) {
         QStringList order; // from the first control; Tab after the last comes back to the first
     };
     const Chain chains[] = {
-        {[] { return static_cast<QWidget*>(DefWindow::showWindow()); }, {"EditField1", "Refresh", "DefText"}},
+        {[] { return static_cast<QWidget*>(DefWindow::showWindow()); },
+         {"EditField1", "Refresh", "DefText"}},
         // The help window's hidden button is never on the way.
         {[] { return static_cast<QWidget*>(Help::showHelp()); }, {"TextArea1"}},
-        {[] { return static_cast<QWidget*>(AboutBox::showWindow()); }, {"PushButton1", "PushButton2"}},
+        {[] { return static_cast<QWidget*>(AboutBox::showWindow()); },
+         {"PushButton1", "PushButton2"}},
         {[] { return static_cast<QWidget*>(selfTest::showWindow()); }, {"PushButton1"}},
         {[this] {
              w->SelectBook->click();
@@ -165,7 +176,8 @@ TEST_F(AccessibilityTest, TabFollowsTheScreenInTheSmallerWindows) {
              return static_cast<QWidget*>(shelf);
          },
          {"MyBookNames", "SelectBook", "DeleteBook"}},
-        {[this] { return static_cast<QWidget*>(SaveFile::showFor(w)); }, {"MyBookTitle", "SaveBook"}},
+        {[this] { return static_cast<QWidget*>(SaveFile::showFor(w)); },
+         {"MyBookTitle", "SaveBook"}},
     };
     for (const Chain& c : chains) {
         QWidget* window = c.open();
@@ -317,7 +329,8 @@ TEST_F(AccessibilityTest, TheOtherWindowsAreNamedWindowsWithNamedControls) {
             auto* c = window->findChild<QWidget*>(QString::fromLatin1(e.name));
             ASSERT_NE(c, nullptr) << e.name;
             EXPECT_EQ(accessible(c)->role(), e.role) << e.name;
-            EXPECT_EQ(accessible(c)->text(QAccessible::Name), QString::fromLatin1(e.accessibleName)) << e.name;
+            EXPECT_EQ(accessible(c)->text(QAccessible::Name), QString::fromLatin1(e.accessibleName))
+                << e.name;
         }
         expectNoNamelessControls(window);
         window->close();
@@ -339,10 +352,12 @@ TEST_F(AccessibilityTest, TheHelpWindowsHiddenButtonIsForTheMouseOnly) {
 
 TEST_F(AccessibilityTest, FindTellsScreenReadersHowManyHitsThereAre) {
     openBook();
-    const QList<QWidget*> described{w->FindString, w->Find, w->FindAgain, w->FindPrevious, w->BookField};
+    const QList<QWidget*> described{w->FindString, w->Find, w->FindAgain, w->FindPrevious,
+                                    w->BookField};
     auto expectDescription = [&](const QString& text) {
         for (QWidget* c : described)
-            EXPECT_EQ(accessible(c)->text(QAccessible::Description), text) << c->objectName().toStdString();
+            EXPECT_EQ(accessible(c)->text(QAccessible::Description), text)
+                << c->objectName().toStdString();
     };
     expectDescription(QString());
 
@@ -385,48 +400,60 @@ TEST_F(AccessibilityTest, EachShortcutPressesItsControlFromInsideTheBook) {
     const int step = Module1.ScrollDelta;
     ASSERT_GT(step, 0);
     const std::vector<Shortcut> table{
-        {"ReadingPageDown", "Ctrl+PgDown", w->PageDown, clicked, [&] { EXPECT_EQ(Module1.BookSPos, 1 + step); }},
+        {"ReadingPageDown", "Ctrl+PgDown", w->PageDown, clicked,
+         [&] { EXPECT_EQ(Module1.BookSPos, 1 + step); }},
         {"ReadingPageUp", "Ctrl+PgUp", w->PageUp, clicked, [&] { EXPECT_EQ(Module1.BookSPos, 1); }},
-        {"ReadingGoToPage1", "Ctrl+1", w->StartAtBeginning, clicked, [&] { EXPECT_EQ(w->BookField->selStart(), 0); }},
+        {"ReadingGoToPage1", "Ctrl+1", w->StartAtBeginning, clicked,
+         [&] { EXPECT_EQ(w->BookField->selStart(), 0); }},
         {"ReadingPlace", "Ctrl+B", w->Canvas1, mouseDown,
          [&] { EXPECT_EQ(w->BookMarkPlace->text(), "Return to Place"); }},
         {"ReadingPlace", "Ctrl+B", w->Canvas1, mouseDown,
          [&] { EXPECT_EQ(w->BookMarkPlace->text(), "Remember Place"); }},
-        {"BookFindText", "Ctrl+F", w->FindString, nullptr, [&] {
+        {"BookFindText", "Ctrl+F", w->FindString, nullptr,
+         [&] {
              EXPECT_EQ(QApplication::focusWidget(), w->FindString);
              QTest::keyClicks(w->FindString, "whale");
              QTest::keyClick(w->FindString, Qt::Key_Return);
              EXPECT_EQ(w->FindCount->text(), "1");
          }},
-        {"BookFindNext", "F3", w->FindAgain, clicked, [&] { EXPECT_EQ(w->FindCount->text(), "2"); }},
-        {"BookFindNext", "Ctrl+G", w->FindAgain, clicked, [&] { EXPECT_EQ(w->FindCount->text(), "3"); }},
-        {"BookFindPrevious", "Shift+F3", w->FindPrevious, clicked, [&] { EXPECT_EQ(w->FindCount->text(), "2"); }},
+        {"BookFindNext", "F3", w->FindAgain, clicked,
+         [&] { EXPECT_EQ(w->FindCount->text(), "2"); }},
+        {"BookFindNext", "Ctrl+G", w->FindAgain, clicked,
+         [&] { EXPECT_EQ(w->FindCount->text(), "3"); }},
+        {"BookFindPrevious", "Shift+F3", w->FindPrevious, clicked,
+         [&] { EXPECT_EQ(w->FindCount->text(), "2"); }},
         {"BookFindPrevious", "Ctrl+Shift+G", w->FindPrevious, clicked,
          [&] { EXPECT_EQ(w->FindCount->text(), "1"); }},
-        {"BookDefine", "Ctrl+Shift+D", w->Define, clicked, [&] {
+        {"BookDefine", "Ctrl+Shift+D", w->Define, clicked,
+         [&] {
              // The hit "whale" is selected: it is looked up (or the missing
              // dictionary is reported).
              EXPECT_TRUE(DefWindow::instance() != nullptr || !dialogs->shown.isEmpty());
          }},
-        {"ReadingReadToMe", "Ctrl+R", w->MySpeak, clicked, [&] {
+        {"ReadingReadToMe", "Ctrl+R", w->MySpeak, clicked,
+         [&] {
              EXPECT_EQ(speech->spoken.size(), 1);
              EXPECT_EQ(QApplication::focusWidget(), w->MyStop);
          }},
-        {"ReadingStopReading", "Esc", w->MyStop, clicked, [&] {
+        {"ReadingStopReading", "Esc", w->MyStop, clicked,
+         [&] {
              EXPECT_FALSE(w->MyStop->isEnabled());
              EXPECT_TRUE(w->MySpeak->isEnabled());
              EXPECT_EQ(QApplication::focusWidget(), w->MySpeak);
          }},
-        {"BookSelectBook", "Ctrl+L", w->SelectBook, clicked, [&] {
+        {"BookSelectBook", "Ctrl+L", w->SelectBook, clicked,
+         [&] {
              ASSERT_NE(MyBookshelf::current(), nullptr);
              MyBookshelf::current()->close();
          }},
-        {"BookGetBook", "Ctrl+N", w->GetBook, clicked, [&] {
+        {"BookGetBook", "Ctrl+N", w->GetBook, clicked,
+         [&] {
              ASSERT_FALSE(dialogs->shown.isEmpty());
              EXPECT_TRUE(dialogs->shown.last().text.startsWith("I will take you to a web site"));
              EXPECT_TRUE(w->MakeBook->isEnabled());
          }},
-        {"BookMakeBook", "Ctrl+M", w->MakeBook, clicked, [&] {
+        {"BookMakeBook", "Ctrl+M", w->MakeBook, clicked,
+         [&] {
              ASSERT_FALSE(dialogs->shown.isEmpty());
              EXPECT_TRUE(dialogs->shown.last().text.startsWith("First, load the clipboard"));
          }},
@@ -474,31 +501,56 @@ TEST_F(AccessibilityTest, AShortcutForADisabledControlDoesNothing) {
 TEST_F(AccessibilityTest, NoCommandKeyIsOneTheBookFieldNeedsForEditingOrMoving) {
     openBook();
     QList<QKeySequence> fieldKeys;
-    for (auto k : {QKeySequence::Undo, QKeySequence::Redo, QKeySequence::Cut, QKeySequence::Copy,
-                   QKeySequence::Paste, QKeySequence::Delete, QKeySequence::SelectAll, QKeySequence::Backspace,
-                   QKeySequence::DeleteStartOfWord, QKeySequence::DeleteEndOfWord, QKeySequence::DeleteEndOfLine,
-                   QKeySequence::DeleteCompleteLine, QKeySequence::InsertParagraphSeparator,
-                   QKeySequence::InsertLineSeparator, QKeySequence::MoveToNextChar,
-                   QKeySequence::MoveToPreviousChar, QKeySequence::MoveToNextWord,
-                   QKeySequence::MoveToPreviousWord, QKeySequence::MoveToNextLine,
-                   QKeySequence::MoveToPreviousLine, QKeySequence::MoveToNextPage,
-                   QKeySequence::MoveToPreviousPage, QKeySequence::MoveToStartOfLine,
-                   QKeySequence::MoveToEndOfLine, QKeySequence::MoveToStartOfBlock,
-                   QKeySequence::MoveToEndOfBlock, QKeySequence::MoveToStartOfDocument,
-                   QKeySequence::MoveToEndOfDocument, QKeySequence::SelectNextChar,
-                   QKeySequence::SelectPreviousChar, QKeySequence::SelectNextWord,
-                   QKeySequence::SelectPreviousWord, QKeySequence::SelectNextLine,
-                   QKeySequence::SelectPreviousLine, QKeySequence::SelectNextPage,
-                   QKeySequence::SelectPreviousPage, QKeySequence::SelectStartOfLine,
-                   QKeySequence::SelectEndOfLine, QKeySequence::SelectStartOfBlock,
-                   QKeySequence::SelectEndOfBlock, QKeySequence::SelectStartOfDocument,
-                   QKeySequence::SelectEndOfDocument, QKeySequence::Deselect})
+    for (auto k : {QKeySequence::Undo,
+                   QKeySequence::Redo,
+                   QKeySequence::Cut,
+                   QKeySequence::Copy,
+                   QKeySequence::Paste,
+                   QKeySequence::Delete,
+                   QKeySequence::SelectAll,
+                   QKeySequence::Backspace,
+                   QKeySequence::DeleteStartOfWord,
+                   QKeySequence::DeleteEndOfWord,
+                   QKeySequence::DeleteEndOfLine,
+                   QKeySequence::DeleteCompleteLine,
+                   QKeySequence::InsertParagraphSeparator,
+                   QKeySequence::InsertLineSeparator,
+                   QKeySequence::MoveToNextChar,
+                   QKeySequence::MoveToPreviousChar,
+                   QKeySequence::MoveToNextWord,
+                   QKeySequence::MoveToPreviousWord,
+                   QKeySequence::MoveToNextLine,
+                   QKeySequence::MoveToPreviousLine,
+                   QKeySequence::MoveToNextPage,
+                   QKeySequence::MoveToPreviousPage,
+                   QKeySequence::MoveToStartOfLine,
+                   QKeySequence::MoveToEndOfLine,
+                   QKeySequence::MoveToStartOfBlock,
+                   QKeySequence::MoveToEndOfBlock,
+                   QKeySequence::MoveToStartOfDocument,
+                   QKeySequence::MoveToEndOfDocument,
+                   QKeySequence::SelectNextChar,
+                   QKeySequence::SelectPreviousChar,
+                   QKeySequence::SelectNextWord,
+                   QKeySequence::SelectPreviousWord,
+                   QKeySequence::SelectNextLine,
+                   QKeySequence::SelectPreviousLine,
+                   QKeySequence::SelectNextPage,
+                   QKeySequence::SelectPreviousPage,
+                   QKeySequence::SelectStartOfLine,
+                   QKeySequence::SelectEndOfLine,
+                   QKeySequence::SelectStartOfBlock,
+                   QKeySequence::SelectEndOfBlock,
+                   QKeySequence::SelectStartOfDocument,
+                   QKeySequence::SelectEndOfDocument,
+                   QKeySequence::Deselect})
         fieldKeys += QKeySequence::keyBindings(k);
     // The platform running the test may have other editing keys than the
     // Linux desktops Parlavox is made for; theirs count as well.
-    for (const char* k : {"Tab", "Shift+Tab", "Return", "Enter", "Space", "Shift+Space", "Ctrl+Up", "Ctrl+Down",
-                          "Ctrl+D", "Ctrl+E", "Ctrl+K", "Ctrl+U", "Ctrl+Shift+A", "Ctrl+Shift+Z", "Ctrl+Y",
-                          "Shift+Del", "Shift+Ins", "Ctrl+Ins", "Ctrl+Shift+Ins"})
+    for (const char* k :
+         {"Tab", "Shift+Tab", "Return", "Enter", "Space", "Shift+Space", "Ctrl+Up", "Ctrl+Down",
+          "Ctrl+D", "Ctrl+E", "Ctrl+K", "Ctrl+U", "Ctrl+Shift+A", "Ctrl+Shift+Z", "Ctrl+Y",
+          "Shift+Del", "Shift+Ins", "Ctrl+Ins", "Ctrl+Shift+Ins"})
         fieldKeys << QKeySequence(QString::fromLatin1(k));
 
     int checked = 0;
@@ -522,9 +574,12 @@ TEST_F(AccessibilityTest, EveryMenuHasItsOwnAccessKeyAndF10OpensTheMenuBar) {
         std::function<QMenuBar*(QMainWindow*)> bar;
     };
     const Bar bars[] = {
-        {[this] { return static_cast<QMainWindow*>(w); }, [](QMainWindow* m) { return static_cast<Window1*>(m)->Win1MenuBar; }},
-        {[] { return static_cast<QMainWindow*>(Help::showHelp()); }, [](QMainWindow* m) { return m->menuBar(); }},
-        {[] { return static_cast<QMainWindow*>(DefWindow::showWindow()); }, [](QMainWindow* m) { return m->menuBar(); }},
+        {[this] { return static_cast<QMainWindow*>(w); },
+         [](QMainWindow* m) { return static_cast<Window1*>(m)->Win1MenuBar; }},
+        {[] { return static_cast<QMainWindow*>(Help::showHelp()); },
+         [](QMainWindow* m) { return m->menuBar(); }},
+        {[] { return static_cast<QMainWindow*>(DefWindow::showWindow()); },
+         [](QMainWindow* m) { return m->menuBar(); }},
     };
     for (const Bar& b : bars) {
         QMainWindow* window = b.open();

@@ -58,7 +58,8 @@ QString bookText() {
 // The same lines as a downloaded e-text, between the markers Make Book looks
 // for.
 QString etext() {
-    return QStringLiteral("Title: Needles\n\n*** START OF THE PROJECT GUTENBERG EBOOK NEEDLES ***\n") +
+    return QStringLiteral(
+               "Title: Needles\n\n*** START OF THE PROJECT GUTENBERG EBOOK NEEDLES ***\n") +
            bookText() + QStringLiteral("*** END OF THE PROJECT GUTENBERG EBOOK NEEDLES ***\n");
 }
 
@@ -72,7 +73,8 @@ QStringList underlinedWords(platform::BookTextField* field) {
 }
 
 void closeMenus() {
-    while (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+    while (QWidget* popup = QApplication::activePopupWidget())
+        popup->close();
     QApplication::processEvents();
 }
 
@@ -135,7 +137,8 @@ public:
 
     int hit(int n) const {
         int at = -1;
-        for (int i = 0; i < n; ++i) at = w->BookField->text().indexOf(QStringLiteral("needle"), at + 1);
+        for (int i = 0; i < n; ++i)
+            at = w->BookField->text().indexOf(QStringLiteral("needle"), at + 1);
         return at;
     }
     void click(QPushButton* button) {
@@ -172,7 +175,8 @@ public:
     }
     // Lets the window paint, and the spelling check look at what it painted.
     static void settle() {
-        for (int i = 0; i < 5; ++i) QApplication::processEvents();
+        for (int i = 0; i < 5; ++i)
+            QApplication::processEvents();
     }
     int misspelt() const { return w->BookField->text().indexOf(QStringLiteral("recieve")); }
     // A right click on the misspelt word, as the desktop delivers it; the
@@ -180,8 +184,7 @@ public:
     QMenu* rightClickOnMisspeltWord() {
         QTextCursor c(w->BookField->document());
         c.setPosition(misspelt() + 1);
-        const QPoint at =
-            w->BookField->viewport()->mapTo(w, w->BookField->cursorRect(c).center());
+        const QPoint at = w->BookField->viewport()->mapTo(w, w->BookField->cursorRect(c).center());
         QTest::mouseClick(w->windowHandle(), Qt::RightButton, {}, at);
         QApplication::processEvents();
         return qobject_cast<QMenu*>(QApplication::activePopupWidget());
@@ -226,8 +229,7 @@ ControlCase fontSize(const char* name, int points) {
 }
 
 const ControlCase cases[] = {
-    {"Find",
-     [](ControlsTest& t) { t.search("needle"); },
+    {"Find", [](ControlsTest& t) { t.search("needle"); },
      [](ControlsTest& t) { t.click(t.w->Find); },
      [](ControlsTest& t) {
          EXPECT_EQ(t.w->BookField->selStart(), t.hit(1));
@@ -235,8 +237,7 @@ const ControlCase cases[] = {
          EXPECT_EQ(t.w->FindCount->text(), "1");
          EXPECT_EQ(t.w->AdHocHits->text(), "3");
      }},
-    {"FindString_Return",
-     [](ControlsTest& t) { t.search("needle"); },
+    {"FindString_Return", [](ControlsTest& t) { t.search("needle"); },
      [](ControlsTest& t) { QTest::keyClick(t.w->FindString, Qt::Key_Return); },
      [](ControlsTest& t) {
          EXPECT_EQ(t.w->BookField->selStart(), t.hit(1));
@@ -279,14 +280,18 @@ const ControlCase cases[] = {
          ASSERT_GT(Module1.ScrollDelta, 0);
      },
      [](ControlsTest& t) { t.click(t.w->PageDown); },
-     [](ControlsTest& t) { EXPECT_EQ(t.w->BookField->scrollPosition(), 100 + Module1.ScrollDelta); }},
+     [](ControlsTest& t) {
+         EXPECT_EQ(t.w->BookField->scrollPosition(), 100 + Module1.ScrollDelta);
+     }},
     {"PageUp",
      [](ControlsTest& t) {
          t.scrollTo(100);
          ASSERT_GT(Module1.ScrollDelta, 0);
      },
      [](ControlsTest& t) { t.click(t.w->PageUp); },
-     [](ControlsTest& t) { EXPECT_EQ(t.w->BookField->scrollPosition(), 100 - Module1.ScrollDelta); }},
+     [](ControlsTest& t) {
+         EXPECT_EQ(t.w->BookField->scrollPosition(), 100 - Module1.ScrollDelta);
+     }},
     {"StartAtBeginning",
      [](ControlsTest& t) {
          t.scrollTo(100);
@@ -299,8 +304,7 @@ const ControlCase cases[] = {
          EXPECT_LE(t.w->BookField->scrollPosition(), 1);
          EXPECT_EQ(t.w->FindString->text(), "");
      }},
-    {"MySpeak",
-     [](ControlsTest& t) { t.w->BookField->setSelection(t.hit(1)); },
+    {"MySpeak", [](ControlsTest& t) { t.w->BookField->setSelection(t.hit(1)); },
      [](ControlsTest& t) { t.click(t.w->MySpeak); },
      [](ControlsTest& t) {
          ASSERT_EQ(t.speech->spoken.size(), 1);
@@ -325,23 +329,21 @@ const ControlCase cases[] = {
          EXPECT_TRUE(t.w->MySpeak->isEnabled());
          EXPECT_FALSE(t.w->MyStop->isEnabled());
          // Back at the start of the stretch that was being read.
-         EXPECT_EQ(t.w->BookField->selStart(), t.w->BookField->text().indexOf("Line 101 of the book"));
+         EXPECT_EQ(t.w->BookField->selStart(),
+                   t.w->BookField->text().indexOf("Line 101 of the book"));
          QTest::qWait(600);
          EXPECT_EQ(t.speech->spoken.size(), 2) << "the reading went on";
      }},
-    {"Canvas1", nothing,
-     [](ControlsTest& t) { QTest::mouseClick(t.w->Canvas1, Qt::LeftButton); },
+    {"Canvas1", nothing, [](ControlsTest& t) { QTest::mouseClick(t.w->Canvas1, Qt::LeftButton); },
      [](ControlsTest& t) { EXPECT_EQ(t.w->BookMarkPlace->text(), "Return to Place"); }},
-    {"Define",
-     [](ControlsTest& t) { t.w->BookField->setSelection(t.hit(1), 6); },
+    {"Define", [](ControlsTest& t) { t.w->BookField->setSelection(t.hit(1), 6); },
      [](ControlsTest& t) { t.click(t.w->Define); },
      [](ControlsTest& t) {
          QWidget* def = t.shownWindow("DefWindow");
          ASSERT_NE(def, nullptr) << "no definition window";
          EXPECT_EQ(def->findChild<QLineEdit*>("EditField1")->text(), "needle");
      }},
-    {"GetBook",
-     [](ControlsTest& t) { t.dialogs->answers = {platform::Button::OK}; },
+    {"GetBook", [](ControlsTest& t) { t.dialogs->answers = {platform::Button::OK}; },
      [](ControlsTest& t) { t.click(t.w->GetBook); },
      [](ControlsTest& t) {
          ASSERT_EQ(t.desktop->opened.size(), 1);
@@ -360,8 +362,7 @@ const ControlCase cases[] = {
          EXPECT_TRUE(t.w->BookField->text().contains("Line 200 of the book"));
          EXPECT_FALSE(t.w->BookField->text().contains("START OF"));
      }},
-    {"SelectBook", nothing,
-     [](ControlsTest& t) { t.click(t.w->SelectBook); },
+    {"SelectBook", nothing, [](ControlsTest& t) { t.click(t.w->SelectBook); },
      [](ControlsTest& t) { EXPECT_NE(t.shownWindow("MyBookshelf"), nullptr); }},
     fontSize("BookFontSize10", 10),
     fontSize("BookFontSize12", 12),
@@ -389,20 +390,16 @@ const ControlCase cases[] = {
              << t.w->BookField->text().left(200).toStdString();
          EXPECT_FALSE(t.w->BookField->text().contains("START OF"));
      }},
-    {"FilePrintHelp", nothing,
-     [](ControlsTest& t) { t.trigger("FilePrintHelp"); },
+    {"FilePrintHelp", nothing, [](ControlsTest& t) { t.trigger("FilePrintHelp"); },
      [](ControlsTest& t) { EXPECT_EQ(t.print->shown, 1); }},
     {"CheckforUpdateCheckNow", nothing,
      [](ControlsTest& t) { t.trigger("CheckforUpdateCheckNow"); },
      [](ControlsTest& t) { EXPECT_NE(t.shownWindow("selfTest"), nullptr); }},
-    {"HelpShowHelp", nothing,
-     [](ControlsTest& t) { t.trigger("HelpShowHelp"); },
+    {"HelpShowHelp", nothing, [](ControlsTest& t) { t.trigger("HelpShowHelp"); },
      [](ControlsTest& t) { EXPECT_NE(t.shownWindow("Help"), nullptr); }},
-    {"HelpAboutBox", nothing,
-     [](ControlsTest& t) { t.trigger("HelpAboutBox"); },
+    {"HelpAboutBox", nothing, [](ControlsTest& t) { t.trigger("HelpAboutBox"); },
      [](ControlsTest& t) { EXPECT_NE(t.shownWindow("AboutBox"), nullptr); }},
-    {"EditSelectAll",
-     [](ControlsTest& t) { t.focusSearchField("needle"); },
+    {"EditSelectAll", [](ControlsTest& t) { t.focusSearchField("needle"); },
      [](ControlsTest& t) { t.trigger("EditSelectAll"); },
      [](ControlsTest& t) { EXPECT_EQ(t.w->FindString->selectedText(), "needle"); }},
     {"EditCopy",
@@ -472,13 +469,15 @@ const ControlCase cases[] = {
          EXPECT_FALSE(t.item("EditCheckSpelling")->isChecked());
          if (QMenu* menu = t.rightClickOnMisspeltWord()) {
              for (QAction* a : menu->actions())
-                 EXPECT_FALSE(a->objectName().startsWith("Spelling")) << "a spelling item with checking off";
+                 EXPECT_FALSE(a->objectName().startsWith("Spelling"))
+                     << "a spelling item with checking off";
          }
      }},
     {"SpellingSuggestion", nothing,
      [](ControlsTest& t) { t.chooseInContextMenu("SpellingSuggestion", "receive"); },
      [](ControlsTest& t) {
-         EXPECT_TRUE(t.w->BookField->text().startsWith("Line 1 of the book\nLine 2 of the book that we receive\n"));
+         EXPECT_TRUE(t.w->BookField->text().startsWith(
+             "Line 1 of the book\nLine 2 of the book that we receive\n"));
          EXPECT_TRUE(underlinedWords(t.w->BookField).isEmpty());
      }},
     {"SpellingAddToDictionary", nothing,
@@ -497,8 +496,7 @@ const ControlCase cases[] = {
          // For this run only.
          EXPECT_FALSE(platform::SpellChecker({"en_US"}).check(u"recieve"));
      }},
-    {"MenuBarKey", nothing,
-     [](ControlsTest& t) { QTest::keyClick(t.w, Qt::Key_F10); },
+    {"MenuBarKey", nothing, [](ControlsTest& t) { QTest::keyClick(t.w, Qt::Key_F10); },
      [](ControlsTest& t) {
          ASSERT_NE(t.w->Win1MenuBar->activeAction(), nullptr);
          EXPECT_EQ(t.w->Win1MenuBar->activeAction()->menu()->objectName(), "FileMenu");
@@ -515,8 +513,9 @@ const ControlCase cases[] = {
                    QStringLiteral("#Window1Position 50,10,670,550\n#TextFontSize 14\n"
                                   "#CurrentBook %1.txt\n")
                        .arg(BookName));
-         EXPECT_TRUE(readFile(t.home->bookshelf() + QStringLiteral("/%1-Pointers.txt").arg(BookName))
-                         .endsWith(QStringLiteral("\t%1\n").arg(t.hit(2))));
+         EXPECT_TRUE(
+             readFile(t.home->bookshelf() + QStringLiteral("/%1-Pointers.txt").arg(BookName))
+                 .endsWith(QStringLiteral("\t%1\n").arg(t.hit(2))));
      }},
 };
 
@@ -554,7 +553,9 @@ std::vector<ControlCase> allCases() {
 }
 
 // Rows are named by their control in failure messages.
-void PrintTo(const ControlCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const ControlCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 TEST_P(ControlsTest, PressingTheControlHasItsEffect) {
     const ControlCase& c = GetParam();
@@ -578,7 +579,8 @@ class ControlTable : public ControlsTest {};
 
 TEST_F(ControlTable, HasARowForEveryControlAndMenuItem) {
     QSet<QString> rows;
-    for (const ControlCase& c : allCases()) rows.insert(QString::fromLatin1(c.name).section(u'_', 0, 0));
+    for (const ControlCase& c : allCases())
+        rows.insert(QString::fromLatin1(c.name).section(u'_', 0, 0));
 
     QStringList present;
     for (QAbstractButton* b : w->findChildren<QAbstractButton*>())
@@ -586,7 +588,8 @@ TEST_F(ControlTable, HasARowForEveryControlAndMenuItem) {
     for (QLineEdit* field : w->findChildren<QLineEdit*>())
         if (field->isVisibleTo(w)) present << field->objectName();
     present << w->Canvas1->objectName();
-    for (QShortcut* key : w->findChildren<QShortcut*>()) present << key->objectName();
+    for (QShortcut* key : w->findChildren<QShortcut*>())
+        present << key->objectName();
     for (QAction* a : w->Win1MenuBar->findChildren<QAction*>())
         if (!a->isSeparator() && !a->menu() && a->isVisible()) present << a->objectName();
     QMenu* menu = rightClickOnMisspeltWord();

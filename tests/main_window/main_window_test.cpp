@@ -20,10 +20,11 @@ using testsupport::writeFile;
 namespace {
 
 void writePrefs(const testsupport::TempHome& home, int width, int height, int fontSize) {
-    writeFile(home.preferences(), QStringLiteral("#Window1Position 50,10,%1,%2\n#TextFontSize %3\n#CurrentBook \n")
-                                      .arg(width)
-                                      .arg(height)
-                                      .arg(fontSize));
+    writeFile(home.preferences(),
+              QStringLiteral("#Window1Position 50,10,%1,%2\n#TextFontSize %3\n#CurrentBook \n")
+                  .arg(width)
+                  .arg(height)
+                  .arg(fontSize));
 }
 
 // A control's rectangle in the window's content coordinates.
@@ -39,7 +40,9 @@ QList<QWidget*> visibleControls(Window1* w) {
     return controls;
 }
 
-QRect onScreen(QWidget* control) { return QRect(control->mapToGlobal(QPoint(0, 0)), control->size()); }
+QRect onScreen(QWidget* control) {
+    return QRect(control->mapToGlobal(QPoint(0, 0)), control->size());
+}
 
 class MainWindowLayoutTest : public testsupport::MainWindowTest {
 protected:
@@ -63,8 +66,8 @@ protected:
     // clear of the controls below it.
     void expectWholeOnScreen(const QRect& screen) {
         const QRect frame = w->frameGeometry();
-        EXPECT_TRUE(screen.contains(frame))
-            << "frame " << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height();
+        EXPECT_TRUE(screen.contains(frame)) << "frame " << frame.x() << "," << frame.y() << " "
+                                            << frame.width() << "x" << frame.height();
         const QRect field = onScreen(w->BookField);
         for (QWidget* c : visibleControls(w)) {
             EXPECT_TRUE(screen.contains(onScreen(c))) << c->objectName().toStdString();
@@ -125,10 +128,11 @@ TEST_F(MainWindowLayoutTest, TheDesignedWindowKeepsTheDesignedGeometry) {
         const char* name;
         QRect rect;
     };
-    for (const Expect& e : {Expect{"SearchGroupBox", {403, 447, 247, 83}}, Expect{"FindString", {489, 459, 146, 22}},
-                            Expect{"StartAtBeginning", {272, 413, 108, 20}}, Expect{"MakeBook", {29, 431, 100, 20}},
-                            Expect{"BookMarkPlace", {525, 405, 125, 20}}, Expect{"Canvas1", {530, 396, 115, 40}},
-                            Expect{"BookField", {20, 14, 630, 304}}}) {
+    for (const Expect& e :
+         {Expect{"SearchGroupBox", {403, 447, 247, 83}}, Expect{"FindString", {489, 459, 146, 22}},
+          Expect{"StartAtBeginning", {272, 413, 108, 20}}, Expect{"MakeBook", {29, 431, 100, 20}},
+          Expect{"BookMarkPlace", {525, 405, 125, 20}}, Expect{"Canvas1", {530, 396, 115, 40}},
+          Expect{"BookField", {20, 14, 630, 304}}}) {
         auto* control = w->findChild<QWidget*>(QString::fromLatin1(e.name));
         ASSERT_NE(control, nullptr) << e.name;
         EXPECT_EQ(inWindow(control, w), e.rect) << e.name;
@@ -148,11 +152,20 @@ TEST_F(MainWindowLayoutTest, FontSizeAndWindowHeightChooseTheFieldHeightAndCheck
         int applied; // the size the field shows and the menu checks
     };
     const Case cases[] = {
-        {700, 12, 499, 12}, {701, 18, 299, 18}, {0, 18, 299, 18},  {1100, 24, 903, 24},
-        {550, 10, 304, 10}, {700, 16, 491, 16}, {1100, 14, 905, 14},
+        {700, 12, 499, 12},
+        {701, 18, 299, 18},
+        {0, 18, 299, 18},
+        {1100, 24, 903, 24},
+        {550, 10, 304, 10},
+        {700, 16, 491, 16},
+        {1100, 14, 905, 14},
         // Sizes the menu does not offer become the nearest it does.
-        {700, 13, 497, 14}, {700, 11, 499, 12}, {550, 0, 304, 10}, {1100, 2147483647, 903, 24},
-        {700, -40, 508, 10}, {700, 20, 488, 18},
+        {700, 13, 497, 14},
+        {700, 11, 499, 12},
+        {550, 0, 304, 10},
+        {1100, 2147483647, 903, 24},
+        {700, -40, 508, 10},
+        {700, 20, 488, 18},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.height << " / " << c.fontSize);
@@ -164,7 +177,8 @@ TEST_F(MainWindowLayoutTest, FontSizeAndWindowHeightChooseTheFieldHeightAndCheck
         EXPECT_EQ(w->BookField->textSize(), c.applied);
         EXPECT_EQ(prefModule.TextFontSize, c.applied);
         EXPECT_GE(Module1.ScrollDelta, 1);
-        for (int size : layout::FontSizes) EXPECT_EQ(w->fontSizeItem(size)->isChecked(), size == c.applied) << size;
+        for (int size : layout::FontSizes)
+            EXPECT_EQ(w->fontSizeItem(size)->isChecked(), size == c.applied) << size;
     }
 }
 
@@ -197,8 +211,8 @@ TEST(WindowFit, AWindowStaysOnTheScreenItMostlyLiesOn) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const layout::WindowFit fit = layout::fitToScreens(c.stored.x(), c.stored.y(), c.stored.width(),
-                                                           c.stored.height(), screens, chrome);
+        const layout::WindowFit fit = layout::fitToScreens(
+            c.stored.x(), c.stored.y(), c.stored.width(), c.stored.height(), screens, chrome);
         EXPECT_EQ(fit.framePosition, c.position);
         EXPECT_EQ(fit.content, c.content);
     }
@@ -221,9 +235,11 @@ TEST_F(MainWindowLayoutTest, EveryControlIsOnScreenAndALargerRectangleShrinksToF
         useScreen(available);
         const Stored stored[] = {
             {"no preferences file", nullptr, s.height >= 768},
-            {"the tall layout", "#Window1Position 50,10,870,1100\n#TextFontSize 18\n#CurrentBook \n",
+            {"the tall layout",
+             "#Window1Position 50,10,870,1100\n#TextFontSize 18\n#CurrentBook \n",
              s.height >= 1200},
-            {"larger than any screen", "#Window1Position 0,0,5000,4000\n#TextFontSize 24\n#CurrentBook \n", false},
+            {"larger than any screen",
+             "#Window1Position 0,0,5000,4000\n#TextFontSize 24\n#CurrentBook \n", false},
         };
         for (const Stored& st : stored) {
             SCOPED_TRACE(testing::Message() << s.width << "x" << s.height << ", " << st.what);
@@ -250,9 +266,13 @@ TEST_F(MainWindowLayoutTest, DamagedPreferencesGiveAReachableSensibleWindow) {
     };
     const Case cases[] = {
         {"#Window1Position 50,10,670,2147483647\n#TextFontSize 18", 18},
-        {"#Window1Position 2147483647,2147483647,2147483647,2147483647\n#TextFontSize 2147483647", 24},
-        {"#Window1Position -2147483648,-2147483648,-2147483648,-2147483648\n#TextFontSize -2147483648", 10},
-        {"#Window1Position 99999999999999999999,-99999999999999999999,870,700\n#TextFontSize 13", 14},
+        {"#Window1Position 2147483647,2147483647,2147483647,2147483647\n#TextFontSize 2147483647",
+         24},
+        {"#Window1Position -2147483648,-2147483648,-2147483648,-2147483648\n#TextFontSize "
+         "-2147483648",
+         10},
+        {"#Window1Position 99999999999999999999,-99999999999999999999,870,700\n#TextFontSize 13",
+         14},
         {"#Window1Position -500,-500,-100,-100\n#TextFontSize 0", 10},
         {"#Window1Position 5000,3000,670,550\n#TextFontSize 11", 12},
         {"#Window1Position 1000,-20,30000,20\n#TextFontSize 100", 24},
@@ -277,9 +297,9 @@ TEST_F(MainWindowLayoutTest, StartsWithOnlyGetBookAndSelectBookUsable) {
     openWindow();
     for (const char* name : {"GetBook", "SelectBook"})
         EXPECT_TRUE(w->findChild<QWidget*>(QString::fromLatin1(name))->isEnabled()) << name;
-    for (const char* name : {"Find", "FindAgain", "FindPrevious", "MySpeak", "MyStop", "Define", "MakeBook",
-                             "PageGroupBox", "PlaceGroupBox", "SearchGroupBox", "PageUp", "Canvas1",
-                             "FindString"})
+    for (const char* name :
+         {"Find", "FindAgain", "FindPrevious", "MySpeak", "MyStop", "Define", "MakeBook",
+          "PageGroupBox", "PlaceGroupBox", "SearchGroupBox", "PageUp", "Canvas1", "FindString"})
         EXPECT_FALSE(w->findChild<QWidget*>(QString::fromLatin1(name))->isEnabled()) << name;
     EXPECT_TRUE(w->windowTitle().isEmpty());
     EXPECT_EQ(w->BookMarkPlace->text(), "Remember Place");
@@ -295,13 +315,14 @@ TEST_F(MainWindowLayoutTest, ControlsHaveTheirCaptionsBoldnessAndTimers) {
         const char* name;
         const char* text;
     };
-    for (const Caption& c : {Caption{"Find", "Find"}, Caption{"FindAgain", "Next"}, Caption{"FindPrevious", "Previous"},
-                             Caption{"PageUp", "Page Up"}, Caption{"PageDown", "Page Down"},
-                             Caption{"StartAtBeginning", "Go to Page 1"}, Caption{"GetBook", "Get Book"},
-                             Caption{"TrimBook", "Trim Book"}, Caption{"SelectBook", "Select Book"},
-                             Caption{"SaveBook", "Save Book"}, Caption{"MySpeak", "Read to Me"},
-                             Caption{"MyStop", "Stop Reading"}, Caption{"MakeBook", "Make Book"},
-                             Caption{"Define", "Define"}}) {
+    for (const Caption& c :
+         {Caption{"Find", "Find"}, Caption{"FindAgain", "Next"},
+          Caption{"FindPrevious", "Previous"}, Caption{"PageUp", "Page Up"},
+          Caption{"PageDown", "Page Down"}, Caption{"StartAtBeginning", "Go to Page 1"},
+          Caption{"GetBook", "Get Book"}, Caption{"TrimBook", "Trim Book"},
+          Caption{"SelectBook", "Select Book"}, Caption{"SaveBook", "Save Book"},
+          Caption{"MySpeak", "Read to Me"}, Caption{"MyStop", "Stop Reading"},
+          Caption{"MakeBook", "Make Book"}, Caption{"Define", "Define"}}) {
         auto* b = w->findChild<QPushButton*>(QString::fromLatin1(c.name));
         ASSERT_NE(b, nullptr) << c.name;
         EXPECT_EQ(b->text(), c.text);
@@ -314,7 +335,8 @@ TEST_F(MainWindowLayoutTest, ControlsHaveTheirCaptionsBoldnessAndTimers) {
         QTimer* timer;
         int period;
     };
-    for (const Timer& t : {Timer{w->SpeakingTimer, 100}, Timer{w->LastPara, 100}, Timer{w->Pause, 400}}) {
+    for (const Timer& t :
+         {Timer{w->SpeakingTimer, 100}, Timer{w->LastPara, 100}, Timer{w->Pause, 400}}) {
         EXPECT_EQ(t.timer->interval(), t.period);
         EXPECT_FALSE(t.timer->isActive());
     }
@@ -381,7 +403,9 @@ TEST_F(MainWindowLayoutTest, MenuBarHasEveryMenuItemAndShortcut) {
           {"BookFontSize18", "18", ""},
           {"BookFontSize24", "24", ""}}},
         {"CheckforUpdateMenu", "Check for &Update", {{"CheckforUpdateCheckNow", "Check Now", ""}}},
-        {"HelpMenu", "&Help ", {{"HelpShowHelp", "Show Help", ""}, {"HelpAboutBox", "About...", ""}}},
+        {"HelpMenu",
+         "&Help ",
+         {{"HelpShowHelp", "Show Help", ""}, {"HelpAboutBox", "About...", ""}}},
     };
     const QList<QAction*> menus = w->Win1MenuBar->actions();
     ASSERT_EQ(menus.size(), static_cast<qsizetype>(expected.size()));
@@ -391,7 +415,8 @@ TEST_F(MainWindowLayoutTest, MenuBarHasEveryMenuItemAndShortcut) {
         EXPECT_EQ(menu->objectName(), expected[m].name);
         EXPECT_EQ(menu->title(), expected[m].caption);
         const QList<QAction*> items = menu->actions();
-        ASSERT_EQ(items.size(), static_cast<qsizetype>(expected[m].items.size())) << expected[m].name;
+        ASSERT_EQ(items.size(), static_cast<qsizetype>(expected[m].items.size()))
+            << expected[m].name;
         for (qsizetype i = 0; i < items.size(); ++i) {
             const Item& e = expected[m].items[i];
             EXPECT_EQ(items[i]->objectName(), e.name);
@@ -400,10 +425,12 @@ TEST_F(MainWindowLayoutTest, MenuBarHasEveryMenuItemAndShortcut) {
                 continue;
             }
             EXPECT_EQ(items[i]->text(), e.caption);
-            EXPECT_EQ(items[i]->shortcut(), QKeySequence(QString::fromLatin1(e.shortcut))) << e.name;
+            EXPECT_EQ(items[i]->shortcut(), QKeySequence(QString::fromLatin1(e.shortcut)))
+                << e.name;
         }
     }
-    for (int size : layout::FontSizes) EXPECT_TRUE(w->fontSizeItem(size)->isCheckable());
+    for (int size : layout::FontSizes)
+        EXPECT_TRUE(w->fontSizeItem(size)->isCheckable());
 }
 
 TEST_F(MainWindowLayoutTest, EditItemsActOnTheFocusedTextControl) {

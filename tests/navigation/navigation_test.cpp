@@ -351,10 +351,11 @@ TEST_F(NavigationTest, PageDownAndPageUpNeverSkipALineAtAnySize) {
     const QString book = numberedLines(3000);
     for (const Layout& l : layouts) {
         platform::setAvailableScreens({l.screen});
-        testsupport::writeFile(home->preferences(),
-                               QStringLiteral("#Window1Position 0,0,%1,%2\n#TextFontSize 18\n#CurrentBook \n")
-                                   .arg(l.width)
-                                   .arg(l.height));
+        testsupport::writeFile(
+            home->preferences(),
+            QStringLiteral("#Window1Position 0,0,%1,%2\n#TextFontSize 18\n#CurrentBook \n")
+                .arg(l.width)
+                .arg(l.height));
         delete w;
         w = nullptr;
         resetModule1();
@@ -546,7 +547,8 @@ TEST_F(NavigationTest, TheRememberedPlaceLabelLooksDisabledWhileReading) {
 TEST_F(NavigationTest, FontSizeCommandsFollowTheLayoutTableWithOneCheckMark) {
     // A tall window on a tall screen has room for the field of every column.
     platform::setAvailableScreens({QRect(0, 0, 1920, 1200)});
-    testsupport::writeFile(home->preferences(), "#Window1Position 0,0,870,1100\n#TextFontSize 18\n#CurrentBook \n");
+    testsupport::writeFile(home->preferences(),
+                           "#Window1Position 0,0,870,1100\n#TextFontSize 18\n#CurrentBook \n");
     openBook(numberedLines(300));
     const struct {
         int height;

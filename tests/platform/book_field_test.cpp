@@ -4,9 +4,9 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QKeyEvent>
 #include <QPlainTextDocumentLayout>
 #include <QScrollBar>
-#include <QKeyEvent>
 #include <QTextBlock>
 #include <gtest/gtest.h>
 
@@ -26,7 +26,8 @@ QString longBook(int paragraphs) {
     QString text;
     for (int p = 0; p < paragraphs; ++p) {
         text += QStringLiteral("Paragraph %1 ").arg(p);
-        for (int w = 0; w < 40 + (p % 7) * 10; ++w) text += QStringLiteral("word%1 ").arg(w);
+        for (int w = 0; w < 40 + (p % 7) * 10; ++w)
+            text += QStringLiteral("word%1 ").arg(w);
         text += QStringLiteral("\n\n");
     }
     return text;
@@ -79,7 +80,8 @@ TEST_F(BookFieldTest, ScrollPositionFollowsTheViewAfterTheUserScrolls) {
     const int top = field.scrollPosition();
     EXPECT_EQ(lineShownAtTop(), top);
     field.setScrollPosition(top);
-    EXPECT_EQ(lineShownAtTop(), top) << "the reported position takes the view back to the same line";
+    EXPECT_EQ(lineShownAtTop(), top)
+        << "the reported position takes the view back to the same line";
 }
 
 TEST_F(BookFieldTest, NumbersFollowANewFontSizeAndEdits) {
@@ -127,7 +129,7 @@ QString mixedBook() {
     for (int p = 0; text.size() < 400'000; ++p) {
         text += QStringLiteral("Chapter %1\n\n").arg(p);
         for (int w = 0; w < 20 + (p * 37) % 150; ++w)
-            text += (w % 23 == 0) ? QStringLiteral("Ça\tfaisait-peut-être ")
+            text += (w % 23 == 0)   ? QStringLiteral("Ça\tfaisait-peut-être ")
                     : (w % 41 == 0) ? QStringLiteral("Nebenbeschäftigungsmöglichkeiten"
                                                      "überprüfungsverfahren ")
                                     : QStringLiteral("word%1 ").arg(w);
@@ -140,7 +142,7 @@ QString corpusBook(const QString& name) {
     const QString path = testsupport::corpusFile(name);
     QFile f(path);
     return !path.isEmpty() && f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll())
-                                                           : QString();
+                                                          : QString();
 }
 
 // The line of offset as the field's document layout numbers it once it has
@@ -177,7 +179,8 @@ TEST(BookFieldCounting, NumbersAreTheFieldsOwnAtEveryWidthAndSize) {
                       // No-break spaces and CR LF line ends: the document keeps
                       // a text of its own, which the count reads instead.
                       {"mixed, CR LF and no-break spaces",
-                       mixedBook().replace(QStringLiteral("\n"), QStringLiteral("\r\n"))
+                       mixedBook()
+                           .replace(QStringLiteral("\n"), QStringLiteral("\r\n"))
                            .replace(QStringLiteral("word1 "), QStringLiteral("word1\u00a0"))}};
     if (!warAndPeace.isEmpty()) books.append({"War and Peace", warAndPeace});
     struct Setting {
@@ -186,10 +189,9 @@ TEST(BookFieldCounting, NumbersAreTheFieldsOwnAtEveryWidthAndSize) {
     };
     for (const Book& book : books) {
         // One size for the long novel: it is the slowest to lay out twice.
-        const QList<Setting> settings =
-            book.text.size() > 1'000'000
-                ? QList<Setting>{{831, 18}}
-                : QList<Setting>{{420, 12}, {831, 18}, {300, 24}};
+        const QList<Setting> settings = book.text.size() > 1'000'000
+                                            ? QList<Setting>{{831, 18}}
+                                            : QList<Setting>{{420, 12}, {831, 18}, {300, 24}};
         for (const Setting setting : settings) {
             SCOPED_TRACE(testing::Message() << book.name << ", width " << setting.width << ", "
                                             << setting.points << " pt");
@@ -297,10 +299,9 @@ TEST(BookFieldCounting, EditsDuringAndAfterTheCountKeepNumbersExact) {
 
 TEST(BookFieldText, TheTextIsTheFieldsWhateverItWasGiven) {
     platform::BookTextField field;
-    for (const QString& given :
-         {QStringLiteral("plain\n\ntext"), QStringLiteral("no\u00a0break"),
-          QStringLiteral("dos\r\nends\r\n"), QStringLiteral("old\rmac"),
-          QStringLiteral("line\u2028separator")}) {
+    for (const QString& given : {QStringLiteral("plain\n\ntext"), QStringLiteral("no\u00a0break"),
+                                 QStringLiteral("dos\r\nends\r\n"), QStringLiteral("old\rmac"),
+                                 QStringLiteral("line\u2028separator")}) {
         field.setText(given);
         EXPECT_EQ(field.text(), field.toPlainText()) << given.toStdString();
     }

@@ -19,10 +19,10 @@ TEST(Numbers, TheNumberAtTheStartOfAText) {
         const char* text;
         int value;
     };
-    for (const Case& c : {Case{"12", 12}, Case{"18.7", 18}, Case{"-3.9", -3}, Case{"+42", 42},
-                          Case{"1234\n", 1234}, Case{"42\tmore", 42}, Case{"", 0}, Case{"abc", 0},
-                          Case{" 5", 0}, Case{".5", 0}, Case{"-", 0}, Case{"99999999999", 2147483647},
-                          Case{"-99999999999", -2147483647 - 1}}) {
+    for (const Case& c :
+         {Case{"12", 12}, Case{"18.7", 18}, Case{"-3.9", -3}, Case{"+42", 42}, Case{"1234\n", 1234},
+          Case{"42\tmore", 42}, Case{"", 0}, Case{"abc", 0}, Case{" 5", 0}, Case{".5", 0},
+          Case{"-", 0}, Case{"99999999999", 2147483647}, Case{"-99999999999", -2147483647 - 1}}) {
         EXPECT_EQ(platform::leadingInt(QString::fromLatin1(c.text)), c.value) << c.text;
     }
 }
@@ -41,7 +41,8 @@ TEST_F(TextFileTest, ReadsUtf8AndKeepsOtherEncodingsWhole) {
     ASSERT_TRUE(latin.open(QIODevice::WriteOnly));
     latin.write("caf\xe9 \x93quoted\x94");
     latin.close();
-    EXPECT_EQ(platform::readTextFile(dir + "/cp1252.txt"), QStringLiteral("café \u201cquoted\u201d"));
+    EXPECT_EQ(platform::readTextFile(dir + "/cp1252.txt"),
+              QStringLiteral("café \u201cquoted\u201d"));
 
     EXPECT_FALSE(platform::readTextFile(dir + "/missing.txt").has_value());
 }
@@ -52,9 +53,11 @@ TEST_F(TextFileTest, AFailedWriteLeavesTheOldFileWhole) {
     QString error;
     // A folder cannot be written as a file.
     ASSERT_TRUE(QDir().mkpath(home->path() + "/folder.txt"));
-    EXPECT_FALSE(platform::writeTextFile(home->path() + "/folder.txt", QStringLiteral("new"), &error));
+    EXPECT_FALSE(
+        platform::writeTextFile(home->path() + "/folder.txt", QStringLiteral("new"), &error));
     EXPECT_FALSE(error.isEmpty());
-    EXPECT_FALSE(platform::writeTextFile(home->path() + "/no/such/folder/book.txt", QStringLiteral("new"), &error));
+    EXPECT_FALSE(platform::writeTextFile(home->path() + "/no/such/folder/book.txt",
+                                         QStringLiteral("new"), &error));
     EXPECT_EQ(testsupport::readFile(path), "the old text");
     EXPECT_TRUE(platform::writeTextFile(path, QStringLiteral("the new text")));
     EXPECT_EQ(testsupport::readFile(path), "the new text");
@@ -66,9 +69,8 @@ QByteArray bytesOf(const QString& path) {
 }
 
 QStringList entriesOf(const QString& folder) {
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
-                                      QDir::NoDotAndDotDot,
-                                  QDir::Name);
+    return QDir(folder).entryList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
 }
 
 // A full disk used to show only when the buffer was flushed inside the
@@ -167,8 +169,7 @@ TEST_F(TextFileTest, OnlyRegularFilesAreReadOrReplaced) {
     }
     EXPECT_EQ(bytesOf(outside), "my thesis");
     EXPECT_TRUE(QFileInfo(folder + "/link.txt").isSymLink());
-    EXPECT_EQ(entriesOf(folder),
-              (QStringList{"folder.txt", "link.txt", "pipe.txt", "zero.txt"}));
+    EXPECT_EQ(entriesOf(folder), (QStringList{"folder.txt", "link.txt", "pipe.txt", "zero.txt"}));
     EXPECT_TRUE(platform::notARegularFile(folder + "/missing.txt").isEmpty());
 }
 
@@ -248,10 +249,12 @@ TEST_F(TextFileTest, TextSurvivesRoundTripsWithByteOrderMarks) {
 TEST_F(TextFileTest, FileListNamesEveryEntry) {
     const QString dir = home->path() + "/shelf";
     QDir().mkpath(dir + "/sub folder");
-    for (const char* name : {"Emma.txt", ".DS_Store", "readme"}) testsupport::writeFile(dir + "/" + name, "x");
+    for (const char* name : {"Emma.txt", ".DS_Store", "readme"})
+        testsupport::writeFile(dir + "/" + name, "x");
     const platform::FileList list(dir);
     QStringList names;
-    for (qsizetype i = 0; i < list.Count(); ++i) names << list.Name(i);
+    for (qsizetype i = 0; i < list.Count(); ++i)
+        names << list.Name(i);
     names.sort();
     EXPECT_EQ(names, (QStringList{".DS_Store", "Emma.txt", "readme", "sub folder"}));
 }

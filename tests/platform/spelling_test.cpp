@@ -17,7 +17,8 @@
 
 namespace {
 
-const QString SmallBook = QStringLiteral("I saw teh cat and the dog.\n\nYou will recieve what you receive.\n");
+const QString SmallBook =
+    QStringLiteral("I saw teh cat and the dog.\n\nYou will recieve what you receive.\n");
 
 // Every word of the field the spelling underline is drawn under.
 QStringList underlinedWords(platform::BookTextField& field) {
@@ -36,7 +37,8 @@ bool redUnder(QPlainTextEdit& field, int position, int length) {
     c.setPosition(position + length);
     const QRect to = field.cursorRect(c);
     const QImage shot = field.viewport()->grab().toImage();
-    const QRect band(from.left(), from.top() + from.height() / 2, to.left() - from.left(), from.height());
+    const QRect band(from.left(), from.top() + from.height() / 2, to.left() - from.left(),
+                     from.height());
     for (int y = band.top(); y <= band.bottom() + 2; ++y)
         for (int x = band.left(); x <= band.right(); ++x) {
             if (!shot.valid(x, y)) continue;
@@ -68,11 +70,13 @@ QAction* item(QMenu* menu, const QString& name, const QString& text = QString())
 
 // Lets the field paint and then check what it painted.
 void settle() {
-    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+    for (int i = 0; i < 5; ++i)
+        QApplication::processEvents();
 }
 
 void closeMenus() {
-    while (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+    while (QWidget* popup = QApplication::activePopupWidget())
+        popup->close();
     QApplication::processEvents();
 }
 
@@ -128,14 +132,16 @@ TEST(SpellingWords, WordsWorthChecking) {
         {"don't it\u2019s", {"don't", "it\u2019s"}},
         {"'quoted' _italic_ end.", {"quoted", "italic", "end"}},
         {"2nd 10th a I XIV NASA", {}},
-        {"see http://www.gutenberg.org or www.gutenberg.org or me@example.org now", {"see", "or", "or", "now"}},
+        {"see http://www.gutenberg.org or www.gutenberg.org or me@example.org now",
+         {"see", "or", "or", "now"}},
         {"Natásha well-known", {"Natásha", "well", "known"}},
         {"", {}},
     };
     for (const Case& c : cases) {
         const QString text = QString::fromUtf8(c.text);
         QStringList words;
-        for (const platform::WordSpan& w : platform::wordsToCheck(text)) words << text.mid(w.start, w.length);
+        for (const platform::WordSpan& w : platform::wordsToCheck(text))
+            words << text.mid(w.start, w.length);
         EXPECT_EQ(words, c.words) << c.text;
     }
 }
@@ -144,7 +150,8 @@ TEST(SpellingLanguages, UserLocaleThenEnglish) {
     using L = QStringList;
     EXPECT_EQ(platform::SpellChecker::languagesFor(QLocale(QStringLiteral("de_DE"))),
               (L{"de_DE", "de", "en_US", "en"}));
-    EXPECT_EQ(platform::SpellChecker::languagesFor(QLocale(QStringLiteral("en_US"))), (L{"en_US", "en"}));
+    EXPECT_EQ(platform::SpellChecker::languagesFor(QLocale(QStringLiteral("en_US"))),
+              (L{"en_US", "en"}));
     EXPECT_EQ(platform::SpellChecker::languagesFor(QLocale::c()), (L{"en_US", "en"}));
 }
 
@@ -171,7 +178,8 @@ TEST_F(SpellingTest, CheckerSuggestsAddsAndIgnoresInItsOwnFolder) {
     EXPECT_TRUE(later.check(u"Parlavox"));
     EXPECT_FALSE(later.check(u"Bezukhov"));
     QFile list(config.path() + "/en_US.dic");
-    ASSERT_TRUE(list.open(QIODevice::ReadOnly)) << "the personal list belongs in the private folder";
+    ASSERT_TRUE(list.open(QIODevice::ReadOnly))
+        << "the personal list belongs in the private folder";
     EXPECT_TRUE(list.readAll().contains("Parlavox"));
 }
 
@@ -182,10 +190,12 @@ TEST_F(SpellingTest, RememberedAnswersAreTheDictionarys) {
     QStringList words;
     for (char a = 'a'; a <= 'h'; ++a)
         for (char b = 'a'; b <= 'z'; ++b)
-            for (char c = 'a'; c <= 'z'; ++c) words << QString::fromLatin1(std::array{a, b, c});
+            for (char c = 'a'; c <= 'z'; ++c)
+                words << QString::fromLatin1(std::array{a, b, c});
     auto remembering = platform::spellChecker();
     platform::SpellChecker fresh({QStringLiteral("en_US")});
-    for (const QString& w : words) remembering->check(w);
+    for (const QString& w : words)
+        remembering->check(w);
     int right = 0;
     for (const QString& w : words) {
         const bool answer = fresh.check(w);
@@ -225,14 +235,16 @@ TEST_F(SpellingTest, SuggestionReplacesTheWordAsOneUndoableEdit) {
     platform::BookTextField& f = showField(SmallBook);
     QMenu* menu = rightClickOn(f, SmallBook.indexOf("recieve"));
     ASSERT_NE(menu, nullptr);
-    const QList<QAction*> suggestions = menu->findChildren<QAction*>(QStringLiteral("SpellingSuggestion"));
+    const QList<QAction*> suggestions =
+        menu->findChildren<QAction*>(QStringLiteral("SpellingSuggestion"));
     EXPECT_GE(suggestions.size(), 1);
     EXPECT_LE(suggestions.size(), 5);
     ASSERT_NE(item(menu, "SpellingAddToDictionary", "Add to Dictionary"), nullptr);
     ASSERT_NE(item(menu, "SpellingIgnoreAll", "Ignore All"), nullptr);
     // The usual editing commands are still there, below.
     const QList<QAction*> all = menu->actions();
-    EXPECT_TRUE(std::any_of(all.begin(), all.end(), [](QAction* a) { return a->text().contains("Copy"); }));
+    EXPECT_TRUE(
+        std::any_of(all.begin(), all.end(), [](QAction* a) { return a->text().contains("Copy"); }));
     QAction* receive = item(menu, "SpellingSuggestion", "receive");
     ASSERT_NE(receive, nullptr);
     receive->trigger();
@@ -256,8 +268,8 @@ TEST_F(SpellingTest, CorrectWordsGetTheUsualMenuOnly) {
 }
 
 TEST_F(SpellingTest, AddToDictionaryAndIgnoreAllClearTheUnderlineEverywhere) {
-    const QString book =
-        QStringLiteral("I saw teh cat.\n\nYou will recieve it.\n\nAnd teh dog will recieve it too.\n");
+    const QString book = QStringLiteral(
+        "I saw teh cat.\n\nYou will recieve it.\n\nAnd teh dog will recieve it too.\n");
     platform::BookTextField& f = showField(book);
     const int secondTeh = int(book.lastIndexOf("teh"));
     const int secondRecieve = int(book.lastIndexOf("recieve"));
@@ -317,7 +329,8 @@ TEST_F(SpellingTest, CheckSpellingToggleInTheEditMenu) {
     EXPECT_EQ(toggle->text(), "Check Spelling");
     EXPECT_TRUE(toggle->isCheckable());
     EXPECT_TRUE(toggle->isChecked());
-    EXPECT_EQ(w->Win1MenuBar->findChild<QAction*>(QStringLiteral("EditNoSpellingDictionary")), nullptr);
+    EXPECT_EQ(w->Win1MenuBar->findChild<QAction*>(QStringLiteral("EditNoSpellingDictionary")),
+              nullptr);
 
     toggle->trigger();
     settle();

@@ -26,7 +26,7 @@ void PrintTo(const Loaded& l, std::ostream* os) {
 }
 
 Loaded loaded() {
-    return {prefModule.Window1Top,    prefModule.Window1Left,   prefModule.Window1Width,
+    return {prefModule.Window1Top,    prefModule.Window1Left,  prefModule.Window1Width,
             prefModule.Window1Height, prefModule.TextFontSize, prefModule.CurrentBook};
 }
 
@@ -43,30 +43,44 @@ TEST_F(PrefsTest, ReadsDirectiveFilesAsWritten) {
          "#Window1Position 50,10,870,700\n#TextFontSize 18\n#CurrentBook Emma.txt\n",
          {50, 10, 870, 700, 18, "Emma.txt"}},
         {"an empty file gives zeros, not the defaults", "", {0, 0, 0, 0, 0, ""}},
-        {"a first line that is empty ends the reading", "\n#TextFontSize 12\n#CurrentBook A.txt\n",
+        {"a first line that is empty ends the reading",
+         "\n#TextFontSize 12\n#CurrentBook A.txt\n",
          {0, 0, 0, 0, 0, ""}},
-        {"names in another letter case", "#textfontsize 14\n#CURRENTBOOK b.txt\n",
+        {"names in another letter case",
+         "#textfontsize 14\n#CURRENTBOOK b.txt\n",
          {0, 0, 0, 0, 14, "b.txt"}},
-        {"inner and trailing spaces stay in the book name", "#CurrentBook My  Book.txt \n",
+        {"inner and trailing spaces stay in the book name",
+         "#CurrentBook My  Book.txt \n",
          {0, 0, 0, 0, 0, "My  Book.txt "}},
         {"a position with three numbers", "#Window1Position 40,20,870\n", {40, 20, 870, 0, 0, ""}},
-        {"comment lines are skipped", "'a comment\n#TextFontSize 12\n'another\n#CurrentBook c.txt\n",
+        {"comment lines are skipped",
+         "'a comment\n#TextFontSize 12\n'another\n#CurrentBook c.txt\n",
          {0, 0, 0, 0, 12, "c.txt"}},
-        {"a directive without a space is skipped", "#TextFontSize\n#Nothing\n#TextFontSize 10\n",
+        {"a directive without a space is skipped",
+         "#TextFontSize\n#Nothing\n#TextFontSize 10\n",
          {0, 0, 0, 0, 10, ""}},
-        {"the later of two directives wins", "#TextFontSize 12\n#TextFontSize 16\n",
+        {"the later of two directives wins",
+         "#TextFontSize 12\n#TextFontSize 16\n",
          {0, 0, 0, 0, 16, ""}},
         {"a fraction is dropped", "#TextFontSize 18.7\n", {0, 0, 0, 0, 18, ""}},
-        {"a value that is not a number reads 0", "#TextFontSize large\n#Window1Position x,5,y,7\n",
+        {"a value that is not a number reads 0",
+         "#TextFontSize large\n#Window1Position x,5,y,7\n",
          {0, 5, 0, 7, 0, ""}},
-        {"any other line ends the reading", "#TextFontSize 12\nplain text\n#TextFontSize 16\n",
+        {"any other line ends the reading",
+         "#TextFontSize 12\nplain text\n#TextFontSize 16\n",
          {0, 0, 0, 0, 12, ""}},
         {"unknown directives are ignored", "#Colour red\n#TextFontSize 24\n", {0, 0, 0, 0, 24, ""}},
-        {"a last line without a line end", "#TextFontSize 12\n#CurrentBook d.txt", {0, 0, 0, 0, 12, "d.txt"}},
-        {"line ends of another system", "#TextFontSize 12\r\n#CurrentBook e.txt\r\n", {0, 0, 0, 0, 12, "e.txt"}},
+        {"a last line without a line end",
+         "#TextFontSize 12\n#CurrentBook d.txt",
+         {0, 0, 0, 0, 12, "d.txt"}},
+        {"line ends of another system",
+         "#TextFontSize 12\r\n#CurrentBook e.txt\r\n",
+         {0, 0, 0, 0, 12, "e.txt"}},
         {"a rectangle beyond what a window can take is held to the window's limits",
-         "#Window1Position 2147483647,-99999999999,40000,-5\n", {32000, -32000, 32000, 0, 0, ""}},
-        {"the largest rectangle a window can take", "#Window1Position -32000,32000,32000,32000\n",
+         "#Window1Position 2147483647,-99999999999,40000,-5\n",
+         {32000, -32000, 32000, 0, 0, ""}},
+        {"the largest rectangle a window can take",
+         "#Window1Position -32000,32000,32000,32000\n",
          {-32000, 32000, 32000, 32000, 0, ""}},
     };
     for (const Case& c : cases) {
@@ -149,9 +163,7 @@ TEST_F(PrefsTest, APreferencesFileThatIsNoSmallFileCountsAsNone) {
         {"a link to /dev/zero", [&] { QFile::link("/dev/zero", path); }},
         {"a folder", [&] { QDir().mkpath(path); }},
         {"larger than 64 KB",
-         [&] {
-             writeFile(path, "#TextFontSize 12\n'" + QString(70 * 1024, u'x') + "\n");
-         }},
+         [&] { writeFile(path, "#TextFontSize 12\n'" + QString(70 * 1024, u'x') + "\n"); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -183,7 +195,8 @@ TEST_F(PrefsTest, ALinkedPreferencesFileIsFollowed) {
 // The preferences were cut short by a full disk once: they are replaced
 // whole or not at all.
 TEST_F(PrefsTest, AFullDiskKeepsThePreviousPreferences) {
-    const QString before = "#Window1Position 50,10,870,700\n#TextFontSize 14\n#CurrentBook Emma.txt\n";
+    const QString before =
+        "#Window1Position 50,10,870,700\n#TextFontSize 14\n#CurrentBook Emma.txt\n";
     writeFile(home->preferences(), before);
     prefModule.loadPrefs(prefs::usableScreenHeight());
     prefModule.CurrentBook = "Persuasion.txt";

@@ -9,13 +9,13 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QElapsedTimer>
-#include <QKeyEvent>
 #include <functional>
 
 using namespace testsupport;
@@ -34,7 +34,9 @@ void typeInto(QWidget* target, const QString& text) {
     }
 }
 
-QDateTime modified(const QString& path) { return QFileInfo(path).lastModified().toUTC(); }
+QDateTime modified(const QString& path) {
+    return QFileInfo(path).lastModified().toUTC();
+}
 
 void setModified(const QString& path, const QDateTime& when) {
     QFile f(path);
@@ -82,8 +84,8 @@ protected:
     }
     void clickPlace() {
         const QPointF at(5, 5);
-        QMouseEvent press(QEvent::MouseButtonPress, at, w->Canvas1->mapToGlobal(at),
-                          Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QMouseEvent press(QEvent::MouseButtonPress, at, w->Canvas1->mapToGlobal(at), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(w->Canvas1, &press);
     }
 };
@@ -289,8 +291,8 @@ TEST_F(ReopenTest, APointerLineStillOwedIsWrittenBeforeTheShelfReadsOrDeletes) {
         ->setSelected(true);
     s->SelectBook->click();
     EXPECT_EQ(w->BookField->selStart(), deep) << "the place just stored is the one reopened";
-    EXPECT_TRUE(readFile(shelfPath("War and Peace-Pointers.txt")).endsWith(
-        QStringLiteral("\t%1\n").arg(deep)));
+    EXPECT_TRUE(readFile(shelfPath("War and Peace-Pointers.txt"))
+                    .endsWith(QStringLiteral("\t%1\n").arg(deep)));
     flushDeletes();
 
     // Stored again, and deleted before its line is known.

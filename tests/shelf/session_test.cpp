@@ -211,7 +211,8 @@ TEST_F(SessionTest, ABookBeginningWithU_FEFFSurvivesOpeningAndClosing) {
         SCOPED_TRACE(round);
         restart();
         ASSERT_EQ(w->windowTitle(), QStringLiteral("Night"));
-        EXPECT_EQ(w->BookField->text(), QChar(0xFEFF) + QStringLiteral("Chapter 1\n\nIt was a dark night.\n"));
+        EXPECT_EQ(w->BookField->text(),
+                  QChar(0xFEFF) + QStringLiteral("Chapter 1\n\nIt was a dark night.\n"));
         ASSERT_TRUE(w->Event_Close());
         EXPECT_EQ(readBytes(shelfPath("Night.txt")), stored);
     }

@@ -233,13 +233,23 @@ TEST_F(StoreTest, HostileShelfStatesNeverCostTheOldBytes) {
         {"full disk, a few bytes", [] {}, 0, 5, "File too large"},
         {"full disk, 16 KB", [] {}, 0, 16 * 1024, "File too large"},
         {"full disk, 100 KB", [] {}, 4096, 100000, "File too large"},
-        {"book file links outside", [&] { QFile::remove(shelfPath("Emma.txt")); link("Emma.txt"); },
+        {"book file links outside",
+         [&] {
+             QFile::remove(shelfPath("Emma.txt"));
+             link("Emma.txt");
+         },
          RLIM_INFINITY, 5, "\"Emma.txt\" is a link to another file"},
         {"pointer file links outside",
-         [&] { QFile::remove(shelfPath("Emma-Pointers.txt")); link("Emma-Pointers.txt"); },
+         [&] {
+             QFile::remove(shelfPath("Emma-Pointers.txt"));
+             link("Emma-Pointers.txt");
+         },
          RLIM_INFINITY, 5, "\"Emma-Pointers.txt\" is a link to another file"},
         {"pointer file is a pipe",
-         [&] { QFile::remove(shelfPath("Emma-Pointers.txt")); fifo("Emma-Pointers.txt"); },
+         [&] {
+             QFile::remove(shelfPath("Emma-Pointers.txt"));
+             fifo("Emma-Pointers.txt");
+         },
          RLIM_INFINITY, 5, "\"Emma-Pointers.txt\" is not an ordinary file"},
         {"pointer file is a folder",
          [&] {
@@ -304,8 +314,8 @@ TEST_F(StoreTest, WhatIsNotARegularFileOnTheShelfIsNeverOpened) {
         SCOPED_TRACE(c.title);
         QString reason = "not cleared";
         AsOrdinaryUser user;
-        EXPECT_FALSE(shelf::loadBook(shelf::bookFileName(c.title),
-                                     shelf::pointerFileName(c.title), &reason));
+        EXPECT_FALSE(shelf::loadBook(shelf::bookFileName(c.title), shelf::pointerFileName(c.title),
+                                     &reason));
         EXPECT_EQ(shelf::openFailedText(c.title, reason), QString::fromUtf8(c.message));
     }
 
@@ -334,15 +344,15 @@ TEST_F(StoreTest, TitlesThatWouldShareAFileWithAnotherBookAreRefused) {
         {"Persuasion", {}},
         {"Emma", taken},
         {"EMMA", taken},
-        {"Emma ", taken},          // only trailing spaces differ
+        {"Emma ", taken}, // only trailing spaces differ
         {"emma   ", taken},
-        {"Emma-Pointers", taken},  // the pointer file of Emma
-        {"Legacy", taken},         // would take the book Legacy-Pointers as its pointer file
+        {"Emma-Pointers", taken}, // the pointer file of Emma
+        {"Legacy", taken},        // would take the book Legacy-Pointers as its pointer file
         {"legacy ", taken},
         {"Diary-Pointers", pointers}, // would become the pointer file of a book Diary
         {"Diary-POINTERS ", pointers},
         {"Diary-Pointers x", {}},
-        {" Emma", {}},             // leading spaces make another name
+        {" Emma", {}}, // leading spaces make another name
         {"Emma 2", {}},
     };
     for (const auto& c : cases) {
@@ -354,9 +364,9 @@ TEST_F(StoreTest, TitlesThatWouldShareAFileWithAnotherBookAreRefused) {
 // Qt's save files were named after the book plus six random letters; a stop
 // at the wrong moment left them behind. Ours have a short name of their own.
 TEST_F(StoreTest, LeftoverTemporaryFilesAreNotListedAndGoAway) {
-    for (const char* name : {"Emma.txt", "Emma-Pointers.txt", "Emma.txt.hJTJeo",
-                             "Emma-Pointers.txt.aBcDeF", ".parlavox-x1Y2z3.tmp",
-                             "Emma.txt.backup", "Persuasion.txt.Fresh1"})
+    for (const char* name :
+         {"Emma.txt", "Emma-Pointers.txt", "Emma.txt.hJTJeo", "Emma-Pointers.txt.aBcDeF",
+          ".parlavox-x1Y2z3.tmp", "Emma.txt.backup", "Persuasion.txt.Fresh1"})
         writeFile(shelfPath(name), QStringLiteral("x"));
     EXPECT_THAT(shelf::listTitles(), ElementsAre("Emma", "Persuasion.txt.Fr"));
     EXPECT_THAT(shelf::listAllNames(),
@@ -374,9 +384,9 @@ TEST_F(StoreTest, LeftoverTemporaryFilesAreNotListedAndGoAway) {
     }
     shelf::removeLeftovers(std::chrono::minutes(10));
     // A copy the user named "Emma.txt.backup" is no leftover of a save.
-    EXPECT_THAT(entries(home->bookshelf()),
-                ElementsAre("Emma-Pointers.txt", "Emma.txt", "Emma.txt.backup",
-                            "Persuasion.txt.Fresh1"));
+    EXPECT_THAT(
+        entries(home->bookshelf()),
+        ElementsAre("Emma-Pointers.txt", "Emma.txt", "Emma.txt.backup", "Persuasion.txt.Fresh1"));
 }
 
 TEST_F(StoreTest, ABookWhoseTitleEndsInPointersIsStillListedOpenedAndDeleted) {

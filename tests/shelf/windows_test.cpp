@@ -10,13 +10,12 @@
 
 #include <QApplication>
 #include <QFileInfo>
-#include <QKeyEvent>
-#include <QMouseEvent>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPushButton>
-#include <QKeyEvent>
 #include <gmock/gmock.h>
 
 using namespace testsupport;
@@ -94,8 +93,7 @@ TEST_F(ShelfWindowsTest, SaveWindowRefusesTitlesAndKeepsTheBookUnstored) {
         {QStringLiteral("emma"), used, QString()},
         {QStringLiteral("Emma  "), used, QString()},
         {QStringLiteral("Diary-Pointers"),
-         QStringLiteral("A title cannot end in \"-Pointers\".  Please select another!"),
-         QString()},
+         QStringLiteral("A title cannot end in \"-Pointers\".  Please select another!"), QString()},
         {QStringLiteral("EMMA"), used, QString()},
         {QStringLiteral("Emma-Pointers"), used, QString()},
         {QStringLiteral("../Emma"), slash, QStringLiteral("../Emma")},
@@ -170,12 +168,9 @@ TEST_F(ShelfWindowsTest, ClosingTheSaveWindowWithoutSavingAsksFirst) {
         platform::Button answer;
         bool closes;
     } cases[] = {
-        {"close box", platform::Button::Cancel, false},
-        {"Escape", platform::Button::Cancel, false},
-        {"close box", platform::Button::Yes, false},
-        {"Escape", platform::Button::Yes, false},
-        {"close box", platform::Button::No, true},
-        {"Escape", platform::Button::No, true},
+        {"close box", platform::Button::Cancel, false}, {"Escape", platform::Button::Cancel, false},
+        {"close box", platform::Button::Yes, false},    {"Escape", platform::Button::Yes, false},
+        {"close box", platform::Button::No, true},      {"Escape", platform::Button::No, true},
     };
     openWindow();
     w->show();
@@ -597,10 +592,10 @@ TEST_F(ShelfWindowsTest, TheSelectedTitleShowsInTheHighlightColours) {
         } else {
             row = 1;
             const QPointF at = list->visualItemRect(list->item(row)).center();
-            QMouseEvent press(QEvent::MouseButtonPress, at, list->viewport()->mapToGlobal(at), Qt::LeftButton,
-                              Qt::LeftButton, Qt::NoModifier);
-            QMouseEvent release(QEvent::MouseButtonRelease, at, list->viewport()->mapToGlobal(at), Qt::LeftButton,
-                                Qt::NoButton, Qt::NoModifier);
+            QMouseEvent press(QEvent::MouseButtonPress, at, list->viewport()->mapToGlobal(at),
+                              Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+            QMouseEvent release(QEvent::MouseButtonRelease, at, list->viewport()->mapToGlobal(at),
+                                Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
             QApplication::sendEvent(list->viewport(), &press);
             QApplication::sendEvent(list->viewport(), &release);
         }
@@ -608,9 +603,12 @@ TEST_F(ShelfWindowsTest, TheSelectedTitleShowsInTheHighlightColours) {
         ASSERT_EQ(s->selectedRow(), row);
         const RowLook look = lookOfRow(list, row);
         const QColor highlight = list->palette().color(QPalette::Highlight);
-        EXPECT_LT(std::abs(look.average.red() - highlight.red()), 40) << look.average.name().toStdString();
-        EXPECT_LT(std::abs(look.average.green() - highlight.green()), 40) << look.average.name().toStdString();
-        EXPECT_LT(std::abs(look.average.blue() - highlight.blue()), 40) << look.average.name().toStdString();
+        EXPECT_LT(std::abs(look.average.red() - highlight.red()), 40)
+            << look.average.name().toStdString();
+        EXPECT_LT(std::abs(look.average.green() - highlight.green()), 40)
+            << look.average.name().toStdString();
+        EXPECT_LT(std::abs(look.average.blue() - highlight.blue()), 40)
+            << look.average.name().toStdString();
         EXPECT_GT(look.textPixels, 20) << "the title does not stand out from the selection";
     }
 }

@@ -109,8 +109,7 @@ struct FakeSsipServer::Session : QObject {
         }
         for (int i = 0; i < marks.size(); ++i)
             QTimer::singleShot(ms * i / int(marks.size()), this, [this, id, name = marks[i]] {
-                if (active_.count(id))
-                    reply(event(700, id, name.toUtf8(), "INDEX MARK"));
+                if (active_.count(id)) reply(event(700, id, name.toUtf8(), "INDEX MARK"));
             });
         QTimer::singleShot(ms, this, [this, id] {
             if (!active_.erase(id)) return;

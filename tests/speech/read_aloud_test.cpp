@@ -258,10 +258,7 @@ const EndCase endCases[] = {
      0,
      {u"One.\n"_s, u"Two without end"_s}},
     {"book ending with one line feed", u"One.\n\nTwo.\n"_s, 0, {u"One.\n"_s, u"Two.\n"_s}},
-    {"book ending with many line feeds",
-     u"One.\n\nTwo.\n\n\n\n"_s,
-     0,
-     {u"One.\n"_s, u"Two.\n"_s}},
+    {"book ending with many line feeds", u"One.\n\nTwo.\n\n\n\n"_s, 0, {u"One.\n"_s, u"Two.\n"_s}},
     {"paragraphs without empty lines",
      u"One.\nTwo.\nThree."_s,
      0,
@@ -336,8 +333,7 @@ TEST_P(SpeechNotAvailable, StopsTheReadingWithAMessage) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ReadAloud, SpeechNotAvailable,
-                         ::testing::Values(AtReadToMe, AtNextStretch, InAStretch,
-                                           InTheLastStretch),
+                         ::testing::Values(AtReadToMe, AtNextStretch, InAStretch, InTheLastStretch),
                          [](const ::testing::TestParamInfo<When>& info) {
                              return std::string(WhenNames[info.param]);
                          });

@@ -1,6 +1,5 @@
-#include "speech_fixture.h"
-
 #include "speech/sentence_highlight.h"
+#include "speech_fixture.h"
 
 #include <QDir>
 #include <QLocalSocket>
@@ -125,14 +124,14 @@ protected:
     std::unique_ptr<QLockFile> turn;
 };
 
-#define REQUIRE_SPEECH_SERVICES()                                                              \
-    do {                                                                                       \
-        const QString missing = servicesMissing();                                             \
-        ASSERT_TRUE(missing.isEmpty())                                                         \
-            << "the speech services are not running (" << missing.toStdString()                \
-            << "). scripts/test.sh starts them; by hand: scripts/services.sh start with "      \
-               "PARLAVOX_SERVICES_DIR, PULSE_SERVER and SPEECHD_ADDRESS set as scripts/test.sh " \
-               "sets them.";                                                                   \
+#define REQUIRE_SPEECH_SERVICES()                                                                  \
+    do {                                                                                           \
+        const QString missing = servicesMissing();                                                 \
+        ASSERT_TRUE(missing.isEmpty())                                                             \
+            << "the speech services are not running (" << missing.toStdString()                    \
+            << "). scripts/test.sh starts them; by hand: scripts/services.sh start with "          \
+               "PARLAVOX_SERVICES_DIR, PULSE_SERVER and SPEECHD_ADDRESS set as scripts/test.sh "   \
+               "sets them.";                                                                       \
     } while (false)
 
 // speech-dispatcher killed by the test, and brought back by it whatever
@@ -239,8 +238,8 @@ TEST_F(RealSpeech, ServerKilledMidParagraphGivesAMessageAndSilenceThenReadsAgain
                        "whatever the speed of the voice, and then some more words.")};
     openBook(madeBook(paragraphs));
     w->MySpeak->click();
-    ASSERT_TRUE(waitUntil([&] { return !recorder.sound.isEmpty() || !dialogs->shown.isEmpty(); },
-                          10000));
+    ASSERT_TRUE(
+        waitUntil([&] { return !recorder.sound.isEmpty() || !dialogs->shown.isEmpty(); }, 10000));
     ASSERT_TRUE(dialogs->shown.isEmpty()) << messages().join(u'\n').toStdString();
     waitUntil([] { return false; }, 300);
 

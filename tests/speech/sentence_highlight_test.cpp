@@ -1,9 +1,8 @@
-#include "speech_fixture.h"
-
 #include "main_window/layout.h"
 #include "platform/book_field.h"
 #include "platform/speech_markup.h"
 #include "speech/sentence_highlight.h"
+#include "speech_fixture.h"
 
 #include <QImage>
 #include <QTextEdit>
@@ -30,7 +29,8 @@ ReadBack readBack(const QString& ssml) {
         xml.readNext();
         if (xml.isCharacters()) r.text += xml.text();
         if (xml.isStartElement() && xml.name() == u"mark")
-            r.marks.append({xml.attributes().value(QStringLiteral("name")).toString(), int(r.text.size())});
+            r.marks.append(
+                {xml.attributes().value(QStringLiteral("name")).toString(), int(r.text.size())});
     }
     r.wellFormed = !xml.hasError();
     return r;
@@ -43,16 +43,24 @@ TEST(SpeechMarkup, EveryMarkStandsBeforeItsSentenceAndTheTextComesThroughWhole) 
         QStringList sentences;
         QString spoken; // the text as the server gets it, when not the same
     } cases[] = {
-        {"plain", u"One here. Two there! Three?\n"_s,
-         {u"One here."_s, u"Two there!"_s, u"Three?"_s}, {}},
-        {"what XML gives a meaning", u"Tom & \"Jerry\" <cat> 'n' mouse. Next.\n"_s,
-         {u"Tom & \"Jerry\" <cat> 'n' mouse."_s, u"Next."_s}, {}},
-        {"control characters", u"Bell\u0007 and\u0001 form\u000c feed.\n"_s,
-         {u"Bell\u0007 and\u0001 form\u000c feed."_s}, u"Bell  and  form  feed.\n"_s},
+        {"plain",
+         u"One here. Two there! Three?\n"_s,
+         {u"One here."_s, u"Two there!"_s, u"Three?"_s},
+         {}},
+        {"what XML gives a meaning",
+         u"Tom & \"Jerry\" <cat> 'n' mouse. Next.\n"_s,
+         {u"Tom & \"Jerry\" <cat> 'n' mouse."_s, u"Next."_s},
+         {}},
+        {"control characters",
+         u"Bell\u0007 and\u0001 form\u000c feed.\n"_s,
+         {u"Bell\u0007 and\u0001 form\u000c feed."_s},
+         u"Bell  and  form  feed.\n"_s},
         {"leading spaces", u"   Indented start. End"_s, {u"Indented start."_s, u"End"_s}, {}},
         {"nothing to say", u" \n"_s, {}, {}},
-        {"beyond the basic plane", u"Smile \U0001F600 now. Yes.\n"_s,
-         {u"Smile \U0001F600 now."_s, u"Yes."_s}, {}},
+        {"beyond the basic plane",
+         u"Smile \U0001F600 now. Yes.\n"_s,
+         {u"Smile \U0001F600 now."_s, u"Yes."_s},
+         {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,8 +1,7 @@
 #include "fake_ssip_server.h"
-#include "speech_fixture.h"
-
 #include "platform/speech_service.h"
 #include "speech/sentence_highlight.h"
+#include "speech_fixture.h"
 
 #include <QLocalSocket>
 #include <QTextEdit>
@@ -38,8 +37,7 @@ protected:
     // The range of the sentence highlight, or {-1, -1} when there is none.
     std::pair<int, int> highlighted() const {
         for (const QTextEdit::ExtraSelection& s : w->BookField->extraSelections())
-            if (s.format.background().color() ==
-                speech::sentenceColour(w->BookField->palette()))
+            if (s.format.background().color() == speech::sentenceColour(w->BookField->palette()))
                 return {s.cursor.selectionStart(), s.cursor.selectionEnd()};
         return {-1, -1};
     }
@@ -111,7 +109,8 @@ TEST_F(SpeechServiceTest, SpeechThatNeverBeginsIsGivenUpAndCancelled) {
                           u"not begin speaking within 0.4 seconds. Check that it has a working "
                           u"audio output."_s});
     // Nothing of ours is left to start speaking later.
-    EXPECT_TRUE(waitUntil([&] { return fake.commands().contains(u"CANCEL self"_s, Qt::CaseInsensitive); }, 1000))
+    EXPECT_TRUE(waitUntil(
+        [&] { return fake.commands().contains(u"CANCEL self"_s, Qt::CaseInsensitive); }, 1000))
         << fake.commands().join(u'|').toStdString();
     EXPECT_EQ(w->BookField->selStart(), 0);
 }

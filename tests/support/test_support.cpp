@@ -25,9 +25,15 @@ TempHome::TempHome() {
 
 TempHome::~TempHome() = default;
 
-QString TempHome::documents() const { return path() + QStringLiteral("/Documents"); }
-QString TempHome::bookshelf() const { return documents() + QStringLiteral("/My Bookshelf"); }
-QString TempHome::preferences() const { return path() + QStringLiteral("/.config/parlavox2.txt"); }
+QString TempHome::documents() const {
+    return path() + QStringLiteral("/Documents");
+}
+QString TempHome::bookshelf() const {
+    return documents() + QStringLiteral("/My Bookshelf");
+}
+QString TempHome::preferences() const {
+    return path() + QStringLiteral("/.config/parlavox2.txt");
+}
 
 void ParlavoxTest::SetUp() {
     home = std::make_unique<TempHome>();
@@ -58,7 +64,9 @@ void ParlavoxTest::TearDown() {
     home.reset();
 }
 
-void MainWindowTest::SetUp() { ParlavoxTest::SetUp(); }
+void MainWindowTest::SetUp() {
+    ParlavoxTest::SetUp();
+}
 
 void MainWindowTest::TearDown() {
     delete w;

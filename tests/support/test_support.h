@@ -18,9 +18,9 @@ public:
     TempHome();
     ~TempHome();
     QString path() const { return dir_.path(); }
-    QString documents() const;     // $HOME/Documents
-    QString bookshelf() const;     // $HOME/Documents/My Bookshelf
-    QString preferences() const;   // the preferences file's path
+    QString documents() const;   // $HOME/Documents
+    QString bookshelf() const;   // $HOME/Documents/My Bookshelf
+    QString preferences() const; // the preferences file's path
 
 private:
     QTemporaryDir dir_;
@@ -62,6 +62,6 @@ QString corpusFile(const QString& name);
 } // namespace testsupport
 
 // Skips the current test when the shared corpus is not available.
-#define PV_REQUIRE_CORPUS(var, name)                                               \
-    const QString var = testsupport::corpusFile(name);                             \
+#define PV_REQUIRE_CORPUS(var, name)                                                               \
+    const QString var = testsupport::corpusFile(name);                                             \
     if (var.isEmpty()) GTEST_SKIP() << "shared corpus not found: " << (name)

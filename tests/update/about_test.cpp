@@ -1,7 +1,6 @@
-#include "feed_server.h"
-
 #include "app/app.h"
 #include "base/version.h"
+#include "feed_server.h"
 #include "support/test_support.h"
 #include "update/about_box.h"
 #include "update/addresses.h"
@@ -18,8 +17,7 @@ using updatetest::spin;
 
 namespace {
 
-template <class W>
-int openWindows() {
+template <class W> int openWindows() {
     int n = 0;
     for (QWidget* t : QApplication::topLevelWidgets())
         if (qobject_cast<W*>(t) && t->isVisible()) ++n;
@@ -51,7 +49,8 @@ TEST_F(AboutWindowsTest, AboutOpensOnceShowsTheVersionAndReachesTheMaker) {
     EXPECT_EQ(about->StaticText4->text(), QString::fromLatin1(version::Long));
     // The whole text shows, beside its caption, whatever fonts this system has.
     for (QLabel* l : {about->StaticText3, about->StaticText4})
-        EXPECT_LE(l->fontMetrics().horizontalAdvance(l->text()), l->width()) << l->text().toStdString();
+        EXPECT_LE(l->fontMetrics().horizontalAdvance(l->text()), l->width())
+            << l->text().toStdString();
     EXPECT_LE(about->StaticText3->geometry().right(), about->StaticText4->x());
 
     about->PushButton1->click();
@@ -67,10 +66,14 @@ TEST_F(AboutWindowsTest, AboutOpensOnceShowsTheVersionAndReachesTheMaker) {
     about->PushButton1->click();
     about->PushButton2->click();
     ASSERT_EQ(dialogs->shown.size(), 2);
-    EXPECT_TRUE(dialogs->shown[0].text.startsWith(QStringLiteral("Your mail program could not be opened.")));
-    EXPECT_TRUE(dialogs->shown[0].text.endsWith(QStringLiteral("\n\n") + update::authorMail().path()));
-    EXPECT_TRUE(dialogs->shown[1].text.startsWith(QStringLiteral("Your web browser could not be opened.")));
-    EXPECT_TRUE(dialogs->shown[1].text.endsWith(QStringLiteral("\n\n") + update::webSite().toString()));
+    EXPECT_TRUE(dialogs->shown[0].text.startsWith(
+        QStringLiteral("Your mail program could not be opened.")));
+    EXPECT_TRUE(
+        dialogs->shown[0].text.endsWith(QStringLiteral("\n\n") + update::authorMail().path()));
+    EXPECT_TRUE(
+        dialogs->shown[1].text.startsWith(QStringLiteral("Your web browser could not be opened.")));
+    EXPECT_TRUE(
+        dialogs->shown[1].text.endsWith(QStringLiteral("\n\n") + update::webSite().toString()));
     desktop->opens = true;
 
     // Closed, it is made anew on the next request.
@@ -95,7 +98,8 @@ TEST_F(AboutWindowsTest, VersionWindowOpensOnceAndReturnStartsTheCheck) {
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Self Test"));
     EXPECT_EQ(window->StaticText2->text(), QString::fromLatin1(version::Long));
     for (QLabel* l : {window->StaticText1, window->StaticText2})
-        EXPECT_LE(l->fontMetrics().horizontalAdvance(l->text()), l->width()) << l->text().toStdString();
+        EXPECT_LE(l->fontMetrics().horizontalAdvance(l->text()), l->width())
+            << l->text().toStdString();
     // Opening the version window starts nothing by itself.
     EXPECT_EQ(updateWindow::instance(), nullptr);
 

@@ -26,7 +26,9 @@ FeedServer::FeedServer() {
     });
 }
 
-QString FeedServer::base() const { return QStringLiteral("http://127.0.0.1:%1").arg(server_.serverPort()); }
+QString FeedServer::base() const {
+    return QStringLiteral("http://127.0.0.1:%1").arg(server_.serverPort());
+}
 
 void FeedServer::serve(int status, const QByteArray& body) {
     status_ = status;
@@ -48,7 +50,9 @@ void FeedServer::serveEndless(qint64 contentLength) {
 void FeedServer::answer(QTcpSocket* socket) {
     if (endless_) {
         socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/xml\r\n" +
-                      (announced_ >= 0 ? "Content-Length: " + QByteArray::number(announced_) + "\r\n" : QByteArray()) +
+                      (announced_ >= 0
+                           ? "Content-Length: " + QByteArray::number(announced_) + "\r\n"
+                           : QByteArray()) +
                       "Connection: close\r\n\r\n");
         connect(socket, &QTcpSocket::bytesWritten, this, [this, socket] { feedEndless(socket); });
         connect(socket, &QTcpSocket::disconnected, this, [this] {
@@ -59,9 +63,8 @@ void FeedServer::answer(QTcpSocket* socket) {
     }
     const QByteArray reason = status_ < 400 ? "OK" : "Error";
     socket->write("HTTP/1.1 " + QByteArray::number(status_) + " " + reason + "\r\n" +
-                  "Content-Type: text/xml; charset=utf-8\r\n" +
-                  "Content-Length: " + QByteArray::number(body_.size()) + "\r\n" +
-                  "Connection: close\r\n\r\n");
+                  "Content-Type: text/xml; charset=utf-8\r\n" + "Content-Length: " +
+                  QByteArray::number(body_.size()) + "\r\n" + "Connection: close\r\n\r\n");
     if (slowMs_ <= 0) {
         socket->write(body_);
         socket->disconnectFromHost();

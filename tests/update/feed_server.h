@@ -61,7 +61,9 @@ void spin(int ms);
 // event loop would, so the test can see what still reaches it.
 class DeleteBlocker : public QObject {
 public:
-    bool eventFilter(QObject*, QEvent* event) override { return event->type() == QEvent::DeferredDelete; }
+    bool eventFilter(QObject*, QEvent* event) override {
+        return event->type() == QEvent::DeferredDelete;
+    }
 };
 
 } // namespace updatetest

@@ -36,11 +36,11 @@ TEST(FeedValues, VersionsCompareNumericallyFieldByField) {
         const char* feed;
         int order; // against 2.2.1
     } cases[] = {
-        {"2.2.1", 0},      {"2.2.1.7", 0},   {"02.2.1", 0},    {"2.2.1beta", 0},
-        {"2.2.2", 1},      {"2.3.1", 1},     {"3.2.1", 1},     {"2.10.0", 1},
-        {"2.2.10", 1},     {"3", 1},         {"99999999999.0", 1},
-        {"2.1.9", -1},     {"2.2", -1},      {"1.99.99", -1},  {"2.2.0.9", -1},
-        {"", -1},          {"x.y.z", -1},
+        {"2.2.1", 0},  {"2.2.1.7", 0},  {"02.2.1", 0},        {"2.2.1beta", 0},
+        {"2.2.2", 1},  {"2.3.1", 1},    {"3.2.1", 1},         {"2.10.0", 1},
+        {"2.2.10", 1}, {"3", 1},        {"99999999999.0", 1}, {"2.1.9", -1},
+        {"2.2", -1},   {"1.99.99", -1}, {"2.2.0.9", -1},      {"", -1},
+        {"x.y.z", -1},
     };
     for (const Case& c : cases) {
         const int order = update::compareVersion(QString::fromLatin1(c.feed), 2, 2, 1);
@@ -59,20 +59,28 @@ TEST(FeedValues, AFeedNeedsAllThreeTagPairsAndADottedNumber) {
         const char* version;
         bool free;
     } cases[] = {
-        {"<Parlavox><CurrentVersion>2.3.0</CurrentVersion><Description>d</Description><Free>Yes</Free>"
-         "</Parlavox>", true, "2.3.0", true},
-        {"<currentversion>2.3</currentversion><description></description><free>no</free>", true, "2.3", false},
-        {"<CurrentVersion>3</CurrentVersion><Description/><Description></Description><Free></Free>", true, "3",
-         false},
+        {"<Parlavox><CurrentVersion>2.3.0</CurrentVersion><Description>d</Description><Free>Yes</"
+         "Free>"
+         "</Parlavox>",
+         true, "2.3.0", true},
+        {"<currentversion>2.3</currentversion><description></description><free>no</free>", true,
+         "2.3", false},
+        {"<CurrentVersion>3</CurrentVersion><Description/><Description></Description><Free></Free>",
+         true, "3", false},
         {"", false, "", false},
         {"<html><body>Welcome</body></html>", false, "", false},
         {"<CurrentVersion>2.3.0</CurrentVersion><Description>d</Description>", false, "", false},
         {"<CurrentVersion>2.3.0</CurrentVersion><Free>Yes</Free>", false, "", false},
-        {"<CurrentVersion>2.3.0<Description>d</Description><Free>Yes</Free></CurrentVersion>", false, "", false},
-        {"<CurrentVersion>2.3.0</Current><Description>d</Description><Free>Yes</Free>", false, "", false},
-        {"<CurrentVersion></CurrentVersion><Description>d</Description><Free>Yes</Free>", false, "", false},
-        {"<CurrentVersion>latest</CurrentVersion><Description>d</Description><Free>Yes</Free>", false, "", false},
-        {"<CurrentVersion> 2.3</CurrentVersion><Description>d</Description><Free>Yes</Free>", false, "", false},
+        {"<CurrentVersion>2.3.0<Description>d</Description><Free>Yes</Free></CurrentVersion>",
+         false, "", false},
+        {"<CurrentVersion>2.3.0</Current><Description>d</Description><Free>Yes</Free>", false, "",
+         false},
+        {"<CurrentVersion></CurrentVersion><Description>d</Description><Free>Yes</Free>", false, "",
+         false},
+        {"<CurrentVersion>latest</CurrentVersion><Description>d</Description><Free>Yes</Free>",
+         false, "", false},
+        {"<CurrentVersion> 2.3</CurrentVersion><Description>d</Description><Free>Yes</Free>", false,
+         "", false},
     };
     for (const Case& c : cases) {
         const auto feed = update::readFeed(QString::fromUtf8(c.content));
@@ -87,12 +95,15 @@ TEST(FeedValues, LongFeedTextsAreCutAndGivenPlacesToWrap) {
     const QChar ellipsis(0x2026);
     const QChar zwsp(0x200b);
     EXPECT_EQ(update::shortened(QStringLiteral("2.3.0"), 40, 40), QStringLiteral("2.3.0"));
-    EXPECT_EQ(update::shortened(QStringLiteral("abcdefgh"), 5, 40), QStringLiteral("abcde") + ellipsis);
+    EXPECT_EQ(update::shortened(QStringLiteral("abcdefgh"), 5, 40),
+              QStringLiteral("abcde") + ellipsis);
     EXPECT_EQ(update::shortened(QStringLiteral("abcdefg hij"), 100, 3),
-              QStringLiteral("abc") + zwsp + QStringLiteral("def") + zwsp + QStringLiteral("g hij"));
+              QStringLiteral("abc") + zwsp + QStringLiteral("def") + zwsp +
+                  QStringLiteral("g hij"));
     // A character outside the basic plane is never split.
     const QString clef = QString::fromUtf8("\xf0\x9d\x84\x9e");
-    EXPECT_EQ(update::shortened(QStringLiteral("ab") + clef, 3, 40), QStringLiteral("ab") + ellipsis);
+    EXPECT_EQ(update::shortened(QStringLiteral("ab") + clef, 3, 40),
+              QStringLiteral("ab") + ellipsis);
     EXPECT_EQ(update::shortened(QStringLiteral("a") + clef + clef, 100, 2),
               QStringLiteral("a") + clef[0] + clef[1] + zwsp + clef + QString());
 
@@ -115,7 +126,9 @@ TEST(FeedValues, UpgradeQuestionWording) {
 
 TEST(VersionInformation, ShortAndLongTextsFollowTheNumbers) {
     const QString shortText = QString::fromLatin1(version::Short);
-    EXPECT_EQ(shortText, QStringLiteral("%1.%2.%3").arg(version::Major).arg(version::Minor).arg(version::BugFix));
+    EXPECT_EQ(
+        shortText,
+        QStringLiteral("%1.%2.%3").arg(version::Major).arg(version::Minor).arg(version::BugFix));
     const QString longText = QString::fromLatin1(version::Long);
     ASSERT_TRUE(longText.startsWith(shortText + u' ')) << longText.toStdString();
     EXPECT_GT(longText.size(), shortText.size() + 1);
@@ -123,7 +136,8 @@ TEST(VersionInformation, ShortAndLongTextsFollowTheNumbers) {
 
 TEST(UpdateAddresses, FeedPathFollowsTheBaseAndOnlyWebAddressesCount) {
     update::setFeedBase(QStringLiteral("http://127.0.0.1:8080/"));
-    EXPECT_EQ(update::feedUrl(), QUrl(QStringLiteral("http://127.0.0.1:8080/Updates/parlavox.xml")));
+    EXPECT_EQ(update::feedUrl(),
+              QUrl(QStringLiteral("http://127.0.0.1:8080/Updates/parlavox.xml")));
     update::setFeedBase({});
     EXPECT_EQ(update::feedUrl().scheme(), QStringLiteral("https"));
     EXPECT_EQ(update::feedUrl().path(), QStringLiteral("/Updates/parlavox.xml"));

@@ -1,6 +1,5 @@
-#include "feed_server.h"
-
 #include "base/version.h"
+#include "feed_server.h"
 #include "main_window/window1.h"
 #include "support/test_support.h"
 #include "update/addresses.h"
@@ -14,12 +13,12 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
-#include <QMessageBox>
-#include <QScreen>
-#include <QTimer>
 #include <QLabel>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
+#include <QTimer>
 
 using platform::Button;
 using updatetest::FeedServer;
@@ -28,15 +27,19 @@ using updatetest::waitUntil;
 
 namespace {
 
-const QString kCommunicationError =
-    QStringLiteral("There was a communication error with the website. Please try again later. (Code: %1)");
-const QString kNoAnswer = QStringLiteral(
-    "There was a communication error with the website: the server did not answer. Please try again later.");
-const QString kUnreadable = QStringLiteral("The update information could not be read. Please try again later.");
+const QString kCommunicationError = QStringLiteral(
+    "There was a communication error with the website. Please try again later. (Code: %1)");
+const QString kNoAnswer = QStringLiteral("There was a communication error with the website: the "
+                                         "server did not answer. Please try again later.");
+const QString kUnreadable =
+    QStringLiteral("The update information could not be read. Please try again later.");
 
 // A version relative to the running one.
 QString running(int major, int minor, int bugFix) {
-    return QStringLiteral("%1.%2.%3").arg(version::Major + major).arg(version::Minor + minor).arg(version::BugFix + bugFix);
+    return QStringLiteral("%1.%2.%3")
+        .arg(version::Major + major)
+        .arg(version::Minor + minor)
+        .arg(version::BugFix + bugFix);
 }
 
 QByteArray feed(const QString& version, const QString& description, const QString& free) {
@@ -104,9 +107,11 @@ TEST_F(UpdateCheckTest, CurrentVersionSaysSoThenClosesBothWindows) {
         QByteArray page;
         bool automatic;
     } cases[] = {
-        {feed(QString::fromLatin1(version::Short), QStringLiteral("Same"), QStringLiteral("Yes")), false},
+        {feed(QString::fromLatin1(version::Short), QStringLiteral("Same"), QStringLiteral("Yes")),
+         false},
         // Extra fields are ignored; lower-case tags are found.
-        {QStringLiteral("<currentversion>%1.9</currentversion><description></description><free>no</free>")
+        {QStringLiteral(
+             "<currentversion>%1.9</currentversion><description></description><free>no</free>")
              .arg(version::Short)
              .toUtf8(),
          false},
@@ -160,7 +165,8 @@ TEST_F(UpdateCheckTest, CurrentVersionSaysSoThenClosesBothWindows) {
 TEST_F(UpdateCheckTest, NewerVersionIsOfferedAndTheAnswerIsCarriedOut) {
     const QString running = QString::fromLatin1(version::Short);
     const QString nextBugFix = ::running(0, 0, 1);
-    const QString tenMinorsOn = QStringLiteral("%1.%2.0").arg(version::Major).arg(version::Minor + 10);
+    const QString tenMinorsOn =
+        QStringLiteral("%1.%2.0").arg(version::Major).arg(version::Minor + 10);
     struct Case {
         QByteArray page;
         Button answer;
@@ -169,28 +175,57 @@ TEST_F(UpdateCheckTest, NewerVersionIsOfferedAndTheAnswerIsCarriedOut) {
         QList<QUrl> opened;
         bool updateWindowStays;
     } cases[] = {
-        {feed(QStringLiteral("9.0.0"), QStringLiteral("Faster reading."), QStringLiteral("Yes")), Button::OK,
-         update::upgradeQuestion(QStringLiteral("9.0.0"), running, true), QStringLiteral("Faster reading."),
-         {update::downloadPage()}, false},
-        {feed(QStringLiteral("9.0"), QStringLiteral("d"), QStringLiteral("yes")), Button::Cancel,
-         update::upgradeQuestion(QStringLiteral("9.0"), running, true), QStringLiteral("d"), {}, false},
-        {feed(QStringLiteral("9"), QStringLiteral("d"), QStringLiteral("YES")), Button::Alternate,
-         update::upgradeQuestion(QStringLiteral("9"), running, true), QStringLiteral("d"),
-         {update::webSite()}, true},
-        {feed(QStringLiteral("10.1.0"), QStringLiteral("Paid"), QStringLiteral("No")), Button::OK,
-         update::upgradeQuestion(QStringLiteral("10.1.0"), running, false), QStringLiteral("Paid"),
-         {update::downloadPage()}, false},
-        {feed(QStringLiteral("10.1.0"), {}, {}), Button::Cancel,
-         update::upgradeQuestion(QStringLiteral("10.1.0"), running, false), {}, {}, false},
+        {feed(QStringLiteral("9.0.0"), QStringLiteral("Faster reading."), QStringLiteral("Yes")),
+         Button::OK,
+         update::upgradeQuestion(QStringLiteral("9.0.0"), running, true),
+         QStringLiteral("Faster reading."),
+         {update::downloadPage()},
+         false},
+        {feed(QStringLiteral("9.0"), QStringLiteral("d"), QStringLiteral("yes")),
+         Button::Cancel,
+         update::upgradeQuestion(QStringLiteral("9.0"), running, true),
+         QStringLiteral("d"),
+         {},
+         false},
+        {feed(QStringLiteral("9"), QStringLiteral("d"), QStringLiteral("YES")),
+         Button::Alternate,
+         update::upgradeQuestion(QStringLiteral("9"), running, true),
+         QStringLiteral("d"),
+         {update::webSite()},
+         true},
+        {feed(QStringLiteral("10.1.0"), QStringLiteral("Paid"), QStringLiteral("No")),
+         Button::OK,
+         update::upgradeQuestion(QStringLiteral("10.1.0"), running, false),
+         QStringLiteral("Paid"),
+         {update::downloadPage()},
+         false},
+        {feed(QStringLiteral("10.1.0"), {}, {}),
+         Button::Cancel,
+         update::upgradeQuestion(QStringLiteral("10.1.0"), running, false),
+         {},
+         {},
+         false},
         // Newer by the last field only, and by a field that is newer as a
         // number but not as text.
-        {feed(nextBugFix, QStringLiteral("Fixes"), QStringLiteral("Yes")), Button::Cancel,
-         update::upgradeQuestion(nextBugFix, running, true), QStringLiteral("Fixes"), {}, false},
-        {feed(tenMinorsOn, QStringLiteral("More"), QStringLiteral("Yes")), Button::Cancel,
-         update::upgradeQuestion(tenMinorsOn, running, true), QStringLiteral("More"), {}, false},
-        {QByteArray("<currentversion>9.1</currentversion><description>lc</description><free>yes</free>"),
-         Button::Cancel, update::upgradeQuestion(QStringLiteral("9.1"), running, true), QStringLiteral("lc"),
-         {}, false},
+        {feed(nextBugFix, QStringLiteral("Fixes"), QStringLiteral("Yes")),
+         Button::Cancel,
+         update::upgradeQuestion(nextBugFix, running, true),
+         QStringLiteral("Fixes"),
+         {},
+         false},
+        {feed(tenMinorsOn, QStringLiteral("More"), QStringLiteral("Yes")),
+         Button::Cancel,
+         update::upgradeQuestion(tenMinorsOn, running, true),
+         QStringLiteral("More"),
+         {},
+         false},
+        {QByteArray(
+             "<currentversion>9.1</currentversion><description>lc</description><free>yes</free>"),
+         Button::Cancel,
+         update::upgradeQuestion(QStringLiteral("9.1"), running, true),
+         QStringLiteral("lc"),
+         {},
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.page.toStdString());
@@ -230,8 +265,10 @@ TEST_F(UpdateCheckTest, WithoutABrowserTheDownloadAddressIsShown) {
     QPointer<updateWindow> u = check();
     ASSERT_EQ(dialogs->shown.size(), 2);
     EXPECT_EQ(desktop->opened, QList<QUrl>{update::downloadPage()});
-    EXPECT_TRUE(dialogs->shown[1].text.startsWith(QStringLiteral("Your web browser could not be opened.")));
-    EXPECT_TRUE(dialogs->shown[1].text.endsWith(QStringLiteral("\n\n") + update::downloadPage().toString()));
+    EXPECT_TRUE(
+        dialogs->shown[1].text.startsWith(QStringLiteral("Your web browser could not be opened.")));
+    EXPECT_TRUE(dialogs->shown[1].text.endsWith(QStringLiteral("\n\n") +
+                                                update::downloadPage().toString()));
     spin(0);
     EXPECT_FALSE(u);
 }
@@ -240,7 +277,8 @@ TEST_F(UpdateCheckTest, WithoutABrowserTheDownloadAddressIsShown) {
 // understand, in bounded time and memory.
 TEST_F(UpdateCheckTest, FailuresBeepSayWhatHappenedAndCloseBothWindows) {
     enum class Server { Page, Refusing, Silent, Endless, Announced };
-    const QByteArray newer = feed(QStringLiteral("9.9.9"), QStringLiteral("d"), QStringLiteral("Yes"));
+    const QByteArray newer =
+        feed(QStringLiteral("9.9.9"), QStringLiteral("d"), QStringLiteral("Yes"));
     struct Case {
         const char* what;
         Server server;
@@ -254,13 +292,15 @@ TEST_F(UpdateCheckTest, FailuresBeepSayWhatHappenedAndCloseBothWindows) {
         {"refused", Server::Refusing, 0, {}, kCommunicationError.arg(1)},
         {"never answers", Server::Silent, 0, {}, kNoAnswer},
         {"empty page", Server::Page, 200, QByteArray(), kUnreadable},
-        {"page without the tags", Server::Page, 200, QByteArray("<html><body>Welcome</body></html>"),
+        {"page without the tags", Server::Page, 200,
+         QByteArray("<html><body>Welcome</body></html>"), kUnreadable},
+        {"empty version", Server::Page, 200, feed({}, QStringLiteral("d"), QStringLiteral("Yes")),
          kUnreadable},
-        {"empty version", Server::Page, 200, feed({}, QStringLiteral("d"), QStringLiteral("Yes")), kUnreadable},
         {"version that is no number", Server::Page, 200,
          feed(QStringLiteral("latest"), QStringLiteral("d"), QStringLiteral("Yes")), kUnreadable},
         {"end tag missing", Server::Page, 200,
-         QByteArray("<Parlavox><CurrentVersion>9.0.0<Description>d</Description><Free>Yes</Free></Parlavox>"),
+         QByteArray("<Parlavox><CurrentVersion>9.0.0<Description>d</Description><Free>Yes</Free></"
+                    "Parlavox>"),
          kUnreadable},
         {"page cut short", Server::Page, 200, newer.left(newer.indexOf("<Free>") + 8), kUnreadable},
         {"a tag missing", Server::Page, 200,
@@ -277,14 +317,22 @@ TEST_F(UpdateCheckTest, FailuresBeepSayWhatHappenedAndCloseBothWindows) {
         FeedServer server;
         update::setFeedBase(server.base());
         switch (c.server) {
-        case Server::Page: server.serve(c.status, c.page); break;
-        case Server::Refusing: update::setFeedBase(updatetest::refusingBase()); break;
+        case Server::Page:
+            server.serve(c.status, c.page);
+            break;
+        case Server::Refusing:
+            update::setFeedBase(updatetest::refusingBase());
+            break;
         case Server::Silent:
             server.holdAnswers();
             update::HttpClient::setNoAnswerTimeout(300);
             break;
-        case Server::Endless: server.serveEndless(); break;
-        case Server::Announced: server.serveEndless(200LL * 1024 * 1024); break;
+        case Server::Endless:
+            server.serveEndless();
+            break;
+        case Server::Announced:
+            server.serveEndless(200LL * 1024 * 1024);
+            break;
         }
 
         QPointer<updateWindow> u = check();
@@ -308,12 +356,14 @@ TEST_F(UpdateCheckTest, FailuresBeepSayWhatHappenedAndCloseBothWindows) {
 TEST_F(UpdateCheckTest, ASlowServerIsWaitedForAsLongAsDataComes) {
     // Each byte comes well within the wait, the whole page well after it.
     update::HttpClient::setNoAnswerTimeout(600);
-    const QByteArray page("<CurrentVersion>0.1</CurrentVersion><Description></Description><Free></Free>");
+    const QByteArray page(
+        "<CurrentVersion>0.1</CurrentVersion><Description></Description><Free></Free>");
     server.serve(200, page);
     server.serveSlowly(20);
     QPointer<updateWindow> u = check();
     ASSERT_EQ(dialogs->shown.size(), 1);
-    EXPECT_EQ(dialogs->shown[0].text, QStringLiteral("You are using the current version. No update is available."));
+    EXPECT_EQ(dialogs->shown[0].text,
+              QStringLiteral("You are using the current version. No update is available."));
     EXPECT_EQ(desktop->beeps, 0);
 }
 
@@ -321,7 +371,8 @@ TEST_F(UpdateCheckTest, ASlowServerIsWaitedForAsLongAsDataComes) {
 // any length leave the prompt and its buttons on the screen.
 TEST_F(UpdateCheckTest, LongFeedTextsKeepThePromptAndItsButtonsOnTheScreen) {
     QString words;
-    while (words.size() < 10000) words += QStringLiteral("faster reading, ");
+    while (words.size() < 10000)
+        words += QStringLiteral("faster reading, ");
     const struct {
         const char* what;
         QString version;
@@ -366,7 +417,8 @@ TEST_F(UpdateCheckTest, CancelWhileWaitingClosesTheWindowAndNothingArrivesLater)
         SCOPED_TRACE(static_cast<int>(way));
         server.requestLines.clear();
         server.holdAnswers();
-        server.serve(200, feed(QStringLiteral("9.0.0"), QStringLiteral("d"), QStringLiteral("Yes")));
+        server.serve(200,
+                     feed(QStringLiteral("9.0.0"), QStringLiteral("d"), QStringLiteral("Yes")));
         selfTest::instance()->PushButton1_Action();
         QPointer<updateWindow> u = updateWindow::instance();
         ASSERT_TRUE(u);
