@@ -6,6 +6,10 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 start=$(date +%s)
 scripts/deps.sh test
+# Unformatted sources fail the run, after the tests have run and reported.
+format_status=0
+mkdir -p build
+scripts/check-format.sh >build/format.log 2>&1 || format_status=$?
 cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPARLAVOX_SANITIZE=ON >/dev/null
 cmake --build build/asan
 
@@ -39,4 +43,8 @@ export QT_QPA_PLATFORM=offscreen
 status=0
 ctest --test-dir build/asan --output-on-failure -j2 "$@" || status=$?
 echo "Test command took $(( $(date +%s) - start )) s"
+if [ $format_status -ne 0 ]; then
+  cat build/format.log >&2
+  status=$format_status
+fi
 exit $status
