@@ -16,7 +16,10 @@ namespace {
 
 enum class Edit { Undo, Cut, Copy, Paste, Delete, SelectAll };
 
-template <typename Field> void applyToTextArea(Field* f, Edit command) {
+// Line edits and text areas share these commands; only deleting the
+// selection is spelt differently.
+template <typename Field, typename DeleteSelection>
+void applyTo(Field* f, Edit command, DeleteSelection deleteSelection) {
     switch (command) {
     case Edit::Undo:
         f->undo();
@@ -31,7 +34,7 @@ template <typename Field> void applyToTextArea(Field* f, Edit command) {
         f->paste();
         break;
     case Edit::Delete:
-        if (!f->isReadOnly()) f->textCursor().removeSelectedText();
+        if (!f->isReadOnly()) deleteSelection();
         break;
     case Edit::SelectAll:
         f->selectAll();
@@ -39,29 +42,14 @@ template <typename Field> void applyToTextArea(Field* f, Edit command) {
     }
 }
 
+template <typename Area> void applyToTextArea(Area* area, Edit command) {
+    applyTo(area, command, [area] { area->textCursor().removeSelectedText(); });
+}
+
 void apply(Edit command) {
     QWidget* focus = QApplication::focusWidget();
     if (auto* line = qobject_cast<QLineEdit*>(focus)) {
-        switch (command) {
-        case Edit::Undo:
-            line->undo();
-            break;
-        case Edit::Cut:
-            line->cut();
-            break;
-        case Edit::Copy:
-            line->copy();
-            break;
-        case Edit::Paste:
-            line->paste();
-            break;
-        case Edit::Delete:
-            if (!line->isReadOnly()) line->del();
-            break;
-        case Edit::SelectAll:
-            line->selectAll();
-            break;
-        }
+        applyTo(line, command, [line] { line->del(); });
     } else if (auto* plain = qobject_cast<QPlainTextEdit*>(focus)) {
         applyToTextArea(plain, command);
     } else if (auto* rich = qobject_cast<QTextEdit*>(focus)) {
