@@ -270,26 +270,25 @@ BENCHMARK(BM_FirstSelectBookWith16xBook)
 
 // Quitting with the book unchanged: the closing stores the reading place and
 // the preferences, and the window goes. A pointer line still waiting for the
-// count is written as the program ends, after the window has gone: that
-// wait is not the user's, and is reported apart as after_close_ms.
+// count is written as the program ends, after the window has gone. The time
+// is the whole quit, to the end of the program's work; window_gone_ms is the
+// part the user waits for, until the window has gone.
 void quitWith(benchmark::State& state, const QString& title) {
     if (!ready(state)) return;
     reopenAtStart(title);
-    double afterClose = 0;
+    double windowGone = 0;
     for (auto _ : state) {
         state.PauseTiming();
         Window1* w = startProgram();
         if (settleFirst(state)) runUntilSettled(w);
         state.ResumeTiming();
+        QElapsedTimer closing;
+        closing.start();
         if (!w->close() || w->isVisible()) state.SkipWithError("the window did not close");
-        state.PauseTiming();
-        QElapsedTimer end;
-        end.start();
+        windowGone += closing.nsecsElapsed() / 1e6;
         quitProgram(w);
-        afterClose += end.nsecsElapsed() / 1e6;
-        state.ResumeTiming();
     }
-    state.counters["after_close_ms"] = afterClose / double(state.iterations());
+    state.counters["window_gone_ms"] = windowGone / double(state.iterations());
 }
 
 void BM_QuitWithCurrentBook(benchmark::State& state) {
