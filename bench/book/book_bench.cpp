@@ -7,6 +7,7 @@
 #include "main_window/window1.h"
 #include "platform/desktop.h"
 #include "platform/dialogs.h"
+#include "platform/line_count_cache.h"
 #include "platform/speech_synthesizer.h"
 #include "prefs/pref_module.h"
 #include "prefs/screen_height.h"
@@ -210,6 +211,10 @@ BENCHMARK(BM_PlainCopy)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Each iteration counts the lines of the book it opens, as the first
+    // open of a book does: no counts are kept between iterations, nor in the
+    // user's cache folder.
+    platform::lineCountCache::setFolder(QString());
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     benchmark::Initialize(&argc, argv);

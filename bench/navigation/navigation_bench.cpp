@@ -1,19 +1,27 @@
-// Find, Next, Previous and showing a hit on a whole long book (War and Peace).
+// Find, Next, Previous and showing a hit on a whole long book (War and Peace),
+// and reopening it four fifths in, with and without the line counts kept by
+// the open before.
 #include "base/module1.h"
 #include "main_window/window1.h"
 #include "navigation/book_view.h"
 #include "navigation/search_core.h"
+#include "platform/book_field.h"
 #include "platform/dialogs.h"
+#include "platform/line_count_cache.h"
 #include "platform/spell_highlighter.h"
+#include "platform/text_file.h"
 #include "support/scripted.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <memory>
+#include <sys/stat.h>
 
 namespace {
 
@@ -254,10 +262,100 @@ void BM_PageDownAndShow(benchmark::State& state) {
 }
 BENCHMARK(BM_PageDownAndShow)->ArgName("spelling")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
+// The e-text as a made book holds it: paragraphs joined into one line each,
+// an empty line between them, copies times over, in a file of its own.
+QString madeBookFile(int copies) {
+    static QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("War and Peace x%1.txt").arg(copies));
+    if (QFile::exists(path)) return path;
+    QString text = bookText();
+    text.remove(u'\r');
+    QStringList paragraphs = text.split(QRegularExpression(QStringLiteral("\n[ \t]*\n+")));
+    for (QString& p : paragraphs)
+        p = p.simplified();
+    paragraphs.removeAll(QString());
+    const QString one = paragraphs.join(QStringLiteral("\n\n")) + QStringLiteral("\n\n");
+    return platform::writeTextFile(path, one.repeated(copies)) ? path : QString();
+}
+
+// A reopen as the program does it at start-up: the book read from its file
+// into a new field of the window's size and font, its place shown four
+// fifths in, and the event loop run until every line is numbered.
+std::unique_ptr<platform::BookTextField> reopen(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return nullptr;
+    const QString text = platform::decodeText(file.readAll());
+    auto field = std::make_unique<platform::BookTextField>();
+    field->resize(831, 640);
+    field->setTextSize(18);
+    field->setText(text);
+    field->showPlace(int(text.size()) * 4 / 5, 3);
+    field->show();
+    while (!field->lineNumbersSettled())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    return field;
+}
+
+ino_t inodeOf(const QString& folder) {
+    const QStringList files = QDir(folder).entryList(QDir::Files);
+    struct stat info {};
+    return files.size() == 1 &&
+                   ::stat(QFile::encodeName(folder + u'/' + files.first()).constData(), &info) == 0
+               ? info.st_ino
+               : 0;
+}
+
+// Reopening War and Peace (1) or sixteen of it end to end (16) four fifths
+// in: without kept line counts (cache 0: the cache folder is emptied before
+// each reopen, as for a book opened the first time), and with the counts the
+// open before kept (cache 1). Every iteration reads the file and does the
+// whole reopen; the field is closed untimed. counted is the share of reopens
+// that counted the lines rather than taking kept counts.
+void BM_ReopenFourFifthsIn(benchmark::State& state) {
+    if (!haveBook(state)) return;
+    const bool warm = state.range(0) != 0;
+    const QString path = madeBookFile(int(state.range(1)));
+    QTemporaryDir cache;
+    const QString folder = cache.filePath(QStringLiteral("line-counts"));
+    platform::lineCountCache::setFolder(folder);
+    if (warm) reopen(path);
+    int counted = 0;
+    int topLine = 0;
+    for (auto _ : state) {
+        if (!warm) {
+            state.PauseTiming();
+            QDir(folder).removeRecursively();
+            state.ResumeTiming();
+        }
+        const ino_t before = inodeOf(folder);
+        auto field = reopen(path);
+        state.PauseTiming();
+        if (!field) state.SkipWithError("the book file could not be read");
+        if (inodeOf(folder) != before) ++counted;
+        topLine = field ? field->scrollPosition() : 0;
+        field.reset();
+        state.ResumeTiming();
+    }
+    platform::lineCountCache::setFolder(QString());
+    state.counters["counted"] = double(counted) / double(state.iterations());
+    state.counters["top_line"] = topLine;
+}
+BENCHMARK(BM_ReopenFourFifthsIn)
+    ->ArgNames({"cache", "copies"})
+    ->Args({0, 1})
+    ->Args({1, 1})
+    ->Args({0, 16})
+    ->Args({1, 16})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+
 } // namespace
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Loading the book counts its lines each time: no counts are kept
+    // between iterations, nor in the user's cache folder.
+    platform::lineCountCache::setFolder(QString());
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -4,6 +4,7 @@
 #include "base/module1.h"
 #include "main_window/window1.h"
 #include "platform/dialogs.h"
+#include "platform/line_count_cache.h"
 #include "platform/speech_synthesizer.h"
 #include "platform/spell_highlighter.h"
 #include "platform/text_file.h"
@@ -155,10 +156,19 @@ BENCHMARK(BM_OpenDeepInBook)
     ->Iterations(5);
 
 // Start-up with a current book four fifths in: until the window shows its
-// reading place, and until every line number is known as well.
+// reading place (settle 0), and until every line number is known as well
+// (settle 1); counting the lines (cache 0), or with the counts that the start
+// before kept (cache 1).
 void startUp(benchmark::State& state, const QString& title) {
     if (!ready(state)) return;
     reopenAtStart(title);
+    QTemporaryDir cache;
+    if (state.range(1) != 0) {
+        platform::lineCountCache::setFolder(cache.filePath(QStringLiteral("line-counts")));
+        Window1* w = startProgram();
+        runUntilSettled(w);
+        quitProgram(w);
+    }
     int topLine = 0;
     for (auto _ : state) {
         Window1* w = startProgram();
@@ -168,6 +178,7 @@ void startUp(benchmark::State& state, const QString& title) {
         quitProgram(w);
         state.ResumeTiming();
     }
+    platform::lineCountCache::setFolder(QString());
     state.counters["top_line"] = topLine;
     peakMemory(state);
 }
@@ -175,12 +186,20 @@ void startUp(benchmark::State& state, const QString& title) {
 void BM_StartUpWithCurrentBook(benchmark::State& state) {
     startUp(state, Title);
 }
-BENCHMARK(BM_StartUpWithCurrentBook)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_StartUpWithCurrentBook)
+    ->ArgNames({"settle", "cache"})
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 
 void BM_StartUpWith16xBook(benchmark::State& state) {
     startUp(state, BigTitle);
 }
-BENCHMARK(BM_StartUpWith16xBook)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_StartUpWith16xBook)
+    ->ArgNames({"settle", "cache"})
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 // Times the first command after start-up: press(w) is timed, done(w) is
 // called untimed after it and tells what went wrong, if anything; the
@@ -318,6 +337,10 @@ int main(int argc, char** argv) {
     qputenv("HOME", home.path().toUtf8());
     qputenv("XDG_CONFIG_HOME", (home.path() + "/.config").toUtf8());
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Each iteration counts the lines of the book it opens, as the first
+    // open of a book does: no counts are kept between iterations, nor in the
+    // user's cache folder.
+    platform::lineCountCache::setFolder(QString());
     QApplication app(argc, argv);
     platform::setDialogs(std::make_shared<platform::ScriptedDialogs>());
     platform::useScriptedSpeech();

@@ -5,6 +5,7 @@
 #include "base/module1.h"
 #include "main_window/window1.h"
 #include "platform/dialogs.h"
+#include "platform/line_count_cache.h"
 #include "platform/speech_service.h"
 #include "platform/speech_synthesizer.h"
 #include "support/scripted.h"
@@ -141,6 +142,10 @@ int main(int argc, char** argv) {
     QTemporaryDir home;
     qputenv("HOME", home.path().toUtf8());
     qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/.config")).toUtf8());
+    // Each iteration counts the lines of the book it opens, as the first
+    // open of a book does: no counts are kept between iterations, nor in the
+    // user's cache folder.
+    platform::lineCountCache::setFolder(QString());
     QApplication app(argc, argv);
     // A message box would wait for a click: a failure shows up as a skipped
     // benchmark instead.

@@ -7,8 +7,15 @@ idle for a while, once its window is on screen: the window shown, every
 background count done. Peak memory is the process's VmHWM at that point.
 Prints each run and the medians.
 
-    bench/xvfb/launch_to_settled.py --parlavox build/rel/src/parlavox \\
-        --copies 1 --runs 7 [--other featherpad]
+Parlavox keeps the display-line counts of a book in its cache folder, so a
+launch is measured two ways: cold, with the cache folder emptied first (as
+the first time a book is opened at that width and font), and warm, with the
+counts the launch before kept (as every later reopen). --cache picks one or
+both; a warm launch without a cold one before it gets an untimed launch that
+fills the cache.
+
+    bench/xvfb/launch_to_settled.py --parlavox build/rel/src/app/parlavox \\
+        --copies 1 --runs 7 [--other featherpad] [--cache both|cold|warm]
 
 Not part of the test command: it needs Xvfb, xdotool and ../shared/corpus.
 """
@@ -113,6 +120,7 @@ def main():
     ap.add_argument("--other", default="featherpad")
     ap.add_argument("--copies", type=int, default=1)
     ap.add_argument("--runs", type=int, default=5)
+    ap.add_argument("--cache", choices=["both", "cold", "warm"], default="both")
     args = ap.parse_args()
 
     work = tempfile.mkdtemp()
@@ -123,6 +131,7 @@ def main():
         home = os.path.join(work, "home")
         shelf = os.path.join(home, "Documents", "My Bookshelf")
         config = os.path.join(home, ".config")
+        cache = os.path.join(home, ".cache")
         os.makedirs(shelf)
         os.makedirs(config)
         runtime = os.path.join(work, "runtime")
@@ -131,8 +140,8 @@ def main():
         with open(book, "w", encoding="utf-8") as f:
             f.write(text)
         deep = len(text.encode("utf-16-le")) // 2 * 4 // 5
-        env = dict(os.environ, HOME=home, XDG_CONFIG_HOME=config, XDG_RUNTIME_DIR=runtime,
-                   DISPLAY=display, QT_QPA_PLATFORM="xcb")
+        env = dict(os.environ, HOME=home, XDG_CONFIG_HOME=config, XDG_CACHE_HOME=cache,
+                   XDG_RUNTIME_DIR=runtime, DISPLAY=display, QT_QPA_PLATFORM="xcb")
         env.pop("SESSION_MANAGER", None)
 
         def ours():
@@ -143,11 +152,31 @@ def main():
                         f"#CurrentBook {title}.txt\n")
             return [os.path.abspath(args.parlavox)]
 
-        programs = [("Parlavox", ours), (args.other, lambda: [args.other, book])]
+        # Only the kept line counts go: the caches of the libraries (fonts,
+        # shaders) stay, as they would for a user opening a new book.
+        counts = os.path.join(cache, "Parlavox", "line-counts")
+
+        def cold():
+            shutil.rmtree(counts, ignore_errors=True)
+            return ours()
+
+        def kept_counts():
+            return os.path.isdir(counts) and len(os.listdir(counts)) > 0
+
+        programs = []
+        if args.cache in ("both", "cold"):
+            programs.append(("Parlavox cold (counts the lines)", cold))
+        if args.cache in ("both", "warm"):
+            programs.append(("Parlavox warm (counts kept by the launch before)", ours))
+            if args.cache == "warm":
+                one_run(cold(), env)
+        programs.append((args.other, lambda: [args.other, book]))
         results = {name: [] for name, _ in programs}
         for run in range(args.runs):
             for name, command in programs:
                 shown, settled, peak = one_run(command(), env)
+                if name.startswith("Parlavox") and not kept_counts():
+                    print("warning: no line counts were kept", flush=True)
                 results[name].append((shown, settled, peak))
                 print(f"run {run + 1} {name}: shown {shown:.3f} s, settled {settled:.3f} s, "
                       f"peak {peak:.0f} MiB", flush=True)

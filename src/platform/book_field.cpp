@@ -1,8 +1,11 @@
 #include "platform/book_field.h"
 
+#include "platform/line_count_cache.h"
 #include "platform/spell_highlighter.h"
 
 #include <QCoreApplication>
+#include <QFontInfo>
+#include <QFontMetricsF>
 #include <QPaintEvent>
 #include <QPlainTextDocumentLayout>
 #include <QResizeEvent>
@@ -11,6 +14,7 @@
 #include <QTextLayout>
 #include <algorithm>
 #include <atomic>
+#include <barrier>
 #include <functional>
 #include <thread>
 #include <utility>
@@ -52,18 +56,68 @@ bool keptAsGiven(QStringView text) {
     return true;
 }
 
+// Everything besides the text that decides how the field wraps a
+// paragraph: the Qt that lays it out, the font as resolved for the field's
+// paint device, the text option and the width. The advance of a sample line
+// tells most changes of a font file under the same name.
+QByteArray countKey(const QFont& font, const QPaintDevice* device, const QTextOption& option,
+                    qreal width) {
+    const auto number = [](qreal n) { return QByteArray::number(n, 'g', 17); };
+    const QFontInfo info(font);
+    QByteArray key = "qt " + QByteArray(qVersion()) + "\nfont " + font.toString().toUtf8() +
+                     "\nresolved " + info.family().toUtf8() + ',' + info.styleName().toUtf8() +
+                     ',' + QByteArray::number(info.pixelSize()) + ',' + number(info.pointSizeF()) +
+                     ',' + QByteArray::number(info.weight()) + ',' +
+                     QByteArray::number(int(info.style())) + ',' +
+                     QByteArray::number(info.fixedPitch()) + "\nstrategy " +
+                     QByteArray::number(int(font.styleStrategy())) + ',' +
+                     QByteArray::number(int(font.hintingPreference()));
+    if (device)
+        key += "\ndevice " + QByteArray::number(device->logicalDpiX()) + ',' +
+               QByteArray::number(device->logicalDpiY()) + ',' +
+               number(device->devicePixelRatioF());
+    const QFontMetricsF metrics = device ? QFontMetricsF(font, device) : QFontMetricsF(font);
+    key += "\nadvance " +
+           number(metrics.horizontalAdvance(
+               QStringLiteral("The quick brown fox jumps over the lazy dog.\tÇa, 1234567890!"))) +
+           ',' + number(metrics.height()) + ',' + number(metrics.leading());
+    key += "\noption " + QByteArray::number(int(option.wrapMode())) + ',' +
+           number(option.tabStopDistance()) + ',' + QByteArray::number(int(option.flags())) + ',' +
+           QByteArray::number(int(option.alignment())) + ',' +
+           QByteArray::number(int(option.textDirection())) + ',' +
+           QByteArray::number(option.useDesignMetrics());
+    for (const QTextOption::Tab& tab : option.tabs())
+        key += "\ntab " + number(tab.position) + ',' + QByteArray::number(int(tab.type)) + ',' +
+               QByteArray::number(tab.delimiter.unicode());
+    key += "\nwidth " + number(width);
+    return key;
+}
+
 } // namespace
 
 // Counts the display lines of every paragraph of a snapshot of the text, as
 // the field's own layout would wrap them, on a few worker threads. Each
 // paragraph wraps on its own, so the text is cut at paragraph breaks into one
 // part a thread.
+//
+// With a folder to keep counts in, the threads first digest the text
+// together; counts kept for that text and setting are taken instead of
+// counting, and counts made are kept for the next time.
 class LineCounting {
 public:
     struct Setting {
         QFont font;
         QTextOption option;
         qreal width = 0;
+        // Everything besides the text that decides the counts; see countKey().
+        QByteArray key;
+    };
+
+    // Where counts are kept; an empty folder keeps none. Counts found there
+    // are used only when read is set.
+    struct Keeping {
+        QString folder;
+        bool read = true;
     };
 
     // A command that needs the line of one offset in this text.
@@ -72,10 +126,10 @@ public:
         std::function<void(int)> use;
     };
 
-    LineCounting(quint64 id, QString text, QChar separator, Setting setting,
+    LineCounting(quint64 id, QString text, QChar separator, Setting setting, Keeping keeping,
                  std::function<void()> done)
         : id(id), text_(std::move(text)), separator_(separator), setting_(std::move(setting)),
-          done_(std::move(done)) {
+          keeping_(std::move(keeping)), done_(std::move(done)) {
         const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
         qsizetype from = 0;
         for (unsigned k = 1; k <= threads && from < text_.size(); ++k) {
@@ -91,9 +145,11 @@ public:
         if (parts_.empty())
             parts_.push_back({0, text_.size(), ownFont(setting_.font), setting_.option, {}});
         parts_.back().to = text_.size();
-        remaining_ = int(parts_.size());
-        for (Part& part : parts_)
-            threads_.emplace_back([this, &part] { count(part); });
+        if (!keeping_.folder.isEmpty()) {
+            digest_.emplace(text_, separator_);
+            lookUp_.emplace(std::ptrdiff_t(parts_.size()), LookUp{this});
+        }
+        start();
     }
 
     ~LineCounting() {
@@ -108,10 +164,28 @@ public:
 
     std::vector<int> counts() {
         wait();
-        std::vector<int> all;
+        return kept_ ? keptCounts_ : counted();
+    }
+
+    // Whether the counts are the ones kept from before rather than counted.
+    bool kept() {
+        wait();
+        return kept_;
+    }
+
+    // Counts after all, when the kept counts turn out not to be the field's:
+    // done is called again once the count is in, and the counts replace the
+    // kept ones.
+    void recount() {
+        wait();
+        threads_.clear();
+        kept_ = false;
+        keptCounts_.clear();
+        keeping_.read = false;
+        lookUp_.reset();
         for (Part& part : parts_)
-            all.insert(all.end(), part.counts.begin(), part.counts.end());
-        return all;
+            part.counts.clear();
+        start();
     }
 
     // The display line of offset in this text at this setting, from the
@@ -123,11 +197,12 @@ public:
         offset = std::clamp<qsizetype>(offset, 0, text.size());
         int line = 0;
         qsizetype at = 0;
-        for (const int lines : all) {
+        size_t paragraph = 0;
+        for (; paragraph < all.size(); ++paragraph) {
             qsizetype end = text.indexOf(separator_, at);
             if (end < 0) end = text.size();
             if (offset <= end) break;
-            line += lines;
+            line += all[paragraph];
             at = end + 1;
         }
         qsizetype end = text.indexOf(separator_, at);
@@ -139,6 +214,11 @@ public:
         for (QTextLine l = layout.createLine(); l.isValid(); l = layout.createLine())
             l.setLineWidth(setting_.width);
         layout.endLayout();
+        if (kept_ && paragraph < all.size() && layout.lineCount() != all[paragraph]) {
+            // This paragraph wraps otherwise than the kept counts say.
+            recount();
+            return lineOf(offset);
+        }
         const QTextLine within = layout.lineForTextPosition(int(offset - at));
         return line + (within.isValid() ? within.lineNumber() : 0);
     }
@@ -161,6 +241,19 @@ private:
         std::vector<int> counts;
     };
 
+    // Run by the last thread to finish its share of the digest, while the
+    // others wait for it.
+    struct LookUp {
+        LineCounting* counting;
+        void operator()() noexcept { counting->lookUp(); }
+    };
+
+    void start() {
+        remaining_ = int(parts_.size());
+        for (Part& part : parts_)
+            threads_.emplace_back([this, &part] { run(part); });
+    }
+
     // The count is background work: a command the user gives meanwhile, and
     // painting, go first on a machine with few cores.
     static void yieldToTheWindow() {
@@ -178,8 +271,47 @@ private:
         return own;
     }
 
-    void count(Part& part) {
+    void run(Part& part) {
         yieldToTheWindow();
+        if (lookUp_) {
+            const int step = int(parts_.size());
+            for (int piece = int(&part - parts_.data()); piece < digest_->pieces() && !cancelled_;
+                 piece += step)
+                digest_->digest(piece);
+            lookUp_->arrive_and_wait();
+        }
+        if (!kept_) count(part);
+        if (--remaining_ != 0 || cancelled_) return;
+        if (!kept_ && !key_.isEmpty()) lineCountCache::write(keeping_.folder, key_, counted());
+        done_();
+    }
+
+    // Every part's counts, once every thread has counted its part.
+    std::vector<int> counted() const {
+        std::vector<int> all;
+        for (const Part& part : parts_)
+            all.insert(all.end(), part.counts.begin(), part.counts.end());
+        return all;
+    }
+
+    void lookUp() {
+        if (cancelled_) return;
+        try {
+            key_ = setting_.key + "\ntext " + digest_->result().toHex() + ' ' +
+                   QByteArray::number(text_.size()) + ' ' +
+                   QByteArray::number(digest_->paragraphs()) + " separator " +
+                   QByteArray::number(separator_.unicode());
+            if (!keeping_.read) return;
+            if (auto counts = lineCountCache::read(keeping_.folder, key_, digest_->paragraphs())) {
+                keptCounts_ = std::move(*counts);
+                kept_ = true;
+            }
+        } catch (...) {
+            // Nothing kept: the lines are counted.
+        }
+    }
+
+    void count(Part& part) {
         const QStringView text(text_);
         const bool last = part.to == text.size();
         for (qsizetype at = part.from; !cancelled_;) {
@@ -190,7 +322,6 @@ private:
             at = end + 1;
             if (at >= part.to && !last) break;
         }
-        if (--remaining_ == 0 && !cancelled_) done_();
     }
 
     // The same wrapping as the field's document layout gives one paragraph.
@@ -211,9 +342,16 @@ private:
     const QString text_;
     const QChar separator_;
     const Setting setting_;
+    Keeping keeping_;
     const std::function<void()> done_;
     std::vector<Part> parts_;
     std::vector<std::thread> threads_;
+    std::optional<TextDigest> digest_;
+    std::optional<std::barrier<LookUp>> lookUp_;
+    // Set by lookUp() while the other threads wait, read after it.
+    QByteArray key_;
+    bool kept_ = false;
+    std::vector<int> keptCounts_;
     std::atomic<bool> cancelled_ = false;
     std::atomic<int> remaining_ = 0;
 };
@@ -354,14 +492,17 @@ void BookTextField::startCounting() {
     }
     LineCounting::Setting setting;
     setting.font = document()->defaultFont();
-    if (QPaintDevice* device = layout->paintDevice()) setting.font = QFont(setting.font, device);
+    QPaintDevice* device = layout->paintDevice();
+    if (device) setting.font = QFont(setting.font, device);
     setting.option = document()->defaultTextOption();
     setting.width = wrapWidth_ - 2 * document()->documentMargin();
+    setting.key = countKey(setting.font, device, setting.option, setting.width);
     const bool raw = textCurrent_ && textIsRaw_;
     const quint64 id = ++countingId_;
     counting_ = std::make_unique<LineCounting>(
         id, raw ? text_ : document()->toRawText(),
-        raw ? QChar(u'\n') : QChar(QChar::ParagraphSeparator), setting, [this, id] {
+        raw ? QChar(u'\n') : QChar(QChar::ParagraphSeparator), setting,
+        LineCounting::Keeping{lineCountCache::folder()}, [this, id] {
             QMetaObject::invokeMethod(
                 this, [this, id] { countingDone(id); }, Qt::QueuedConnection);
         });
@@ -384,6 +525,12 @@ void BookTextField::countingDone(quint64 id) {
 void BookTextField::takeCounts() {
     if (!counting_) return;
     const std::vector<int> counts = counting_->counts();
+    if (counting_->kept() && !agreesWithView(counts)) {
+        // Kept from a run whose font wrapped otherwise, though it had the
+        // same name and size: counted anew, the view meanwhile unchanged.
+        counting_->recount();
+        return;
+    }
     std::vector<LineCounting::Wanted> wanted = std::exchange(counting_->wanted, {});
     counting_.reset();
     QTextBlock b = document()->firstBlock();
@@ -400,6 +547,32 @@ void BookTextField::takeCounts() {
     for (LineCounting::Wanted& w : wanted)
         w.use(lineNumberOf(w.offset));
     announceIfSettled();
+}
+
+bool BookTextField::agreesWithView(const std::vector<int>& counts) {
+    QPlainTextDocumentLayout* layout = plainLayout(document());
+    if (!layout || qsizetype(counts.size()) != document()->blockCount()) return false;
+    const auto agrees = [&](const QTextBlock& b) {
+        layout->ensureBlockLayout(b);
+        return b.layout()->lineCount() == counts[size_t(b.blockNumber())];
+    };
+    // The paragraphs on screen, which the view lays out anyway, and a few
+    // through the book, for a view of empty lines or a field not yet shown.
+    qreal top = contentOffset().y();
+    for (QTextBlock b = firstVisibleBlock(); b.isValid() && top < viewport()->height();
+         b = b.next()) {
+        if (!agrees(b)) return false;
+        top += blockBoundingRect(b).height();
+    }
+    constexpr int Samples = 8;
+    for (int i = 1; i <= Samples; ++i) {
+        QTextBlock b = document()->findBlockByNumber(
+            int(qint64(document()->blockCount()) * i / (Samples + 1)));
+        while (b.isValid() && b.length() <= 1)
+            b = b.next();
+        if (b.isValid() && !agrees(b)) return false;
+    }
+    return true;
 }
 
 void BookTextField::announceIfSettled() {
@@ -437,7 +610,8 @@ bool BookTextField::lineNumbersWanted() const {
 void BookTextField::answerWantedLineNumbers() {
     for (const auto& c : std::exchange(detached_, {}))
         c->answerWanted();
-    if (counting_ && !counting_->wanted.empty()) takeCounts();
+    while (counting_ && !counting_->wanted.empty())
+        takeCounts();
 }
 
 bool BookTextField::lineNumbersSettled() const {
@@ -452,7 +626,8 @@ void BookTextField::settleLineNumbers() {
     giveRealWidth();
     applyPlace();
     if (numbering_ == Numbering::Stale) startCounting();
-    if (numbering_ == Numbering::Counting) takeCounts();
+    while (numbering_ == Numbering::Counting && counting_)
+        takeCounts();
 }
 
 void BookTextField::textEdited(int position, int removed, int added) {

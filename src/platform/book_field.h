@@ -22,7 +22,11 @@ class SpellHighlighter;
 // font, once the field has them, and handed to the document. Every operation
 // that takes or returns a line number waits for that count first, so the
 // numbers are always the field's own; a command that only needs to know a
-// line later asks withLineNumberOf() and does not wait.
+// line later asks withLineNumberOf() and does not wait. The counts are kept
+// in the user's cache folder (see lineCountCache), so that a book reopened
+// with the same width and font takes them from there instead; they are
+// checked against the paragraphs the view lays out, and counted anew when
+// any differs.
 class BookTextField : public QPlainTextEdit {
     Q_OBJECT
 public:
@@ -105,6 +109,7 @@ private:
     void startCounting();
     void countingDone(quint64 id);
     void takeCounts();
+    bool agreesWithView(const std::vector<int>& counts);
     void stopCounting();
     void applyPlace();
     void announceIfSettled();

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringView>
+#include <optional>
+#include <vector>
+
+namespace platform {
+
+// Display-line counts of every paragraph of a text at one width and font,
+// kept between runs, so that reopening a book with the same window skips
+// counting its lines. One small file per text and setting in the user's cache
+// folder, named after its key and holding the key itself; a file that is
+// missing, cut short, damaged or made for another key or text reads as
+// nothing, and a folder that cannot be written keeps nothing.
+namespace lineCountCache {
+
+// The folder the counts are kept in: "line-counts" in the user's cache
+// folder, unless another was set. Empty when nothing is kept.
+QString folder();
+// Keeps the counts in folder instead; an empty one keeps nothing.
+void setFolder(const QString& folder);
+void useDefaultFolder();
+
+// The folder keeps the most recently used files within both bounds.
+inline constexpr int MaxFiles = 40;
+inline constexpr qint64 MaxBytes = 32 * 1024 * 1024;
+
+// The file a key's counts are kept in.
+QString fileOf(const QString& folder, const QByteArray& key);
+
+// The counts kept under key, when they are whole and there is one for each
+// of paragraphs paragraphs. Safe on any thread.
+std::optional<std::vector<int>> read(const QString& folder, const QByteArray& key,
+                                     qsizetype paragraphs);
+
+// Keeps counts under key, replacing the file whole, and drops the least
+// recently used files beyond the bounds. False when nothing could be kept.
+// Safe on any thread.
+bool write(const QString& folder, const QByteArray& key, const std::vector<int>& counts);
+
+} // namespace lineCountCache
+
+// A digest of a text and the number of its paragraphs, worked out in pieces
+// that any threads may share: the same text gives the same digest however
+// the pieces are shared out.
+class TextDigest {
+public:
+    TextDigest(QStringView text, QChar separator);
+
+    int pieces() const { return int(digests_.size()); }
+    // Digests one piece. Different pieces may be digested at the same time.
+    void digest(int piece);
+
+    // Once every piece is digested: the digest of the whole text, and the
+    // number of paragraphs the separator divides it into.
+    QByteArray result() const;
+    qsizetype paragraphs() const;
+
+private:
+    QStringView text_;
+    QChar separator_;
+    std::vector<QByteArray> digests_;
+    std::vector<qsizetype> separators_;
+};
+
+} // namespace platform
