@@ -10,6 +10,7 @@
 #include <QTextDocument>
 #include <QTextLayout>
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <utility>
 
@@ -24,7 +25,10 @@ constexpr int MostSuggestions = 5;
 constexpr int MostParagraphsAtOnce = 50;
 
 // A paragraph's misspelt words, and what they were found from: its text's
-// revision and the word list's generation at the time.
+// revision and the word list's generation at the time. Where their
+// underlines go is worked out when they are first drawn, and kept while the
+// paragraph keeps its lines and the field its font: a paragraph is painted
+// again and again (the cursor blinks) but rarely laid out anew.
 class Checked : public QTextBlockUserData {
 public:
     Checked(int revision, int generation, QList<WordSpan> misspelt)
@@ -32,10 +36,30 @@ public:
     int revision;
     int generation;
     QList<WordSpan> misspelt;
+    QList<SpellHighlighter::Stroke> strokes;
+    // The layout the strokes were placed in: its lines, their width and the
+    // font's serial (0: not placed yet).
+    int placedLines = 0;
+    qreal placedWidth = 0;
+    int placedFont = 0;
 };
 
 Checked* checkedData(const QTextBlock& block) {
     return dynamic_cast<Checked*>(block.userData());
+}
+
+// Characters that take the advance of their own glyph wherever they stand
+// in a left-to-right line of a font used without shaping: Latin letters,
+// digits and the usual punctuation. Tabs, soft hyphens, marks, controls and
+// every other script are measured by the layout itself.
+bool measuresAlone(QChar c) {
+    const char16_t u = c.unicode();
+    if (u < 0x250) return u >= 0x20 && (u < 0x7F || u >= 0xA0) && u != 0xAD;
+    return u >= 0x2010 && u < 0x2028;
+}
+
+int advanceSlot(char16_t c) {
+    return c < 0x250 ? c - 0x20 : c - 0x2010 + (0x250 - 0x20);
 }
 
 // How many periods of the wave one strip holds: most words need one strip.
@@ -64,6 +88,7 @@ QPixmap makeWave(int height, qreal pixelRatio) {
 
 SpellHighlighter::SpellHighlighter(QPlainTextEdit* field)
     : QObject(field), field_(field), viewport_(field->viewport()), checker_(spellChecker()) {
+    advances_.fill(std::numeric_limits<qreal>::quiet_NaN());
     viewport_->installEventFilter(this);
     connect(field_->document(), &QTextDocument::contentsChange, this,
             &SpellHighlighter::textEdited);
@@ -111,6 +136,7 @@ void SpellHighlighter::paint(const QRect& area, const QTextBlock& first, const Q
         wave_ = makeWave(height, ratio);
         waveHeight_ = height;
     }
+    useFieldFont();
     QPainter painter(viewport_);
     QPointF at = offset;
     // The same walk as the field's own paint, so that exactly the
@@ -118,52 +144,160 @@ void SpellHighlighter::paint(const QRect& area, const QTextBlock& first, const Q
     for (QTextBlock b = first; b.isValid() && at.y() <= area.bottom(); b = b.next()) {
         const QRectF r = layout->blockBoundingRect(b).translated(at);
         if (b.isVisible() && r.bottom() >= area.top()) {
-            if (!isChecked(b)) checkBlock(b);
-            drawUnderlines(painter, b, at);
+            const QString text = isChecked(b) ? QString() : checkBlock(b);
+            drawUnderlines(painter, b, at, text);
         }
         at.ry() += r.height();
     }
 }
 
-void SpellHighlighter::drawUnderlines(QPainter& painter, const QTextBlock& block,
-                                      const QPointF& at) {
+void SpellHighlighter::drawUnderlines(QPainter& painter, const QTextBlock& block, const QPointF& at,
+                                      const QString& text) {
     const Checked* data = checkedData(block);
     if (!data || data->misspelt.isEmpty()) return;
-    const QTextLayout* text = block.layout();
+    const QTextLayout* layout = block.layout();
     const int height = waveHeight_;
     const qreal stripWidth = wave_.width() / wave_.devicePixelRatio();
-    const QPointF origin = at + text->position();
-    for (const WordSpan& w : data->misspelt) {
-        const int end = w.start + w.length;
-        // A word wider than the field is wrapped over several lines.
-        for (int pos = w.start; pos < end;) {
-            const QTextLine line = text->lineForTextPosition(pos);
-            if (!line.isValid()) break;
-            const int stop = std::min(end, line.textStart() + line.textLength());
-            if (stop <= pos) break;
-            const qreal x1 = line.cursorToX(pos);
-            const qreal x2 = line.cursorToX(stop);
-            // Just under the letters, inside the line's own height.
-            const qreal baseline = origin.y() + line.y() + line.ascent();
-            const qreal y = std::min(baseline + 1, origin.y() + line.y() + line.height() - height);
-            qreal x = origin.x() + std::min(x1, x2);
-            for (qreal left = std::abs(x2 - x1); left > 0; left -= stripWidth, x += stripWidth) {
-                const qreal width = std::min(left, stripWidth);
-                painter.drawPixmap(QRectF(x, y, width, height), wave_,
-                                   QRectF(0, 0, width * wave_.devicePixelRatio(), wave_.height()));
-            }
-            pos = stop;
+    const QPointF origin = at + layout->position();
+    for (const Stroke& s : placeStrokes(block, text)) {
+        const QTextLine line = layout->lineAt(s.line);
+        // Just under the letters, inside the line's own height.
+        const qreal baseline = origin.y() + line.y() + line.ascent();
+        const qreal y = std::min(baseline + 1, origin.y() + line.y() + line.height() - height);
+        qreal x = origin.x() + std::min(s.x1, s.x2);
+        for (qreal left = std::abs(s.x2 - s.x1); left > 0; left -= stripWidth, x += stripWidth) {
+            const qreal width = std::min(left, stripWidth);
+            painter.drawPixmap(QRectF(x, y, width, height), wave_,
+                               QRectF(0, 0, width * wave_.devicePixelRatio(), wave_.height()));
         }
     }
 }
 
-void SpellHighlighter::checkBlock(const QTextBlock& block) {
+QList<SpellHighlighter::Stroke> SpellHighlighter::strokes(const QTextBlock& block) {
+    if (!enabled_ || !isChecked(block)) return {};
+    useFieldFont();
+    return placeStrokes(block, QString());
+}
+
+const QList<SpellHighlighter::Stroke>& SpellHighlighter::placeStrokes(const QTextBlock& block,
+                                                                      const QString& given) {
+    Checked* data = checkedData(block);
+    const QTextLayout* layout = block.layout();
+    const int lines = layout->lineCount();
+    const qreal width = lines > 0 ? layout->lineAt(0).width() : 0;
+    if (data->placedFont == fontSerial_ && data->placedLines == lines && data->placedWidth == width)
+        return data->strokes;
+    data->strokes.clear();
+    data->placedFont = fontSerial_;
+    data->placedLines = lines;
+    data->placedWidth = width;
+    if (data->misspelt.isEmpty() || lines == 0) return data->strokes;
+
+    // Asking the layout where a character is lays the whole paragraph out
+    // again, glyph by glyph, since the field keeps no glyphs once it has
+    // drawn them. In a left-to-right paragraph of characters that measure
+    // alone, adding up their advances gives the same answer for a fraction
+    // of the work; a line whose advances do not add up to its own width
+    // (kerning, a fallback font) is left to the layout.
+    const QString text = given.isNull() ? block.text() : given;
+    const QTextOption& option = layout->textOption();
+    const bool plainLines =
+        !(option.alignment() & (Qt::AlignRight | Qt::AlignHCenter | Qt::AlignJustify)) &&
+        !(option.flags() &
+          (QTextOption::ShowTabsAndSpaces | QTextOption::ShowLineAndParagraphSeparators |
+           QTextOption::IncludeTrailingSpaces | QTextOption::ShowDocumentTerminator)) &&
+        (option.textDirection() == Qt::LeftToRight ||
+         (option.textDirection() == Qt::LayoutDirectionAuto && !text.isRightToLeft()));
+    const bool clip = option.wrapMode() != QTextOption::NoWrap;
+
+    int index = -1;
+    QTextLine line;
+    int lineEnd = 0;
+    bool adding = false; // along this line by the advances
+    int addedTo = 0;
+    qreal x = 0;
+    const auto nextLine = [&] {
+        line = layout->lineAt(++index);
+        const int start = line.textStart();
+        lineEnd = start + line.textLength();
+        addedTo = start;
+        x = line.x();
+        adding = plainLines && lineEnd <= text.size() && addsUp(line, text);
+    };
+    const auto xAt = [&](int pos) {
+        if (!adding) return line.cursorToX(pos);
+        for (; addedTo < pos; ++addedTo)
+            x += advanceOf(text[addedTo].unicode());
+        return clip ? std::min(x, line.x() + line.width()) : x;
+    };
+    nextLine();
+    for (const WordSpan& w : data->misspelt) {
+        const int end = w.start + w.length;
+        // A word wider than the field is wrapped over several lines.
+        for (int pos = w.start; pos < end;) {
+            while (lineEnd <= pos && index + 1 < lines)
+                nextLine();
+            if (lineEnd <= pos) return data->strokes;
+            const int stop = std::min(end, lineEnd);
+            const qreal x1 = xAt(pos);
+            data->strokes.append({index, pos, stop, x1, xAt(stop)});
+            pos = stop;
+        }
+    }
+    return data->strokes;
+}
+
+bool SpellHighlighter::addsUp(const QTextLine& line, QStringView text) {
+    const int from = line.textStart();
+    int to = from + line.textLength();
+    // Trailing spaces are no part of the line's width.
+    while (to > from && text[to - 1] == u' ')
+        --to;
+    qreal width = 0;
+    for (int i = from; i < to; ++i) {
+        if (!measuresAlone(text[i])) return false;
+        width += advanceOf(text[i].unicode());
+    }
+    return std::abs(width - line.horizontalAdvance()) < 1.0 / 256;
+}
+
+void SpellHighlighter::useFieldFont() {
+    QTextDocument* doc = field_->document();
+    QFont font = doc->defaultFont();
+    if (QPaintDevice* device = doc->documentLayout()->paintDevice()) font = QFont(font, device);
+    const bool designMetrics = doc->defaultTextOption().useDesignMetrics();
+    if (fontSerial_ != 0 && font == font_ && designMetrics == designMetrics_) return;
+    font_ = font;
+    designMetrics_ = designMetrics;
+    ++fontSerial_;
+    advances_.fill(std::numeric_limits<qreal>::quiet_NaN());
+}
+
+qreal SpellHighlighter::advanceOf(char16_t c) {
+    qreal& advance = advances_[advanceSlot(c)];
+    if (std::isnan(advance)) {
+        // Laid out alone, the way the field lays out its lines.
+        QTextLayout alone(QString(QChar(c)), font_);
+        QTextOption option;
+        option.setUseDesignMetrics(designMetrics_);
+        alone.setTextOption(option);
+        alone.beginLayout();
+        QTextLine line = alone.createLine();
+        line.setLineWidth(1000 * QFontMetricsF(font_).height());
+        alone.endLayout();
+        advance = line.cursorToX(1) - line.cursorToX(0);
+    }
+    return advance;
+}
+
+QString SpellHighlighter::checkBlock(const QTextBlock& block) {
     QList<WordSpan> misspelt;
-    const QString text = block.text();
+    QString text = block.text();
     for (const WordSpan& w : wordsToCheck(text))
         if (!checker_->check(QStringView(text).mid(w.start, w.length))) misspelt.append(w);
     QTextBlock(block).setUserData(new Checked(block.revision(), generation_, std::move(misspelt)));
     ++paragraphsChecked_;
+    return text;
 }
 
 void SpellHighlighter::recheckAll() {

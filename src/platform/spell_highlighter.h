@@ -2,9 +2,11 @@
 
 #include "platform/spell_checker.h"
 
+#include <QFont>
 #include <QObject>
 #include <QPixmap>
 #include <QTextBlock>
+#include <array>
 #include <memory>
 #include <optional>
 
@@ -12,6 +14,7 @@ class QMenu;
 class QPainter;
 class QPlainTextEdit;
 class QPoint;
+class QTextLine;
 
 namespace platform {
 
@@ -48,6 +51,19 @@ public:
     bool isChecked(const QTextBlock& block) const;
     // The misspelt words of a checked paragraph, by their offset in it.
     QList<WordSpan> underlines(const QTextBlock& block) const;
+
+    // Where an underline is drawn: under the characters start to end of a
+    // paragraph, all on one of its lines, from x1 to x2 in the paragraph's
+    // layout.
+    struct Stroke {
+        int line = 0;
+        int start = 0;
+        int end = 0;
+        qreal x1 = 0;
+        qreal x2 = 0;
+    };
+    // The strokes of a checked paragraph as the field now lays it out.
+    QList<Stroke> strokes(const QTextBlock& block);
     // Paragraphs checked since the field was made: a measure of the work,
     // not of the time.
     int paragraphsChecked() const { return paragraphsChecked_; }
@@ -62,8 +78,19 @@ protected:
 
 private:
     void recheckAll();
-    void checkBlock(const QTextBlock& block);
-    void drawUnderlines(QPainter& painter, const QTextBlock& block, const QPointF& at);
+    // Answers the paragraph's text, which the check has at hand anyway.
+    QString checkBlock(const QTextBlock& block);
+    void drawUnderlines(QPainter& painter, const QTextBlock& block, const QPointF& at,
+                        const QString& text);
+    // Where the underlines of a checked paragraph go in its present layout;
+    // text is the paragraph's, or null to be fetched when needed.
+    const QList<Stroke>& placeStrokes(const QTextBlock& block, const QString& text);
+    // Where the characters of a line are, found without the layout; false
+    // when adding up their advances would not give the layout's answer.
+    bool addsUp(const QTextLine& line, QStringView text);
+    // Forgets the advances measured when the field's font has changed.
+    void useFieldFont();
+    qreal advanceOf(char16_t c);
     void textEdited(int position, int removed, int added);
     void replaceWord(const Word& word, const QString& replacement);
 
@@ -76,6 +103,14 @@ private:
     bool enabled_ = true;
     int generation_ = 0;
     int paragraphsChecked_ = 0;
+
+    // A lone glyph's advance for each character that measures alone (NaN:
+    // not measured yet) in the field's font, which fontSerial_ counts.
+    static constexpr int Measured = 0x250 - 0x20 + 0x2028 - 0x2010;
+    std::array<qreal, Measured> advances_{};
+    QFont font_;
+    bool designMetrics_ = false;
+    int fontSerial_ = 0;
 };
 
 } // namespace platform

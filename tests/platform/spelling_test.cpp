@@ -13,6 +13,7 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
+#include <QTextLayout>
 #include <array>
 
 namespace {
@@ -220,6 +221,69 @@ TEST_F(SpellingTest, UnderlinesExactlyTheMisspeltWordsOnScreen) {
     EXPECT_EQ(f.text(), SmallBook);
     EXPECT_EQ(f.document()->availableUndoSteps(), undoSteps);
     EXPECT_FALSE(f.document()->isModified());
+}
+
+// Each underline is drawn under its word exactly where the layout puts the
+// word, on plain lines and on lines with tabs, marks, right-to-left text or
+// typographic punctuation, and stays there when the field is narrowed, its
+// font grows or its text is edited.
+TEST_F(SpellingTest, UnderlinesSitWhereTheLayoutPutsTheWords) {
+    const QString book = QStringLiteral(
+        "Plain teh words, and recieve them all, in a paragraph long enough to wrap over "
+        "several lines, so that wrngly spelt words land on more than one line of it: "
+        "teh end, recieve, wrld.\n"
+        "\tTabbed teh\tand recieve\n"
+        "\u201CQuoted teh\u201D \u2014 recieve\u2026 Nat\u00E1sha teh\n"
+        "Cafe\u0301 teh with a mark\n"
+        "\u05E9\u05DC\u05D5\u05DD teh recieve \u05E9\u05DC\u05D5\u05DD\n"
+        "\u05E9\u05DC\u05D5\u05DD, then a right-to-left paragraph goes on in Latin letters "
+        "long enough for its later lines to hold nothing else: teh, recieve, wrld.\n"
+        "Trailing teh recieve           \n"
+        "A word longer than a line: "
+        "Wrongwrongwrongwrongwrongwrongwrongwrongwrongwrongwrongwrongwrongwrongwrongwrongwrong"
+        "wrongwrongwrongwrongwrongwrongwrongwrongwrongwrongwrongwrongwrongwrongwrongwrong teh\n");
+    platform::BookTextField& f = showField(book);
+    const auto expectInPlace = [&f](const char* when) {
+        int words = 0;
+        for (QTextBlock b = f.document()->firstBlock(); b.isValid(); b = b.next()) {
+            ASSERT_TRUE(f.spelling()->isChecked(b)) << when << ": " << b.text().toStdString();
+            // The strokes cover the misspelt words, and only them.
+            QList<platform::WordSpan> covered;
+            for (const auto& s : f.spelling()->strokes(b)) {
+                const QTextLine line = b.layout()->lineAt(s.line);
+                ASSERT_TRUE(line.isValid());
+                EXPECT_GE(s.start, line.textStart());
+                EXPECT_LE(s.end, line.textStart() + line.textLength());
+                const std::string word = b.text().mid(s.start, s.end - s.start).toStdString();
+                EXPECT_DOUBLE_EQ(s.x1, line.cursorToX(s.start)) << when << ": " << word;
+                EXPECT_DOUBLE_EQ(s.x2, line.cursorToX(s.end)) << when << ": " << word;
+                if (!covered.isEmpty() && covered.last().start + covered.last().length == s.start)
+                    covered.last().length += s.end - s.start;
+                else
+                    covered.append({s.start, s.end - s.start});
+            }
+            EXPECT_EQ(covered, f.spelling()->underlines(b))
+                << when << ": " << b.text().toStdString();
+            words += int(covered.size());
+        }
+        EXPECT_GE(words, 14) << when;
+    };
+    expectInPlace("as opened");
+    // The long word really is wrapped over several lines.
+    const QTextBlock last = f.document()->lastBlock().previous();
+    EXPECT_GE(f.spelling()->strokes(last).size(), 3);
+
+    f.resize(410, 500);
+    settle();
+    expectInPlace("narrower");
+    f.setTextSize(f.textSize() + 5);
+    settle();
+    expectInPlace("larger font");
+    f.setSelection(0);
+    f.setFocus();
+    QTest::keyClicks(&f, "Mmm, ");
+    settle();
+    expectInPlace("edited");
 }
 
 TEST_F(SpellingTest, NothingIsCheckedBeforeItIsShown) {
