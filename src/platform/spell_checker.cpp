@@ -1,6 +1,5 @@
 #include "platform/spell_checker.h"
 
-#include <QHashFunctions>
 #include <algorithm>
 #include <enchant.h>
 
@@ -23,6 +22,84 @@ constexpr qsizetype LongestKept = 64;
 std::shared_ptr<SpellChecker>& installed() {
     static std::shared_ptr<SpellChecker> checker;
     return checker;
+}
+
+// A word's hash, made as its letters are read.
+constexpr quint32 addToHash(quint32 hash, char16_t c) {
+    return (hash ^ c) * 16777619u;
+}
+constexpr quint32 finishHash(quint32 hash) {
+    hash ^= hash >> 15;
+    hash *= 0x2c1b3c6dU;
+    return hash ^ (hash >> 12);
+}
+
+bool isApostrophe(char16_t c) {
+    return c == u'\'' || c == 0x2019;
+}
+bool isSpace(char16_t c) {
+    if (c < 0x80) return c == u' ' || (c >= 0x09 && c <= 0x0d);
+    return QChar::isSpace(c);
+}
+bool isLetter(char16_t c) {
+    // Every paragraph painted is read here: plain ASCII takes no lookup.
+    if (c < 0x80) return char16_t((c | 0x20) - u'a') < 26;
+    return QChar::isLetter(c) || QChar::isMark(c);
+}
+bool isLower(char16_t c) {
+    if (c < 0x80) return char16_t(c - u'a') < 26;
+    return QChar::isLower(c);
+}
+bool isDigit(char16_t c) {
+    if (c < 0x80) return char16_t(c - u'0') < 10;
+    return QChar::isDigit(c);
+}
+
+// Calls visit(start, length, hash) for each word of text worth checking:
+// runs of letters with inner apostrophes, in pieces of text between spaces
+// that are no web or mail address. Runs touching digits, words without a
+// small letter (Roman numerals, acronyms) and single letters are left out.
+template <typename Visit> void forEachWord(QStringView view, Visit&& visit) {
+    const char16_t* text = reinterpret_cast<const char16_t*>(view.utf16());
+    const int n = int(view.size());
+    int i = 0;
+    while (i < n) {
+        while (i < n && isSpace(text[i]))
+            ++i;
+        const int from = i;
+        // The piece's end, and whether it is an address, whose parts would
+        // all be marked.
+        bool address = i + 4 <= n && (text[i] | 0x20) == u'w' && (text[i + 1] | 0x20) == u'w' &&
+                       (text[i + 2] | 0x20) == u'w' && text[i + 3] == u'.';
+        for (; i < n && !isSpace(text[i]); ++i)
+            if (text[i] == u'@' ||
+                (text[i] == u':' && i + 2 < n && text[i + 1] == u'/' && text[i + 2] == u'/'))
+                address = true;
+        if (address) continue;
+        const int to = i;
+        for (int j = from; j < to;) {
+            if (!isLetter(text[j])) {
+                ++j;
+                continue;
+            }
+            const int start = j;
+            bool lower = false;
+            quint32 hash = 0;
+            while (j < to) {
+                const char16_t c = text[j];
+                if (isLetter(c)) {
+                    lower = lower || isLower(c);
+                } else if (!(isApostrophe(c) && j + 1 < to && isLetter(text[j + 1]))) {
+                    break;
+                }
+                hash = addToHash(hash, c);
+                ++j;
+            }
+            const bool nextToDigit =
+                (start > from && isDigit(text[start - 1])) || (j < to && isDigit(text[j]));
+            if (j - start > 1 && lower && !nextToDigit) visit(start, j - start, finishHash(hash));
+        }
+    }
 }
 
 } // namespace
@@ -63,14 +140,30 @@ QString SpellChecker::language() const {
 }
 
 bool SpellChecker::check(QStringView word) const {
+    quint32 hash = 0;
+    for (QChar c : word)
+        hash = addToHash(hash, c.unicode());
+    return check(word, finishHash(hash));
+}
+
+bool SpellChecker::check(QStringView word, quint32 hash) const {
     if (!dict_ || word.isEmpty()) return true;
-    if (const std::optional<bool> known = answers_.find(word)) return *known;
+    if (const std::optional<bool> known = answers_.find(word, hash)) return *known;
     const QByteArray w = utf8(word);
     // 0: spelt right; a negative value is the library's own error, and an
     // error is no reason to mark the user's text.
     const bool right = enchant_dict_check(dict_, w.constData(), w.size()) <= 0;
-    answers_.insert(word, right);
+    answers_.insert(word, hash, right);
     return right;
+}
+
+QList<WordSpan> SpellChecker::misspeltIn(QStringView text) const {
+    QList<WordSpan> misspelt;
+    if (!dict_) return misspelt;
+    forEachWord(text, [&](int start, int length, quint32 hash) {
+        if (!check(text.mid(start, length), hash)) misspelt.append({start, length});
+    });
+    return misspelt;
 }
 
 QStringList SpellChecker::suggest(QStringView word, int most) const {
@@ -101,27 +194,34 @@ void SpellChecker::ignoreForThisRun(QStringView word) {
     answers_.clear();
 }
 
+bool SpellChecker::Answers::holds(const Slot& s, QStringView word, quint32 hash) const {
+    if (s.hash != hash || s.length != word.size()) return false;
+    if (s.inSlot) {
+        for (qsizetype i = 0; i < word.size(); ++i)
+            if (word[i].unicode() != uchar(s.latin1[i])) return false;
+        return true;
+    }
+    return std::equal(word.begin(), word.end(), letters_.begin() + s.at,
+                      [](QChar a, char16_t b) { return a.unicode() == b; });
+}
+
 // Open addressing: the slot holding word, or the free slot where it belongs.
-size_t SpellChecker::Answers::slotOf(QStringView word, size_t hash) const {
+size_t SpellChecker::Answers::slotOf(QStringView word, quint32 hash) const {
     const size_t mask = slots_.size() - 1;
     for (size_t i = hash & mask;; i = (i + 1) & mask) {
         const Slot& s = slots_[i];
-        if (s.length == 0) return i;
-        if (s.hash == hash && s.length == word.size() &&
-            std::equal(word.begin(), word.end(), letters_.begin() + s.at,
-                       [](QChar a, char16_t b) { return a.unicode() == b; }))
-            return i;
+        if (s.length == 0 || holds(s, word, hash)) return i;
     }
 }
 
-std::optional<bool> SpellChecker::Answers::find(QStringView word) const {
+std::optional<bool> SpellChecker::Answers::find(QStringView word, quint32 hash) const {
     if (count_ == 0 || word.size() > LongestKept) return std::nullopt;
-    const Slot& s = slots_[slotOf(word, qHash(word))];
+    const Slot& s = slots_[slotOf(word, hash)];
     if (s.length == 0) return std::nullopt;
     return s.right;
 }
 
-void SpellChecker::Answers::insert(QStringView word, bool right) {
+void SpellChecker::Answers::insert(QStringView word, quint32 hash, bool right) {
     if (word.isEmpty() || word.size() > LongestKept) return;
     if (count_ >= MostAnswers) clear();
     // At most half full, so that a search ends after a slot or two.
@@ -137,11 +237,20 @@ void SpellChecker::Answers::insert(QStringView word, bool right) {
             slots_[i] = s;
         }
     }
-    const size_t hash = qHash(word);
     Slot& s = slots_[slotOf(word, hash)];
     if (s.length == 0) {
-        s = {hash, quint32(letters_.size()), quint16(word.size()), right};
-        letters_.append(reinterpret_cast<const char16_t*>(word.utf16()), size_t(word.size()));
+        s.hash = hash;
+        s.length = quint8(word.size());
+        s.inSlot = word.size() <= InSlot && std::all_of(word.begin(), word.end(), [](QChar c) {
+                       return c.unicode() < 0x100;
+                   });
+        if (s.inSlot) {
+            for (qsizetype i = 0; i < word.size(); ++i)
+                s.latin1[i] = char(word[i].unicode());
+        } else {
+            s.at = quint32(letters_.size());
+            letters_.append(reinterpret_cast<const char16_t*>(word.utf16()), size_t(word.size()));
+        }
         ++count_;
     }
     s.right = right;
@@ -163,70 +272,11 @@ void setSpellChecker(std::shared_ptr<SpellChecker> replacement) {
     installed() = std::move(replacement);
 }
 
-namespace {
-
-bool isApostrophe(QChar c) {
-    return c == QLatin1Char('\'') || c == QChar(0x2019);
-}
-bool isWordLetter(QChar c) {
-    // Every paragraph painted is read here: plain ASCII takes no lookup.
-    if (c.unicode() < 0x80) return (c.unicode() | 0x20) >= 'a' && (c.unicode() | 0x20) <= 'z';
-    return c.isLetter() || c.isMark();
-}
-
-// Web and mail addresses are not words; their parts would all be marked.
-bool isAddress(QStringView chunk) {
-    if ((chunk[0] == u'w' || chunk[0] == u'W') && chunk.startsWith(u"www.", Qt::CaseInsensitive))
-        return true;
-    for (qsizetype i = 0; i < chunk.size(); ++i) {
-        if (chunk[i] == u'@') return true;
-        if (chunk[i] == u':' && chunk.sliced(i + 1).startsWith(u"//")) return true;
-    }
-    return false;
-}
-
-void wordsOfChunk(QStringView text, int from, int to, QList<WordSpan>& out) {
-    int i = from;
-    while (i < to) {
-        if (!isWordLetter(text[i])) {
-            ++i;
-            continue;
-        }
-        const int start = i;
-        bool upper = true;
-        while (i < to) {
-            if (isWordLetter(text[i])) {
-                if (text[i].isLower()) upper = false;
-                ++i;
-            } else if (isApostrophe(text[i]) && i + 1 < to && isWordLetter(text[i + 1])) {
-                ++i;
-            } else {
-                break;
-            }
-        }
-        const bool nextToDigit =
-            (start > from && text[start - 1].isDigit()) || (i < to && text[i].isDigit());
-        const int length = i - start;
-        if (length > 1 && !upper && !nextToDigit) out.append({start, length});
-    }
-}
-
-} // namespace
-
 QList<WordSpan> wordsToCheck(QStringView text) {
     QList<WordSpan> out;
-    const int n = int(text.size());
     // About one word in six letters: one allocation for most paragraphs.
-    out.reserve(n / 6 + 1);
-    int i = 0;
-    while (i < n) {
-        while (i < n && text[i].isSpace())
-            ++i;
-        const int start = i;
-        while (i < n && !text[i].isSpace())
-            ++i;
-        if (i > start && !isAddress(text.mid(start, i - start))) wordsOfChunk(text, start, i, out);
-    }
+    out.reserve(text.size() / 6 + 1);
+    forEachWord(text, [&out](int start, int length, quint32) { out.append({start, length}); });
     return out;
 }
 

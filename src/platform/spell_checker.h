@@ -15,6 +15,13 @@ struct str_enchant_dict;
 
 namespace platform {
 
+// A word to check: where it starts in its text, and how long it is.
+struct WordSpan {
+    int start = 0;
+    int length = 0;
+    bool operator==(const WordSpan&) const = default;
+};
+
 // The desktop's shared spelling layer (Enchant): its dictionaries and the
 // user's personal word list are the ones other programs use.
 class SpellChecker {
@@ -38,6 +45,10 @@ public:
     // Answers are remembered: a book repeats its words, and every lookup in
     // the library reads the personal word list's time stamp from disk.
     bool check(QStringView word) const;
+    // The words worth checking in a paragraph (see wordsToCheck()) that are
+    // misspelt, in order: one pass over the text, for every paragraph
+    // painted.
+    QList<WordSpan> misspeltIn(QStringView text) const;
     QStringList suggest(QStringView word, int most = 5) const;
     // Adds to the user's personal word list, which outlives the program.
     void addToPersonal(QStringView word);
@@ -50,23 +61,33 @@ private:
     // a single memory access.
     class Answers {
     public:
-        std::optional<bool> find(QStringView word) const;
-        void insert(QStringView word, bool right);
+        std::optional<bool> find(QStringView word, quint32 hash) const;
+        void insert(QStringView word, quint32 hash, bool right);
         void clear();
 
     private:
+        // A word of Latin letters short enough is kept in its slot, so that
+        // finding it reads one slot and nothing else: a painted page asks
+        // for hundreds of words, seldom still in the processor's cache.
+        static constexpr int InSlot = 24;
         struct Slot {
-            size_t hash = 0;
-            quint32 at = 0;     // where the word starts in letters_
-            quint16 length = 0; // 0: the slot is free
+            quint32 hash = 0;
+            quint8 length = 0; // 0: the slot is free
             bool right = false;
+            bool inSlot = false;
+            union {
+                char latin1[InSlot] = {};
+                quint32 at; // where the word starts in letters_
+            };
         };
-        size_t slotOf(QStringView word, size_t hash) const;
+        bool holds(const Slot& s, QStringView word, quint32 hash) const;
+        size_t slotOf(QStringView word, quint32 hash) const;
         std::vector<Slot> slots_;
-        // Every word kept, one after another.
+        // Every other word kept, one after another.
         std::u16string letters_;
         size_t count_ = 0;
     };
+    bool check(QStringView word, quint32 hash) const;
 
     str_enchant_broker* broker_ = nullptr;
     str_enchant_dict* dict_ = nullptr;
@@ -80,13 +101,6 @@ std::shared_ptr<SpellChecker> spellChecker();
 // Installs the checker to use from now on; nullptr opens the user's own
 // again at next use.
 void setSpellChecker(std::shared_ptr<SpellChecker> replacement);
-
-// A word to check: where it starts in its text, and how long it is.
-struct WordSpan {
-    int start = 0;
-    int length = 0;
-    bool operator==(const WordSpan&) const = default;
-};
 
 // The words of a paragraph worth checking: runs of letters with inner
 // apostrophes. Runs touching digits, words in capitals (Roman numerals,

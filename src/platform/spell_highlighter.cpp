@@ -291,11 +291,9 @@ qreal SpellHighlighter::advanceOf(char16_t c) {
 }
 
 QString SpellHighlighter::checkBlock(const QTextBlock& block) {
-    QList<WordSpan> misspelt;
     QString text = block.text();
-    for (const WordSpan& w : wordsToCheck(text))
-        if (!checker_->check(QStringView(text).mid(w.start, w.length))) misspelt.append(w);
-    QTextBlock(block).setUserData(new Checked(block.revision(), generation_, std::move(misspelt)));
+    QTextBlock(block).setUserData(
+        new Checked(block.revision(), generation_, checker_->misspeltIn(text)));
     ++paragraphsChecked_;
     return text;
 }
