@@ -759,6 +759,8 @@ void BookTextField::resizeEvent(QResizeEvent* event) {
 }
 
 void BookTextField::paintEvent(QPaintEvent* event) {
+    // The paragraphs new to the screen are checked while their text is drawn.
+    spelling_->prepare(event->rect(), firstVisibleBlock(), contentOffset());
     QPlainTextEdit::paintEvent(event);
     spelling_->paint(event->rect(), firstVisibleBlock(), contentOffset());
 }

@@ -7,8 +7,11 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QRunnable>
+#include <QSemaphore>
 #include <QTextDocument>
 #include <QTextLayout>
+#include <QThreadPool>
 #include <cmath>
 #include <limits>
 #include <numbers>
@@ -20,6 +23,9 @@ namespace {
 
 // How many suggestions the context menu offers at most.
 constexpr int MostSuggestions = 5;
+// Less text than this new to the screen is checked at once: handing it to
+// another thread would cost more than it saves.
+constexpr qsizetype LeastToHandOver = 1000;
 // Edits that span more paragraphs than this (a paste, a new book) are left
 // to the next paint.
 constexpr int MostParagraphsAtOnce = 50;
@@ -87,11 +93,38 @@ QPixmap makeWave(int height, qreal pixelRatio) {
 } // namespace
 
 SpellHighlighter::SpellHighlighter(QPlainTextEdit* field)
-    : QObject(field), field_(field), viewport_(field->viewport()), checker_(spellChecker()) {
+    : QObject(field), field_(field), viewport_(field->viewport()), checker_(spellChecker()),
+      pool_(new QThreadPool(this)) {
+    pool_->setMaxThreadCount(1);
     advances_.fill(std::numeric_limits<qreal>::quiet_NaN());
     viewport_->installEventFilter(this);
     connect(field_->document(), &QTextDocument::contentsChange, this,
             &SpellHighlighter::textEdited);
+}
+
+// Paragraphs new to the screen, checked on the pool's thread while the
+// field draws their text: the checker is used by no other thread meanwhile,
+// since the paint that made the batch takes it before it returns.
+struct SpellHighlighter::Batch {
+    void run() {
+        misspelt.reserve(texts.size());
+        for (const QString& text : texts)
+            misspelt.push_back(checker->misspeltIn(text));
+        done.release();
+    }
+    std::shared_ptr<SpellChecker> checker;
+    int generation = 0;
+    std::vector<QTextBlock> blocks;
+    std::vector<int> revisions;
+    std::vector<QString> texts;
+    std::vector<QList<WordSpan>> misspelt;
+    QSemaphore done;
+    // The pool's task, until it starts.
+    QRunnable* task = nullptr;
+};
+
+SpellHighlighter::~SpellHighlighter() {
+    takeBatch();
 }
 
 void SpellHighlighter::setEnabled(bool on) {
@@ -125,9 +158,54 @@ QList<WordSpan> SpellHighlighter::underlines(const QTextBlock& block) const {
     return checkedData(block)->misspelt;
 }
 
-void SpellHighlighter::paint(const QRect& area, const QTextBlock& first, const QPointF& offset) {
-    if (!enabled_ || !checker_->available() || area.isEmpty()) return;
+template <typename Visit>
+void SpellHighlighter::forEachShown(const QRect& area, const QTextBlock& first,
+                                    const QPointF& offset, Visit&& visit) const {
     QAbstractTextDocumentLayout* layout = field_->document()->documentLayout();
+    QPointF at = offset;
+    // The same walk as the field's own paint, so that exactly the
+    // paragraphs it draws are checked.
+    for (QTextBlock b = first; b.isValid() && at.y() <= area.bottom(); b = b.next()) {
+        const QRectF r = layout->blockBoundingRect(b).translated(at);
+        if (b.isVisible() && r.bottom() >= area.top()) visit(b, at);
+        at.ry() += r.height();
+    }
+}
+
+void SpellHighlighter::prepare(const QRect& area, const QTextBlock& first, const QPointF& offset) {
+    takeBatch();
+    if (!enabled_ || !checker_->available() || area.isEmpty()) return;
+    auto batch = std::make_shared<Batch>();
+    batch->checker = checker_;
+    batch->generation = generation_;
+    qsizetype length = 0;
+    forEachShown(area, first, offset, [&](const QTextBlock& b, const QPointF&) {
+        if (isChecked(b)) return;
+        batch->blocks.push_back(b);
+        batch->revisions.push_back(b.revision());
+        batch->texts.push_back(b.text());
+        length += batch->texts.back().size();
+    });
+    if (length < LeastToHandOver) return;
+    batch->task = QRunnable::create([batch] { batch->run(); });
+    batch_ = batch;
+    pool_->start(batch->task);
+}
+
+std::shared_ptr<SpellHighlighter::Batch> SpellHighlighter::takeBatch() {
+    if (!batch_) return nullptr;
+    // Not started yet (the other processor is busy): this thread does it.
+    if (pool_->tryTake(batch_->task)) {
+        batch_->task->run();
+        delete batch_->task;
+    }
+    batch_->done.acquire();
+    return std::move(batch_);
+}
+
+void SpellHighlighter::paint(const QRect& area, const QTextBlock& first, const QPointF& offset) {
+    const std::shared_ptr<Batch> batch = takeBatch();
+    if (!enabled_ || !checker_->available() || area.isEmpty()) return;
     // The wave's height follows the font's size.
     const qreal lineHeight = QFontMetricsF(field_->font()).height();
     const int height = std::max(3, int(std::lround(lineHeight / 6)));
@@ -138,17 +216,26 @@ void SpellHighlighter::paint(const QRect& area, const QTextBlock& first, const Q
     }
     useFieldFont();
     QPainter painter(viewport_);
-    QPointF at = offset;
-    // The same walk as the field's own paint, so that exactly the
-    // paragraphs it drew are checked.
-    for (QTextBlock b = first; b.isValid() && at.y() <= area.bottom(); b = b.next()) {
-        const QRectF r = layout->blockBoundingRect(b).translated(at);
-        if (b.isVisible() && r.bottom() >= area.top()) {
-            const QString text = isChecked(b) ? QString() : checkBlock(b);
-            drawUnderlines(painter, b, at, text);
+    size_t next = 0;
+    forEachShown(area, first, offset, [&](const QTextBlock& b, const QPointF& at) {
+        QString text;
+        if (!isChecked(b)) {
+            // What the batch found, if it holds this paragraph as it is now.
+            while (batch && next < batch->blocks.size() &&
+                   batch->blocks[next].blockNumber() < b.blockNumber())
+                ++next;
+            if (batch && next < batch->blocks.size() && batch->blocks[next] == b &&
+                batch->revisions[next] == b.revision() && batch->generation == generation_) {
+                text = batch->texts[next];
+                QTextBlock(b).setUserData(
+                    new Checked(b.revision(), generation_, std::move(batch->misspelt[next])));
+                ++paragraphsChecked_;
+            } else {
+                text = checkBlock(b);
+            }
         }
-        at.ry() += r.height();
-    }
+        drawUnderlines(painter, b, at, text);
+    });
 }
 
 void SpellHighlighter::drawUnderlines(QPainter& painter, const QTextBlock& block, const QPointF& at,

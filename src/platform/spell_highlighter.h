@@ -15,6 +15,7 @@ class QPainter;
 class QPlainTextEdit;
 class QPoint;
 class QTextLine;
+class QThreadPool;
 
 namespace platform {
 
@@ -28,6 +29,7 @@ class SpellHighlighter : public QObject {
     Q_OBJECT
 public:
     explicit SpellHighlighter(QPlainTextEdit* field);
+    ~SpellHighlighter() override;
 
     bool isEnabled() const { return enabled_; }
     void setEnabled(bool on);
@@ -42,9 +44,14 @@ public:
     // The misspelt word holding the character offset, if checking is on.
     std::optional<Word> misspeltAt(int position) const;
 
+    // The field calls this from its paint event before drawing its text:
+    // the paragraphs in area not checked yet are checked on another thread
+    // while the field draws them. first is the field's first visible
+    // paragraph, drawn at offset.
+    void prepare(const QRect& area, const QTextBlock& first, const QPointF& offset);
     // The field calls this from its paint event, after drawing its text:
-    // checks the paragraphs in area not checked yet and draws the underlines
-    // there. first is the field's first visible paragraph, drawn at offset.
+    // checks the paragraphs in area not checked yet (or takes what prepare()
+    // found) and draws the underlines there.
     void paint(const QRect& area, const QTextBlock& first, const QPointF& offset);
 
     // Whether a paragraph's underlines are current.
@@ -77,6 +84,13 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    struct Batch;
+    // Calls visit(block, text) for each paragraph the field draws in area.
+    template <typename Visit>
+    void forEachShown(const QRect& area, const QTextBlock& first, const QPointF& offset,
+                      Visit&& visit) const;
+    // Waits for the paragraphs prepare() gave out; nullptr if none.
+    std::shared_ptr<Batch> takeBatch();
     void recheckAll();
     // Answers the paragraph's text, which the check has at hand anyway.
     QString checkBlock(const QTextBlock& block);
@@ -103,6 +117,10 @@ private:
     bool enabled_ = true;
     int generation_ = 0;
     int paragraphsChecked_ = 0;
+
+    // Paragraphs being checked beside the drawing of their text.
+    std::shared_ptr<Batch> batch_;
+    QThreadPool* pool_;
 
     // A lone glyph's advance for each character that measures alone (NaN:
     // not measured yet) in the field's font, which fontSerial_ counts.

@@ -456,6 +456,18 @@ TEST_F(SpellingTest, ALongBookDeepInChecksOnlyWhatIsShown) {
     EXPECT_EQ(f.spelling()->paragraphsChecked() - emptyBook, shown);
     EXPECT_FALSE(f.spelling()->isChecked(f.document()->firstBlock()));
     EXPECT_FALSE(f.spelling()->isChecked(f.document()->lastBlock()));
+    // A page this long is checked beside the drawing of its text; what was
+    // found is what the checker says of each word.
+    int misspelt = 0;
+    for (QTextBlock b = first; b.isValid() && b.blockNumber() <= last.blockNumber(); b = b.next()) {
+        const QString text = b.text();
+        QList<platform::WordSpan> expected;
+        for (const platform::WordSpan& w : platform::wordsToCheck(text))
+            if (!platform::spellChecker()->check(text.mid(w.start, w.length))) expected << w;
+        EXPECT_EQ(f.spelling()->underlines(b), expected) << text.toStdString();
+        misspelt += int(expected.size());
+    }
+    EXPECT_GT(misspelt, 0) << "a page of the book with no name the dictionary lacks";
 
     // Paging on checks the next page, and only that.
     int before = f.spelling()->paragraphsChecked();
