@@ -126,10 +126,11 @@ public:
         std::function<void(int)> use;
     };
 
+    // digested, when given, is the digest of this text worked out in advance.
     LineCounting(quint64 id, QString text, QChar separator, Setting setting, Keeping keeping,
-                 std::function<void()> done)
+                 std::shared_ptr<TextDigestRun> digested, std::function<void()> done)
         : id(id), text_(std::move(text)), separator_(separator), setting_(std::move(setting)),
-          keeping_(std::move(keeping)), done_(std::move(done)) {
+          keeping_(std::move(keeping)), done_(std::move(done)), digested_(std::move(digested)) {
         const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
         qsizetype from = 0;
         for (unsigned k = 1; k <= threads && from < text_.size(); ++k) {
@@ -146,7 +147,10 @@ public:
             parts_.push_back({0, text_.size(), ownFont(setting_.font), setting_.option, {}});
         parts_.back().to = text_.size();
         if (!keeping_.folder.isEmpty()) {
-            digest_.emplace(text_, separator_);
+            if (!digested_ || !digested_->isOf(text_, separator_)) {
+                digested_.reset();
+                digest_.emplace(text_, separator_);
+            }
             lookUp_.emplace(std::ptrdiff_t(parts_.size()), LookUp{this});
         }
         start();
@@ -275,8 +279,8 @@ private:
         yieldToTheWindow();
         if (lookUp_) {
             const int step = int(parts_.size());
-            for (int piece = int(&part - parts_.data()); piece < digest_->pieces() && !cancelled_;
-                 piece += step)
+            for (int piece = int(&part - parts_.data());
+                 digest_ && piece < digest_->pieces() && !cancelled_; piece += step)
                 digest_->digest(piece);
             lookUp_->arrive_and_wait();
         }
@@ -297,12 +301,13 @@ private:
     void lookUp() {
         if (cancelled_) return;
         try {
-            key_ = setting_.key + "\ntext " + digest_->result().toHex() + ' ' +
+            const TextDigest& digest = digested_ ? digested_->digest() : *digest_;
+            key_ = setting_.key + "\ntext " + digest.result().toHex() + ' ' +
                    QByteArray::number(text_.size()) + ' ' +
-                   QByteArray::number(digest_->paragraphs()) + " separator " +
+                   QByteArray::number(digest.paragraphs()) + " separator " +
                    QByteArray::number(separator_.unicode());
             if (!keeping_.read) return;
-            if (auto counts = lineCountCache::read(keeping_.folder, key_, digest_->paragraphs())) {
+            if (auto counts = lineCountCache::read(keeping_.folder, key_, digest.paragraphs())) {
                 keptCounts_ = std::move(*counts);
                 kept_ = true;
             }
@@ -346,6 +351,7 @@ private:
     const std::function<void()> done_;
     std::vector<Part> parts_;
     std::vector<std::thread> threads_;
+    std::shared_ptr<TextDigestRun> digested_;
     std::optional<TextDigest> digest_;
     std::optional<std::barrier<LookUp>> lookUp_;
     // Set by lookUp() while the other threads wait, read after it.
@@ -397,6 +403,11 @@ void BookTextField::setText(const QString& text) {
     place_.reset();
     edits_.clear();
     settingText_ = true;
+    // The digest that finds kept line counts is worked out meanwhile.
+    const bool raw = keptAsGiven(text);
+    digested_.reset();
+    if (raw && text.size() >= SmallText && !lineCountCache::folder().isEmpty())
+        digested_ = std::make_shared<TextDigestRun>(text, u'\n');
     if (!hasRealWidth()) {
         // A window sizes its controls before it shows them: the field takes
         // its width now, while it is empty, so that neither a first wrap of
@@ -406,7 +417,7 @@ void BookTextField::setText(const QString& text) {
     }
     setPlainText(text);
     settingText_ = false;
-    textIsRaw_ = keptAsGiven(text);
+    textIsRaw_ = raw;
     textCurrent_ = textIsRaw_;
     text_ = textIsRaw_ ? text : QString();
     ++revision_;
@@ -502,7 +513,7 @@ void BookTextField::startCounting() {
     counting_ = std::make_unique<LineCounting>(
         id, raw ? text_ : document()->toRawText(),
         raw ? QChar(u'\n') : QChar(QChar::ParagraphSeparator), setting,
-        LineCounting::Keeping{lineCountCache::folder()}, [this, id] {
+        LineCounting::Keeping{lineCountCache::folder()}, digested_, [this, id] {
             QMetaObject::invokeMethod(
                 this, [this, id] { countingDone(id); }, Qt::QueuedConnection);
         });
@@ -632,6 +643,7 @@ void BookTextField::settleLineNumbers() {
 
 void BookTextField::textEdited(int position, int removed, int added) {
     if (settingText_ || (!removed && !added)) return;
+    digested_.reset();
     textCurrent_ = false;
     textIsRaw_ = false;
     ++revision_;

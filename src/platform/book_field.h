@@ -10,6 +10,7 @@ namespace platform {
 
 class LineCounting;
 class SpellHighlighter;
+class TextDigestRun;
 
 // The book's text area: a plain-text editor with exactly the operations the
 // program uses. Offsets are 0-based characters of text(); line numbers are
@@ -132,6 +133,8 @@ private:
     enum class Numbering { Exact, Stale, Counting };
     Numbering numbering_ = Numbering::Exact;
     std::unique_ptr<LineCounting> counting_;
+    // The digest of the text as given, which finds its kept line counts.
+    std::shared_ptr<TextDigestRun> digested_;
     // Counts that a command still waits on, of a text or setting the field
     // has since left.
     std::vector<std::unique_ptr<LineCounting>> detached_;

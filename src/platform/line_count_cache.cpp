@@ -6,7 +6,12 @@
 #include <QFile>
 #include <QSaveFile>
 #include <QStandardPaths>
+#include <algorithm>
 #include <mutex>
+#ifdef Q_OS_LINUX
+#include <sys/resource.h>
+#include <unistd.h>
+#endif
 
 namespace platform {
 
@@ -195,6 +200,38 @@ qsizetype TextDigest::paragraphs() const {
     for (const qsizetype n : separators_)
         count += n;
     return count;
+}
+
+TextDigestRun::TextDigestRun(QString text, QChar separator)
+    : text_(std::move(text)), separator_(separator), digest_(text_, separator_) {
+    const int threads = int(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
+    for (int k = 0; k < std::min(threads, digest_.pieces()); ++k)
+        threads_.emplace_back([this, k, threads] {
+#ifdef Q_OS_LINUX
+            // Background work: the window goes first.
+            setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 5);
+#endif
+            for (int piece = k; piece < digest_.pieces() && !cancelled_; piece += threads)
+                digest_.digest(piece);
+        });
+}
+
+TextDigestRun::~TextDigestRun() {
+    cancelled_ = true;
+    for (std::thread& t : threads_)
+        if (t.joinable()) t.join();
+}
+
+bool TextDigestRun::isOf(const QString& text, QChar separator) const {
+    return separator == separator_ && text.size() == text_.size() &&
+           text.constData() == text_.constData();
+}
+
+const TextDigest& TextDigestRun::digest() {
+    const std::lock_guard lock(joining_);
+    for (std::thread& t : threads_)
+        if (t.joinable()) t.join();
+    return digest_;
 }
 
 } // namespace platform

@@ -3,7 +3,10 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringView>
+#include <atomic>
+#include <mutex>
 #include <optional>
+#include <thread>
 #include <vector>
 
 namespace platform {
@@ -63,6 +66,30 @@ private:
     QChar separator_;
     std::vector<QByteArray> digests_;
     std::vector<qsizetype> separators_;
+};
+
+// A text's digest worked out on background threads of its own, started
+// before the text is needed otherwise, so that the work is done by then.
+class TextDigestRun {
+public:
+    TextDigestRun(QString text, QChar separator);
+    ~TextDigestRun();
+    TextDigestRun(const TextDigestRun&) = delete;
+    TextDigestRun& operator=(const TextDigestRun&) = delete;
+
+    // Whether this is the digest of exactly this text, held in the same
+    // memory: a text copied from the one given and never changed.
+    bool isOf(const QString& text, QChar separator) const;
+    // Waits until the digest is done. Safe on any thread.
+    const TextDigest& digest();
+
+private:
+    const QString text_;
+    const QChar separator_;
+    TextDigest digest_;
+    std::vector<std::thread> threads_;
+    std::mutex joining_;
+    std::atomic<bool> cancelled_ = false;
 };
 
 } // namespace platform

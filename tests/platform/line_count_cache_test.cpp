@@ -451,6 +451,16 @@ TEST(TextDigest, TheSameTextGivesTheSameDigestInAnyOrder) {
     EXPECT_NE(digestOf(changed, false).first, forwards.first);
     EXPECT_NE(digestOf(QString(), false).first, forwards.first);
     EXPECT_EQ(digestOf(QString(), false).second, 1);
+
+    // Worked out in advance on threads of its own: the same digest.
+    platform::TextDigestRun run(text, u'\n');
+    EXPECT_TRUE(run.isOf(text, u'\n'));
+    EXPECT_FALSE(run.isOf(changed, u'\n'));
+    EXPECT_FALSE(run.isOf(QString(text.constData(), text.size()), u'\n'))
+        << "only the very text given, never a copy compared in full";
+    EXPECT_FALSE(run.isOf(text, QChar::ParagraphSeparator));
+    EXPECT_EQ(run.digest().result(), forwards.first);
+    EXPECT_EQ(run.digest().paragraphs(), forwards.second);
 }
 
 } // namespace
