@@ -94,8 +94,9 @@ void BM_FindThe(benchmark::State& state) {
 BENCHMARK(BM_FindThe)->Unit(benchmark::kMillisecond);
 
 // Loading the book and the first Find after it, with the spelling check off
-// (0) or on (1): the hit can only be shown once the field has numbered the
-// lines of the newly loaded text.
+// (0) or on (1), until the hit is shown and painted. The hit shows without
+// waiting for the line count of the newly loaded text, which goes on in the
+// background until the next load cancels it.
 void BM_FindTheAfterLoading(benchmark::State& state) {
     if (!haveBook(state)) return;
     Window1& w = window();

@@ -5,7 +5,9 @@ namespace navigation {
 void showHit(platform::BookTextField& field, int p, int length) {
     field.setFocus();
     field.setSelection(p - 1, length);
-    field.setScrollPosition(field.lineNumberOf(p - 1) - 5);
+    // Right after a book is opened its lines may still be counted: the hit
+    // shows at once all the same.
+    field.showLineOf(p - 1, 5);
 }
 
 void placeCaret(platform::BookTextField& field, int offset) {

@@ -679,16 +679,21 @@ void BookTextField::showPlace(int offset, int linesAbove) {
 void BookTextField::applyPlace() {
     if (!place_) return;
     const Place place = *std::exchange(place_, std::nullopt);
+    scrollToShow(place.offset, place.linesAbove);
+    announceIfSettled();
+}
+
+void BookTextField::scrollToShow(int offset, int linesAbove) {
     QPlainTextDocumentLayout* layout = plainLayout(document());
-    QTextBlock b = document()->findBlock(place.offset);
+    QTextBlock b = document()->findBlock(offset);
     if (!layout || !b.isValid()) return;
-    // Only the paragraphs the view needs are laid out: the caret's and the
+    // Only the paragraphs the view needs are laid out: the offset's and the
     // few above it. Their numbers may still change as the count of the
     // paragraphs before them arrives; the view stays on them.
     layout->ensureBlockLayout(b);
-    const QTextLine line = b.layout()->lineForTextPosition(place.offset - b.position());
+    const QTextLine line = b.layout()->lineForTextPosition(offset - b.position());
     int within = line.isValid() ? line.lineNumber() : 0;
-    int above = place.linesAbove;
+    int above = linesAbove;
     while (above > within && b.previous().isValid()) {
         above -= within + 1;
         b = b.previous();
@@ -696,7 +701,6 @@ void BookTextField::applyPlace() {
         within = b.lineCount() - 1;
     }
     verticalScrollBar()->setValue(b.firstLineNumber() + std::max(within - above, 0));
-    announceIfSettled();
 }
 
 void BookTextField::markInStepWith(const QString& file) {
@@ -708,19 +712,19 @@ bool BookTextField::inStepWith(const QString& file) const {
     return !file.isEmpty() && file == inStepFile_ && revision_ == inStepRevision_;
 }
 
-void BookTextField::showLineOf(int offset) {
+void BookTextField::showLineOf(int offset, int linesAbove) {
+    linesAbove = std::max(linesAbove, 0);
     if (lineNumbersSettled()) {
-        setScrollPosition(lineNumberOf(offset));
+        setScrollPosition(lineNumberOf(offset) - linesAbove);
         return;
     }
     // Before the count is in, the field's own numbering still places the
-    // view: only this paragraph needs laying out.
-    QPlainTextDocumentLayout* layout = plainLayout(document());
-    const QTextBlock b = document()->findBlock(std::clamp(offset, 0, textLength()));
-    if (!layout || !b.isValid()) return;
-    layout->ensureBlockLayout(b);
-    const QTextLine line = b.layout()->lineForTextPosition(offset - b.position());
-    verticalScrollBar()->setValue(b.firstLineNumber() + (line.isValid() ? line.lineNumber() : 0));
+    // view: only this paragraph and the few above it need laying out. A
+    // place still waiting for the field's width is overtaken by this view.
+    giveRealWidth();
+    place_.reset();
+    scrollToShow(std::clamp(offset, 0, textLength()), linesAbove);
+    announceIfSettled();
 }
 
 int BookTextField::lineNumberOf(int offset) {

@@ -66,10 +66,10 @@ public:
     bool lineNumbersWanted() const;
     void answerWantedLineNumbers();
 
-    // Makes the line holding offset the top line without waiting for the
-    // count: the same as setScrollPosition(lineNumberOf(offset)) once it
-    // is in.
-    void showLineOf(int offset);
+    // Makes the line holding offset the top line, or shows linesAbove lines
+    // above it where there are, without waiting for the count: the same as
+    // setScrollPosition(lineNumberOf(offset) - linesAbove) once it is in.
+    void showLineOf(int offset, int linesAbove = 0);
 
     // Puts the insertion point at offset and shows its line with up to
     // linesAbove lines above it. Needs no line numbers: before the field has
@@ -113,6 +113,7 @@ private:
     bool agreesWithView(const std::vector<int>& counts);
     void stopCounting();
     void applyPlace();
+    void scrollToShow(int offset, int linesAbove);
     void announceIfSettled();
     void textEdited(int position, int removed, int added);
     void layOutEdits();

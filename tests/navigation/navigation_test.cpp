@@ -240,6 +240,42 @@ TEST_F(NavigationTest, AHitIsShownOnTheSixthVisibleLine) {
     }
 }
 
+// Right after a long book is opened its lines are still being counted: Find
+// and Next show their hits at once, on the sixth visible line, and the line
+// numbers the count then gives agree with the view.
+TEST_F(NavigationTest, FindRightAfterOpeningShowsTheHitWithoutWaitingForTheCount) {
+    QString part;
+    for (int i = 0; part.size() < 150'000; ++i)
+        part += QStringLiteral("Paragraph %1: ").arg(i) +
+                QStringLiteral("many words in a row ").repeated(3 + i % 17) +
+                QStringLiteral("\n\n");
+    const QString book = part + QStringLiteral("a zebra crossing\n\n") + part +
+                         QStringLiteral("another zebra\n\n") + part;
+    const int hits[] = {int(book.indexOf(QStringLiteral("zebra"))),
+                        int(book.lastIndexOf(QStringLiteral("zebra")))};
+    for (const bool next : {false, true}) {
+        SCOPED_TRACE(next ? "Next" : "Find");
+        openWindow();
+        w->show();
+        w->BookField->setText(book);
+        w->SearchGroupBox->setEnabled(true);
+        type(QStringLiteral("zebra"));
+        w->Find->click();
+        if (next) w->FindAgain->click();
+        const int hit = hits[next ? 1 : 0];
+        EXPECT_FALSE(w->BookField->lineNumbersSettled()) << "the count goes on meanwhile";
+        EXPECT_EQ(w->BookField->selStart(), hit);
+        EXPECT_EQ(w->BookField->selLength(), 5);
+        const int topLeft = w->BookField->cursorForPosition(QPoint(4, 4)).position();
+        w->BookField->settleLineNumbers();
+        EXPECT_EQ(w->BookField->scrollPosition(), w->BookField->lineNumberOf(hit) - 5);
+        EXPECT_EQ(w->BookField->lineNumberOf(topLeft), w->BookField->scrollPosition())
+            << "the view did not move when the count came in";
+        delete w;
+        w = nullptr;
+    }
+}
+
 TEST_F(NavigationTest, TypingAfterAFindResetsTheHitFieldsAndButtons) {
     openBook(QStringLiteral("word word word"));
     type(QStringLiteral("word"));
