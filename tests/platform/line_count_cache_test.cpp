@@ -399,9 +399,10 @@ TEST(LineCountCacheFolder, CountsGoToTheUsersCacheFolderAndNowhereElse) {
     const QString shelf = platform::documentsFolder();
     QDir().mkpath(shelf);
     const QStringList before = QDir(shelf).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
-    const qsizetype keptBefore = keptFiles(cache::folder()).size();
+    // The test's own cache folder: emptied, so that the count runs and keeps.
+    ASSERT_TRUE(QDir(cache::folder()).removeRecursively());
     opened(book(3));
-    EXPECT_EQ(keptFiles(cache::folder()).size(), keptBefore + 1);
+    EXPECT_EQ(keptFiles(cache::folder()).size(), 1);
     EXPECT_EQ(QDir(shelf).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
     EXPECT_FALSE(cache::folder().startsWith(shelf));
 }
