@@ -513,7 +513,8 @@ void BookTextField::startCounting() {
     counting_ = std::make_unique<LineCounting>(
         id, raw ? text_ : document()->toRawText(),
         raw ? QChar(u'\n') : QChar(QChar::ParagraphSeparator), setting,
-        LineCounting::Keeping{lineCountCache::folder()}, digested_, [this, id] {
+        LineCounting::Keeping{lineCountCache::folder()}, std::exchange(digested_, nullptr),
+        [this, id] {
             QMetaObject::invokeMethod(
                 this, [this, id] { countingDone(id); }, Qt::QueuedConnection);
         });

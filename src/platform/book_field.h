@@ -134,7 +134,8 @@ private:
     enum class Numbering { Exact, Stale, Counting };
     Numbering numbering_ = Numbering::Exact;
     std::unique_ptr<LineCounting> counting_;
-    // The digest of the text as given, which finds its kept line counts.
+    // The digest of the text as given, which finds its kept line counts,
+    // until the count takes it: it holds on to the text.
     std::shared_ptr<TextDigestRun> digested_;
     // Counts that a command still waits on, of a text or setting the field
     // has since left.
