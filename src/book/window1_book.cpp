@@ -24,7 +24,7 @@ const QUrl GutenbergHome(QStringLiteral("https://www.gutenberg.org/"));
 // Stores the loaded book before the field is given up. A failure is told
 // with the title and the reason, and the caller keeps the book loaded, so no
 // text is lost without the user knowing.
-bool storeLoadedBook(const QString& title, const QString& text, int a, int b) {
+bool storeLoadedBook(const QString& title, const platform::TextReader& text, int a, int b) {
     QString error;
     if (shelf::storeBook(title, text, a, b, &error)) return true;
     platform::msgBox(shelf::storeFailedText(title, error));
@@ -52,7 +52,7 @@ void Window1::GetBook_Action() {
     const QString title = windowTitle();
     if (!title.isEmpty()) {
         BookField->settleLineNumbers();
-        if (!storeLoadedBook(title, BookField->text(), Module1.BookSPos, Module1.CurPos)) {
+        if (!storeLoadedBook(title, BookField->reader(), Module1.BookSPos, Module1.CurPos)) {
             qsizetype i = 0;
             for (QWidget* w : held)
                 w->setEnabled(wasEnabled[i++]);
@@ -93,7 +93,7 @@ bool Window1::makeRoomForNewBook() {
             platform::Icon::Question, platform::Button::Cancel);
         if (answer == platform::Button::Yes) {
             BookField->settleLineNumbers();
-            if (!storeLoadedBook(title, Module1.CachedText, Module1.LastBookSPos,
+            if (!storeLoadedBook(title, BookField->reader(), Module1.LastBookSPos,
                                  Module1.LastCurPos))
                 return false;
         } else if (answer != platform::Button::No) {
@@ -115,7 +115,7 @@ void Window1::MakeBook_Action() {
     if (pasted.isEmpty()) {
         platform::msgBox(QStringLiteral("First, load the clipboard with a book by clicking on the "
                                         "Get Book button or copying text from another source!"));
-        BookField->setText(Module1.CachedText);
+        BookField->setText(std::exchange(Module1.CachedText, QString()));
         repaint();
         return;
     }
@@ -143,7 +143,9 @@ void Window1::TrimBook_Action() {
 }
 
 void Window1::trimCachedText() {
-    book::TrimResult trimmed = book::trimGutenberg(Module1.CachedText);
+    // The untrimmed text is not kept once the book is made from it.
+    const QString cached = std::exchange(Module1.CachedText, QString());
+    book::TrimResult trimmed = book::trimGutenberg(cached);
     if (trimmed.found) {
         Module1.BigBook = std::move(trimmed.text);
     } else {
@@ -162,7 +164,7 @@ void Window1::trimCachedText() {
             repaint();
             return;
         }
-        Module1.BigBook = Module1.CachedText;
+        Module1.BigBook = cached;
         Module1.NotGutenberg = true;
     }
 

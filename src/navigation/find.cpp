@@ -37,7 +37,7 @@ void describeHits(Window1& w) {
 void Window1::Find_Action() {
     Module1.Q = 1;
     Module1.NHits = 0;
-    const QString text = BookField->text();
+    const platform::TextReader text = BookField->reader();
     Module1.W = FindString->text();
     if (Module1.W.size() < MinSearchLength) {
         platform::msgBox(QStringLiteral("The search string should be at least three characters!"));
@@ -69,7 +69,7 @@ void Window1::Find_Action() {
 }
 
 void Window1::FindAgain_Action() {
-    const QString text = BookField->text();
+    const platform::TextReader text = BookField->reader();
     Module1.W = FindString->text();
     Module1.P = search::findFrom(text, Module1.W, Module1.Q);
     // Past the last hit Next stays where it is: it never wraps to the top.
@@ -85,7 +85,7 @@ void Window1::FindAgain_Action() {
 void Window1::FindPrevious_Action() {
     // Previous steps back through the hits of the last Find or Next, so it
     // keeps Module1.W rather than reading the search field again.
-    const QString text = BookField->text();
+    const platform::TextReader text = BookField->reader();
     Module1.P = search::previousFrom(text, Module1.W, Module1.Q);
     if (Module1.P == 0) return;
     navigation::showHit(*BookField, Module1.P, int(Module1.W.size()));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/text_reader.h"
+
 #include <QStringView>
 
 // The text search behind Find, Next and Previous. Positions are 1-based, as
@@ -20,5 +22,12 @@ int countHits(QStringView text, QStringView what);
 // when none matches. q is the position the next forward search would start
 // at, one past the current hit.
 int previousFrom(QStringView text, QStringView what, int q);
+
+// The same three over a text read a stretch at a time, such as a book field
+// that keeps no copy of its text: the results are exactly those of the whole
+// text, hits that run on across line breaks included.
+int findFrom(const platform::TextReader& text, QStringView what, int from);
+int countHits(const platform::TextReader& text, QStringView what);
+int previousFrom(const platform::TextReader& text, QStringView what, int q);
 
 } // namespace search

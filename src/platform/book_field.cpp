@@ -2,7 +2,9 @@
 
 #include "platform/line_count_cache.h"
 #include "platform/spell_highlighter.h"
+#include "platform/text_file.h"
 
+#include <QAccessible>
 #include <QCoreApplication>
 #include <QFontInfo>
 #include <QFontMetricsF>
@@ -36,24 +38,83 @@ QPlainTextDocumentLayout* plainLayout(const QTextDocument* document) {
     return qobject_cast<QPlainTextDocumentLayout*>(document->documentLayout());
 }
 
-// Whether the document keeps text exactly as given, with its paragraphs
-// broken at line feeds. The characters below are turned into paragraph
-// breaks or spaces on the way in or out.
-bool keptAsGiven(QStringView text) {
-    for (const QChar c : text) {
+// The document's own characters for breaks and spaces become what text()
+// shows, as QTextDocument::toPlainText() turns them.
+void asPlainText(QString& raw) {
+    for (QChar& c : raw) {
         switch (c.unicode()) {
-        case u'\r':
-        case 0x00a0:
-        case 0x2028:
-        case 0x2029:
         case 0xfdd0:
         case 0xfdd1:
-            return false;
+        case QChar::ParagraphSeparator:
+        case QChar::LineSeparator:
+            c = u'\n';
+            break;
+        case QChar::Nbsp:
+            c = u' ';
+            break;
         default:
             break;
         }
     }
-    return true;
+}
+
+// The document's characters [from, to), as it keeps them: paragraphs broken
+// by U+2029. Read paragraph by paragraph: a text cursor would lay out the
+// paragraphs it is put in.
+QString rawBetween(const QTextDocument* document, qsizetype from, qsizetype to) {
+    QString raw;
+    if (from >= to) return raw;
+    raw.reserve(to - from);
+    for (QTextBlock b = document->findBlock(int(from)); b.isValid() && from < to; b = b.next()) {
+        const QString text = b.text();
+        const qsizetype within = from - b.position();
+        const qsizetype take = std::min(to - from, text.size() - within);
+        if (take > 0) {
+            raw += QStringView(text).mid(within, take);
+            from += take;
+        }
+        if (from < to) {
+            raw += QChar(QChar::ParagraphSeparator);
+            ++from;
+        }
+    }
+    return raw;
+}
+
+// The number of UTF-16 characters that UTF-8 bytes decode to.
+qsizetype utf16Length(QByteArrayView utf8) {
+    qsizetype length = 0;
+    for (const char byte : utf8) {
+        const auto b = static_cast<unsigned char>(byte);
+        // Every character starts with one byte that is no continuation
+        // byte; those beyond 16 bits take two UTF-16 characters.
+        length += (b & 0xc0) != 0x80;
+        length += b >= 0xf0;
+    }
+    return length;
+}
+
+// The document's text as the line count reads it: UTF-8, a line feed for
+// each paragraph break. It is built a stretch at a time, so that no copy of
+// the whole text as the document holds it is ever made beside the document.
+QByteArray countSnapshot(const QTextDocument* document) {
+    const qsizetype length = document->characterCount() - 1;
+    constexpr qsizetype Stretch = 64 * 1024;
+    QByteArray utf8;
+    utf8.reserve(length);
+    for (qsizetype from = 0; from < length;) {
+        qsizetype to = std::min(length, from + Stretch);
+        QString piece = rawBetween(document, from, to);
+        if (to < length && !piece.isEmpty() && piece.back().isHighSurrogate()) {
+            piece.chop(1);
+            --to;
+        }
+        for (QChar& c : piece)
+            if (c == QChar::ParagraphSeparator) c = u'\n';
+        utf8 += piece.toUtf8();
+        from = to;
+    }
+    return utf8;
 }
 
 // Everything besides the text that decides how the field wraps a
@@ -98,7 +159,9 @@ QByteArray countKey(const QFont& font, const QPaintDevice* device, const QTextOp
 // Counts the display lines of every paragraph of a snapshot of the text, as
 // the field's own layout would wrap them, on a few worker threads. Each
 // paragraph wraps on its own, so the text is cut at paragraph breaks into one
-// part a thread.
+// part a thread. The snapshot is the document's own text in UTF-8, paragraphs
+// broken by line feeds: for a book mostly in Latin letters it takes half the
+// memory of a copy as the document holds it, which it sits beside.
 //
 // With a folder to keep counts in, the threads first digest the text
 // together; counts kept for that text and setting are taken instead of
@@ -127,9 +190,9 @@ public:
     };
 
     // digested, when given, is the digest of this text worked out in advance.
-    LineCounting(quint64 id, QString text, QChar separator, Setting setting, Keeping keeping,
+    LineCounting(quint64 id, QByteArray text, Setting setting, Keeping keeping,
                  std::shared_ptr<TextDigestRun> digested, std::function<void()> done)
-        : id(id), text_(std::move(text)), separator_(separator), setting_(std::move(setting)),
+        : id(id), text_(std::move(text)), setting_(std::move(setting)),
           keeping_(std::move(keeping)), done_(std::move(done)), digested_(std::move(digested)) {
         const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
         qsizetype from = 0;
@@ -197,22 +260,27 @@ public:
     // command asked, whatever has happened to the field since.
     int lineOf(qsizetype offset) {
         const std::vector<int> all = counts();
-        const QStringView text(text_);
-        offset = std::clamp<qsizetype>(offset, 0, text.size());
+        const QByteArrayView text(text_);
+        offset = std::max<qsizetype>(offset, 0);
         int line = 0;
         qsizetype at = 0;
+        // The offset, in characters, of the paragraph starting at byte at.
+        qsizetype chars = 0;
         size_t paragraph = 0;
         for (; paragraph < all.size(); ++paragraph) {
             qsizetype end = text.indexOf(separator_, at);
             if (end < 0) end = text.size();
-            if (offset <= end) break;
+            const qsizetype length = utf16Length(text.sliced(at, end - at));
+            if (offset <= chars + length) break;
             line += all[paragraph];
+            chars += length + 1;
             at = end + 1;
+            if (at > text.size()) return line;
         }
         qsizetype end = text.indexOf(separator_, at);
         if (end < 0) end = text.size();
         if (at >= end) return line;
-        QTextLayout layout(text.mid(at, end - at).toString(), ownFont(setting_.font));
+        QTextLayout layout(QString::fromUtf8(text.sliced(at, end - at)), ownFont(setting_.font));
         layout.setTextOption(setting_.option);
         layout.beginLayout();
         for (QTextLine l = layout.createLine(); l.isValid(); l = layout.createLine())
@@ -223,7 +291,7 @@ public:
             recount();
             return lineOf(offset);
         }
-        const QTextLine within = layout.lineForTextPosition(int(offset - at));
+        const QTextLine within = layout.lineForTextPosition(int(offset - chars));
         return line + (within.isValid() ? within.lineNumber() : 0);
     }
 
@@ -305,7 +373,7 @@ private:
             key_ = setting_.key + "\ntext " + digest.result().toHex() + ' ' +
                    QByteArray::number(text_.size()) + ' ' +
                    QByteArray::number(digest.paragraphs()) + " separator " +
-                   QByteArray::number(separator_.unicode());
+                   QByteArray::number(separator_);
             if (!keeping_.read) return;
             if (auto counts = lineCountCache::read(keeping_.folder, key_, digest.paragraphs())) {
                 keptCounts_ = std::move(*counts);
@@ -317,12 +385,12 @@ private:
     }
 
     void count(Part& part) {
-        const QStringView text(text_);
+        const QByteArrayView text(text_);
         const bool last = part.to == text.size();
         for (qsizetype at = part.from; !cancelled_;) {
             qsizetype end = text.indexOf(separator_, at);
             if (end < 0) end = text.size();
-            part.counts.push_back(linesOf(text.mid(at, end - at), part));
+            part.counts.push_back(linesOf(text.sliced(at, end - at), part));
             if (end >= text.size()) break;
             at = end + 1;
             if (at >= part.to && !last) break;
@@ -330,9 +398,9 @@ private:
     }
 
     // The same wrapping as the field's document layout gives one paragraph.
-    int linesOf(QStringView paragraph, const Part& part) const {
+    int linesOf(QByteArrayView paragraph, const Part& part) const {
         if (paragraph.isEmpty()) return 1;
-        QTextLayout layout(paragraph.toString(), part.font);
+        QTextLayout layout(QString::fromUtf8(paragraph), part.font);
         layout.setTextOption(part.option);
         layout.beginLayout();
         int lines = 0;
@@ -344,8 +412,8 @@ private:
         return lines;
     }
 
-    const QString text_;
-    const QChar separator_;
+    const QByteArray text_;
+    static constexpr char separator_ = '\n';
     const Setting setting_;
     Keeping keeping_;
     const std::function<void()> done_;
@@ -391,23 +459,29 @@ BookTextField::~BookTextField() {
 }
 
 QString BookTextField::text() const {
-    if (!textCurrent_) {
-        text_ = toPlainText();
-        textCurrent_ = true;
-    }
-    return text_;
+    return toPlainText();
 }
 
-void BookTextField::setText(const QString& text) {
+QString BookTextField::textBetween(qsizetype from, qsizetype to) const {
+    const qsizetype length = textLength();
+    from = std::clamp<qsizetype>(from, 0, length);
+    to = std::clamp<qsizetype>(to, from, length);
+    QString text = rawBetween(document(), from, to);
+    asPlainText(text);
+    return text;
+}
+
+TextReader BookTextField::reader() const {
+    return {textLength(), [this](qsizetype from, qsizetype to) { return textBetween(from, to); }};
+}
+
+void BookTextField::beginSettingText() {
     stopCounting();
     place_.reset();
     edits_.clear();
     settingText_ = true;
-    // The digest that finds kept line counts is worked out meanwhile.
-    const bool raw = keptAsGiven(text);
     digested_.reset();
-    if (raw && text.size() >= SmallText && !lineCountCache::folder().isEmpty())
-        digested_ = std::make_shared<TextDigestRun>(text, u'\n');
+    snapshot_ = QByteArray();
     if (!hasRealWidth()) {
         // A window sizes its controls before it shows them: the field takes
         // its width now, while it is empty, so that neither a first wrap of
@@ -415,14 +489,72 @@ void BookTextField::setText(const QString& text) {
         setPlainText(QString());
         giveRealWidth();
     }
-    setPlainText(text);
+}
+
+void BookTextField::endSettingText() {
     settingText_ = false;
-    textIsRaw_ = raw;
-    textCurrent_ = textIsRaw_;
-    text_ = textIsRaw_ ? text : QString();
     ++revision_;
     numbering_ = Numbering::Stale;
     if (hasRealWidth()) startCounting();
+}
+
+void BookTextField::setText(const QString& text) {
+    beginSettingText();
+    setPlainText(text);
+    endSettingText();
+}
+
+void BookTextField::setFileText(QByteArray bytes) {
+    if (QAccessible::isActive()) {
+        // The editor tells assistive technology of every edit with the text
+        // it added, but not of a text set whole: a screen reader is not
+        // handed the book as one long insertion.
+        const QString text = decodeText(bytes);
+        bytes = QByteArray();
+        setText(text);
+        return;
+    }
+    beginSettingText();
+    // Bytes in UTF-8 that the document keeps as they are, but for line feeds
+    // becoming paragraph breaks, are the very text the line count reads: the
+    // count takes them rather than a copy made afterwards, and the digest
+    // that finds counts kept from before is worked out while the document
+    // takes the text.
+    const QByteArrayView view(bytes);
+    bool asKept = !view.startsWith("\xEF\xBB\xBF") && !view.contains('\r') &&
+                  !view.contains("\xE2\x80\xA9") && !view.contains("\xEF\xB7\x90") &&
+                  !view.contains("\xEF\xB7\x91");
+    if (asKept && bytes.size() >= SmallText && !lineCountCache::folder().isEmpty())
+        digested_ = std::make_shared<TextDigestRun>(bytes, '\n');
+    setPlainText(QString());
+    QTextDocument* doc = document();
+    const bool undo = doc->isUndoRedoEnabled();
+    doc->setUndoRedoEnabled(false);
+    {
+        QTextCursor end(doc);
+        // One edit: the document layout and the field see the whole text
+        // arrive at once, as from setPlainText.
+        end.beginEditBlock();
+        decodeTextInStretches(
+            bytes,
+            [&end, &asKept, this] {
+                // No UTF-8 after all.
+                asKept = false;
+                digested_.reset();
+                end.movePosition(QTextCursor::Start);
+                end.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+                end.removeSelectedText();
+            },
+            [&end](const QString& stretch) { end.insertText(stretch); });
+        end.endEditBlock();
+    }
+    snapshot_ = asKept ? std::exchange(bytes, {}) : QByteArray();
+    bytes = QByteArray();
+    doc->setUndoRedoEnabled(undo);
+    doc->setModified(false);
+    // The insertion carried the caret along to the end.
+    setTextCursor(QTextCursor(doc));
+    endSettingText();
 }
 
 void BookTextField::appendText(const QString& text) {
@@ -447,7 +579,7 @@ int BookTextField::selLength() const {
 QString BookTextField::selText() const {
     // QTextCursor::selectedText uses U+2029 for line breaks; the book's own
     // text uses line feeds.
-    return text().mid(selStart(), selLength());
+    return textBetween(selStart(), selStart() + selLength());
 }
 
 void BookTextField::setSelection(int start, int length) {
@@ -489,12 +621,18 @@ void BookTextField::layoutChanged() {
     numbering_ = Numbering::Stale;
 }
 
+QByteArray BookTextField::countingSnapshot() const {
+    return snapshot_.isNull() ? countSnapshot(document()) : snapshot_;
+}
+
 void BookTextField::startCounting() {
     QPlainTextDocumentLayout* layout = plainLayout(document());
     if (!layout || !hasRealWidth()) return;
     stopCounting();
     edits_.clear();
     if (textLength() < SmallText) {
+        snapshot_ = QByteArray();
+        digested_.reset();
         for (QTextBlock b = document()->firstBlock(); b.isValid(); b = b.next())
             layout->ensureBlockLayout(b);
         numbering_ = Numbering::Exact;
@@ -508,13 +646,10 @@ void BookTextField::startCounting() {
     setting.option = document()->defaultTextOption();
     setting.width = wrapWidth_ - 2 * document()->documentMargin();
     setting.key = countKey(setting.font, device, setting.option, setting.width);
-    const bool raw = textCurrent_ && textIsRaw_;
     const quint64 id = ++countingId_;
     counting_ = std::make_unique<LineCounting>(
-        id, raw ? text_ : document()->toRawText(),
-        raw ? QChar(u'\n') : QChar(QChar::ParagraphSeparator), setting,
-        LineCounting::Keeping{lineCountCache::folder()}, std::exchange(digested_, nullptr),
-        [this, id] {
+        id, countingSnapshot(), setting, LineCounting::Keeping{lineCountCache::folder()},
+        std::exchange(digested_, nullptr), [this, id] {
             QMetaObject::invokeMethod(
                 this, [this, id] { countingDone(id); }, Qt::QueuedConnection);
         });
@@ -545,6 +680,9 @@ void BookTextField::takeCounts() {
     }
     std::vector<LineCounting::Wanted> wanted = std::exchange(counting_->wanted, {});
     counting_.reset();
+    // Every paragraph is counted: the text the count read is let go.
+    snapshot_ = QByteArray();
+    digested_.reset();
     QTextBlock b = document()->firstBlock();
     for (const int lines : counts) {
         if (!b.isValid()) break;
@@ -645,8 +783,7 @@ void BookTextField::settleLineNumbers() {
 void BookTextField::textEdited(int position, int removed, int added) {
     if (settingText_ || (!removed && !added)) return;
     digested_.reset();
-    textCurrent_ = false;
-    textIsRaw_ = false;
+    snapshot_ = QByteArray();
     ++revision_;
     if (numbering_ == Numbering::Exact && hasRealWidth() && added < SmallText) {
         // The document layout wraps an edited paragraph at once, but not

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "platform/text_reader.h"
+
+#include <QByteArray>
 #include <QPlainTextEdit>
 #include <functional>
 #include <memory>
@@ -34,10 +37,20 @@ public:
     explicit BookTextField(QWidget* parent = nullptr);
     ~BookTextField() override;
 
-    // The whole text, kept in step with the field: asking for it copies
-    // nothing unless the text was edited since it was last asked for.
+    // The whole text, paragraphs broken by line feeds: a copy of all of it,
+    // made on each call. Work over a whole book reads it through reader()
+    // instead, a stretch at a time; the field itself keeps only its document.
     QString text() const;
+    // The characters [from, to) of text() (clamped), copying only those.
+    QString textBetween(qsizetype from, qsizetype to) const;
+    // text() read a stretch at a time; valid while the field lives and its
+    // text stays as it is.
+    TextReader reader() const;
     void setText(const QString& text);
+    // The same for the bytes of a text file, decoded as decodeText() does
+    // it, a stretch at a time straight into the document: no whole decoded
+    // copy of a long book is ever made beside it.
+    void setFileText(QByteArray bytes);
     void appendText(const QString& text);
     int textLength() const;
 
@@ -118,11 +131,9 @@ private:
     void textEdited(int position, int removed, int added);
     void layOutEdits();
 
-    mutable QString text_;
-    mutable bool textCurrent_ = true;
-    // Whether text_ is also the text the document was given, block breaks
-    // as line feeds, so the background count can read it directly.
-    bool textIsRaw_ = true;
+    void beginSettingText();
+    void endSettingText();
+
     bool settingText_ = false;
     quint64 revision_ = 0;
     QString inStepFile_;
@@ -137,6 +148,11 @@ private:
     // The digest of the text as given, which finds its kept line counts,
     // until the count takes it: it holds on to the text.
     std::shared_ptr<TextDigestRun> digested_;
+    // The text as the line count reads it, when the file it came from
+    // already held it so: the count takes it instead of a copy of its own,
+    // until the count is in or the text changes.
+    QByteArray snapshot_;
+    QByteArray countingSnapshot() const;
     // Counts that a command still waits on, of a text or setting the field
     // has since left.
     std::vector<std::unique_ptr<LineCounting>> detached_;

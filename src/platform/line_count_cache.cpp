@@ -175,16 +175,15 @@ constexpr qsizetype PieceSize = 1 << 19;
 
 } // namespace
 
-TextDigest::TextDigest(QStringView text, QChar separator)
+TextDigest::TextDigest(QByteArrayView text, char separator)
     : text_(text), separator_(separator),
       digests_(size_t(std::max<qsizetype>(1, (text.size() + PieceSize - 1) / PieceSize))),
       separators_(digests_.size(), 0) {}
 
 void TextDigest::digest(int piece) {
-    const QStringView part = text_.mid(qsizetype(piece) * PieceSize, PieceSize);
-    digests_[size_t(piece)] = QCryptographicHash::hash(
-        QByteArrayView(reinterpret_cast<const char*>(part.utf16()), part.size() * 2),
-        QCryptographicHash::Blake2b_256);
+    const qsizetype from = qsizetype(piece) * PieceSize;
+    const QByteArrayView part = text_.sliced(from, std::min(PieceSize, text_.size() - from));
+    digests_[size_t(piece)] = QCryptographicHash::hash(part, QCryptographicHash::Blake2b_256);
     separators_[size_t(piece)] = part.count(separator_);
 }
 
@@ -202,7 +201,7 @@ qsizetype TextDigest::paragraphs() const {
     return count;
 }
 
-TextDigestRun::TextDigestRun(QString text, QChar separator)
+TextDigestRun::TextDigestRun(QByteArray text, char separator)
     : text_(std::move(text)), separator_(separator), digest_(text_, separator_) {
     const int threads = int(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
     for (int k = 0; k < std::min(threads, digest_.pieces()); ++k)
@@ -222,7 +221,7 @@ TextDigestRun::~TextDigestRun() {
         if (t.joinable()) t.join();
 }
 
-bool TextDigestRun::isOf(const QString& text, QChar separator) const {
+bool TextDigestRun::isOf(const QByteArray& text, char separator) const {
     return separator == separator_ && text.size() == text_.size() &&
            text.constData() == text_.constData();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QStringView>
 #include <atomic>
@@ -50,7 +51,7 @@ bool write(const QString& folder, const QByteArray& key, const std::vector<int>&
 // the pieces are shared out.
 class TextDigest {
 public:
-    TextDigest(QStringView text, QChar separator);
+    TextDigest(QByteArrayView text, char separator);
 
     int pieces() const { return int(digests_.size()); }
     // Digests one piece. Different pieces may be digested at the same time.
@@ -62,8 +63,8 @@ public:
     qsizetype paragraphs() const;
 
 private:
-    QStringView text_;
-    QChar separator_;
+    QByteArrayView text_;
+    char separator_;
     std::vector<QByteArray> digests_;
     std::vector<qsizetype> separators_;
 };
@@ -72,20 +73,20 @@ private:
 // before the text is needed otherwise, so that the work is done by then.
 class TextDigestRun {
 public:
-    TextDigestRun(QString text, QChar separator);
+    TextDigestRun(QByteArray text, char separator);
     ~TextDigestRun();
     TextDigestRun(const TextDigestRun&) = delete;
     TextDigestRun& operator=(const TextDigestRun&) = delete;
 
     // Whether this is the digest of exactly this text, held in the same
     // memory: a text copied from the one given and never changed.
-    bool isOf(const QString& text, QChar separator) const;
+    bool isOf(const QByteArray& text, char separator) const;
     // Waits until the digest is done. Safe on any thread.
     const TextDigest& digest();
 
 private:
-    const QString text_;
-    const QChar separator_;
+    const QByteArray text_;
+    const char separator_;
     TextDigest digest_;
     std::vector<std::thread> threads_;
     std::mutex joining_;

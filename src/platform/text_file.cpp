@@ -121,6 +121,57 @@ QString decodeText(const QByteArray& bytes) {
     return QString::fromLatin1(bytes);
 }
 
+namespace {
+
+// Where the stretch that starts at from ends: after the last line feed within
+// stretchBytes, else after the last ASCII character that is no carriage
+// return, else at the next such character after it. Such a cut never splits
+// a UTF-8 sequence or a CR LF.
+qsizetype stretchEnd(QByteArrayView bytes, qsizetype from, qsizetype stretchBytes) {
+    const qsizetype limit = from + std::max<qsizetype>(stretchBytes, 1);
+    if (limit >= bytes.size()) return bytes.size();
+    const qsizetype lf = bytes.sliced(from, limit - from).lastIndexOf('\n');
+    if (lf >= 0) return from + lf + 1;
+    const auto fits = [](char c) { return static_cast<unsigned char>(c) < 0x80 && c != '\r'; };
+    for (qsizetype i = limit; i > from; --i)
+        if (fits(bytes[i - 1])) return i;
+    for (qsizetype i = limit; i < bytes.size(); ++i)
+        if (fits(bytes[i])) return i + 1;
+    return bytes.size();
+}
+
+} // namespace
+
+void decodeTextInStretches(QByteArrayView bytes, const std::function<void()>& restart,
+                           const std::function<void(const QString&)>& use, qsizetype stretchBytes) {
+    // Only the first stretch may begin with the byte-order mark that is
+    // dropped; one further in is a character of the text.
+    bool utf8 = true;
+    for (qsizetype from = 0; from < bytes.size();) {
+        const qsizetype to = stretchEnd(bytes, from, stretchBytes);
+        QStringDecoder decoder(QStringDecoder::Utf8,
+                               from == 0 ? QStringDecoder::Flag::Stateless
+                                         : QStringDecoder::Flag::Stateless |
+                                               QStringDecoder::Flag::ConvertInitialBom);
+        const QString text = decoder.decode(bytes.sliced(from, to - from));
+        if (decoder.hasError()) {
+            utf8 = false;
+            break;
+        }
+        use(text);
+        from = to;
+    }
+    if (utf8) return;
+    restart();
+    QStringDecoder cp1252("windows-1252");
+    for (qsizetype from = 0; from < bytes.size();) {
+        const qsizetype to = stretchEnd(bytes, from, stretchBytes);
+        const QByteArrayView piece = bytes.sliced(from, to - from);
+        use(cp1252.isValid() ? QString(cp1252.decode(piece)) : QString::fromLatin1(piece));
+        from = to;
+    }
+}
+
 QByteArray encodeText(const QString& text) {
     if (text.startsWith(QChar(0xFEFF))) return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
     return text.toUtf8();
@@ -134,6 +185,13 @@ QString notARegularFile(const QString& path, const FileRules& rules) {
 }
 
 std::optional<QString> readTextFile(const QString& path, QString* error, const FileRules& rules) {
+    std::optional<QByteArray> bytes = readFileBytes(path, error, rules);
+    if (!bytes) return std::nullopt;
+    return decodeText(*bytes);
+}
+
+std::optional<QByteArray> readFileBytes(const QString& path, QString* error,
+                                        const FileRules& rules) {
     const QString target = resolved(path, rules);
     // No link is followed and nothing waits on a pipe: what is opened is
     // checked before a byte is read.
@@ -180,11 +238,15 @@ std::optional<QString> readTextFile(const QString& path, QString* error, const F
         }
         bytes.append(buffer, n);
     }
-    return decodeText(bytes);
+    return bytes;
 }
 
-bool writeTextFile(const QString& path, const QString& text, QString* error,
-                   const FileRules& rules) {
+namespace {
+
+// Replaces the file at path with what write puts into a new file descriptor,
+// as writeTextFile describes.
+bool replaceFile(const QString& path, QString* error, const FileRules& rules,
+                 const std::function<bool(int fd)>& write) {
     const QString target = resolved(path, rules);
     const QByteArray targetName = QFile::encodeName(target);
     struct stat old {};
@@ -210,7 +272,7 @@ bool writeTextFile(const QString& path, const QString& text, QString* error,
         return fail(error, systemReason(e));
     };
     if (hadOld) (void)::fchmod(fd.get(), old.st_mode & 07777);
-    if (!writeAll(fd.get(), encodeText(text))) return abandon(errno);
+    if (!write(fd.get())) return abandon(errno);
     if (::fsync(fd.get()) != 0) return abandon(errno);
     if (fd.close() != 0) return abandon(errno);
     if (::rename(tempPath.constData(), targetName.constData()) != 0) return abandon(errno);
@@ -219,6 +281,29 @@ bool writeTextFile(const QString& path, const QString& text, QString* error,
     Fd dir(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (dir.get() >= 0) (void)::fsync(dir.get());
     return true;
+}
+
+} // namespace
+
+bool writeTextFile(const QString& path, const QString& text, QString* error,
+                   const FileRules& rules) {
+    return replaceFile(path, error, rules,
+                       [&text](int fd) { return writeAll(fd, encodeText(text)); });
+}
+
+bool writeTextFile(const QString& path, const TextReader& text, QString* error,
+                   const FileRules& rules) {
+    // Written a stretch at a time: a long book needs no whole copy in UTF-8.
+    return replaceFile(path, error, rules, [&text](int fd) {
+        bool written = true;
+        bool first = true;
+        forEachStretch(text, 0, text.size, [&](QStringView stretch) {
+            written = writeAll(fd, first ? encodeText(stretch.toString()) : stretch.toUtf8());
+            first = false;
+            return written;
+        });
+        return written;
+    });
 }
 
 void reportFileSizeLimitAsError() {

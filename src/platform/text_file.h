@@ -1,7 +1,10 @@
 #pragma once
 
+#include "platform/text_reader.h"
+
 #include <QByteArray>
 #include <QString>
+#include <functional>
 #include <optional>
 
 namespace platform {
@@ -26,6 +29,15 @@ bool isTempFileName(const QString& name);
 // there is one, is dropped; a file that is not valid UTF-8 (put there by
 // other means) is read as Windows-1252 so that no character is lost.
 QString decodeText(const QByteArray& bytes);
+// The same text in stretches, for a long text that is to be kept in pieces
+// (a document): use gets them in order, each made from about stretchBytes
+// bytes and cut only after a line feed or, in a very long line, another
+// ASCII character other than a carriage return, so that a CR LF stays whole.
+// When a stretch shows that the bytes are no UTF-8, restart is called and
+// all the stretches come again, read as Windows-1252.
+void decodeTextInStretches(QByteArrayView bytes, const std::function<void()>& restart,
+                           const std::function<void(const QString&)>& use,
+                           qsizetype stretchBytes = 1024 * 1024);
 // The bytes written for a text: UTF-8. A text that itself begins with U+FEFF
 // gets a byte-order mark in front, so that reading it back drops only the
 // mark and gives the same text.
@@ -36,6 +48,10 @@ QByteArray encodeText(const QString& text);
 // (the system's own, such as "Permission denied").
 std::optional<QString> readTextFile(const QString& path, QString* error = nullptr,
                                     const FileRules& rules = {});
+// The same file's bytes, undecoded: a third of the memory of the decoded text
+// for most books, and decodeTextInStretches() reads them.
+std::optional<QByteArray> readFileBytes(const QString& path, QString* error = nullptr,
+                                        const FileRules& rules = {});
 
 // Replaces a file with the given text through a temporary file in the same
 // folder and a rename: a failed write, a full disk included, leaves the
@@ -43,6 +59,10 @@ std::optional<QString> readTextFile(const QString& path, QString* error = nullpt
 // rules follow links, a folder, a pipe) is refused and left alone. On failure
 // returns false and, when asked, a short reason a user can read.
 bool writeTextFile(const QString& path, const QString& text, QString* error = nullptr,
+                   const FileRules& rules = {});
+// The same for a text read a stretch at a time: the file gets the very bytes
+// encodeText() would give the whole text.
+bool writeTextFile(const QString& path, const TextReader& text, QString* error = nullptr,
                    const FileRules& rules = {});
 
 // Why an entry cannot be read or replaced as a regular file, as the end of

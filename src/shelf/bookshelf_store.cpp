@@ -11,6 +11,8 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSet>
+#include <algorithm>
+#include <climits>
 #include <sys/stat.h>
 
 namespace shelf {
@@ -162,16 +164,25 @@ bool storeBook(const QString& title, const QString& text, int a, int b, QString*
     return storeBookText(title, text, error) && storePointer(title, a, b, error);
 }
 
-bool storeBookText(const QString& title, const QString& text, QString* error) {
+bool storeBook(const QString& title, const platform::TextReader& text, int a, int b,
+               QString* error) {
+    return storeBookText(title, text, error) && storePointer(title, a, b, error);
+}
+
+namespace {
+
+// Where a book's text goes, once it and its pointer file are found fit to be
+// replaced; empty, with the reason, when they are not.
+QString bookPathToStore(const QString& title, QString* error) {
     const QString bookPath = pathInShelf(bookFileName(title));
     const QString pointerPath = pathInShelf(pointerFileName(title));
     if (bookPath.isEmpty() || pointerPath.isEmpty()) {
         if (error) *error = QStringLiteral("the title cannot be used as a file name");
-        return false;
+        return {};
     }
     if (!QDir().mkpath(folder())) {
         if (error) *error = QStringLiteral("the folder \"%1\" cannot be made").arg(folder());
-        return false;
+        return {};
     }
     // Both files are looked at before either is written, so that a pointer
     // file that cannot be replaced does not leave a book file stored alone.
@@ -179,10 +190,22 @@ bool storeBookText(const QString& title, const QString& text, QString* error) {
         if (QFile::encodeName(QFileInfo(path).fileName()).size() > MaxNameBytes) continue;
         if (const QString why = platform::notARegularFile(path); !why.isEmpty()) {
             if (error) *error = QStringLiteral("\"%1\" %2").arg(QFileInfo(path).fileName(), why);
-            return false;
+            return {};
         }
     }
-    return platform::writeTextFile(bookPath, text, error);
+    return bookPath;
+}
+
+} // namespace
+
+bool storeBookText(const QString& title, const QString& text, QString* error) {
+    const QString bookPath = bookPathToStore(title, error);
+    return !bookPath.isEmpty() && platform::writeTextFile(bookPath, text, error);
+}
+
+bool storeBookText(const QString& title, const platform::TextReader& text, QString* error) {
+    const QString bookPath = bookPathToStore(title, error);
+    return !bookPath.isEmpty() && platform::writeTextFile(bookPath, text, error);
 }
 
 bool storePointer(const QString& title, int a, int b, QString* error) {
@@ -227,6 +250,37 @@ std::optional<QString> readBookText(const QString& bookFile, QString* error) {
     const QString path = pathInShelf(bookFile);
     if (path.isEmpty()) return std::nullopt;
     return platform::readTextFile(path, error);
+}
+
+std::optional<StoredBookFile> loadBookFile(const QString& bookFile, const QString& pointerFile,
+                                           QString* error) {
+    if (error) error->clear();
+    const QString bookPath = pathInShelf(bookFile);
+    if (bookPath.isEmpty() || !entryExists(bookPath)) return std::nullopt;
+    std::optional<QByteArray> bytes = platform::readFileBytes(bookPath, error);
+    if (!bytes) {
+        if (error && QFileInfo(bookPath).isDir() && !QFileInfo(bookPath).isSymLink())
+            error->clear();
+        return std::nullopt;
+    }
+    StoredBookFile book;
+    const QString pointerPath = pathInShelf(pointerFile);
+    std::optional<QString> pointer;
+    if (!pointerPath.isEmpty() && entryExists(pointerPath))
+        pointer = platform::readTextFile(pointerPath, nullptr, PointerRules);
+    if (pointer) {
+        book.position = readingPositionIn(*pointer);
+    } else {
+        // A tab is the same byte in every encoding a book file may have, and
+        // the number after it is in ASCII digits.
+        const qsizetype tab = bytes->indexOf('\t');
+        if (tab >= 0)
+            book.position = platform::leadingInt(QString::fromLatin1(bytes->mid(tab + 1, 32)));
+    }
+    book.position =
+        std::clamp<int>(book.position, 0, int(std::min<qsizetype>(bytes->size(), INT_MAX)));
+    book.bytes = std::move(*bytes);
+    return book;
 }
 
 std::optional<StoredBook> loadBook(const QString& bookFile, const QString& pointerFile,

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/text_reader.h"
+
 #include <QString>
 #include <QStringList>
 #include <chrono>
@@ -36,10 +38,15 @@ QString pointerLine(int a, int b);
 // either entry is not a regular file (a link, a folder, a pipe). On failure
 // returns false and, when asked, a reason the user can read.
 bool storeBook(const QString& title, const QString& text, int a, int b, QString* error = nullptr);
+bool storeBook(const QString& title, const platform::TextReader& text, int a, int b,
+               QString* error = nullptr);
 // The two halves of storing a book, for a pointer line that is known only
 // later: the book file (after the same checks of both entries), and the
 // pointer file.
 bool storeBookText(const QString& title, const QString& text, QString* error = nullptr);
+// The same for a text read a stretch at a time, such as the book field's.
+bool storeBookText(const QString& title, const platform::TextReader& text,
+                   QString* error = nullptr);
 bool storePointer(const QString& title, int a, int b, QString* error = nullptr);
 
 // The message telling the user that a book could not be stored, and why.
@@ -74,6 +81,17 @@ struct StoredBook {
 // pointer file that cannot be read counts as a missing one.
 std::optional<StoredBook> loadBook(const QString& bookFile, const QString& pointerFile,
                                    QString* error = nullptr);
+
+// The same with the book file's bytes left undecoded, for
+// BookTextField::setFileText(): a long book is then never held whole as
+// decoded text beside the field's own. The position is kept within the size
+// of the file; the field keeps it within the text.
+struct StoredBookFile {
+    QByteArray bytes;
+    int position = 0;
+};
+std::optional<StoredBookFile> loadBookFile(const QString& bookFile, const QString& pointerFile,
+                                           QString* error = nullptr);
 
 // The message telling the user that a book could not be opened, and why;
 // with no reason, that the entry is not a book.

@@ -13,6 +13,7 @@
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
+#include <utility>
 
 namespace {
 
@@ -125,8 +126,8 @@ void MyBookshelf::SelectBook_Action() {
     // pointer file is written before any is read.
     main_->BookField->answerWantedLineNumbers();
     QString reason;
-    std::optional<shelf::StoredBook> book =
-        shelf::loadBook(shelf::bookFileName(t), shelf::pointerFileName(t), &reason);
+    std::optional<shelf::StoredBookFile> book =
+        shelf::loadBookFile(shelf::bookFileName(t), shelf::pointerFileName(t), &reason);
     if (!book) {
         // A folder or a file of another kind is listed too; loading nothing
         // under its title would store an empty book of that name on closing.
@@ -138,7 +139,7 @@ void MyBookshelf::SelectBook_Action() {
     // there since is stored before another book takes its place.
     if (!shelf::mayGiveUpUntitledText(w) || !shelf::storeLoadedBookOrTell(w)) return;
     Module1.CurPos = book->position;
-    w->BookField->setText(book->text);
+    w->BookField->setFileText(std::exchange(book->bytes, {}));
     w->BookField->markInStepWith(shelf::bookFileName(t));
     w->BookMarkPlace->setTextColor(Qt::black);
     for (QWidget* c :

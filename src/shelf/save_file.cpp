@@ -137,7 +137,7 @@ void SaveFile::SaveBook_Action() {
     // deleted, must not land on the new book's.
     main_->BookField->answerWantedLineNumbers();
     QString reason;
-    if (!shelf::storeBook(t, main_->BookField->text(), Module1.LastBookSPos, Module1.LastCurPos,
+    if (!shelf::storeBook(t, main_->BookField->reader(), Module1.LastBookSPos, Module1.LastCurPos,
                           &reason)) {
         // The window stays open with the title, so the user can try again.
         platform::msgBox(shelf::storeFailedText(t, reason));

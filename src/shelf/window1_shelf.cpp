@@ -12,6 +12,7 @@
 #include <QGroupBox>
 #include <QPushButton>
 #include <memory>
+#include <utility>
 
 namespace shelf {
 
@@ -29,7 +30,7 @@ bool storeLoadedBook(Window1* w, QString* reason) {
     prefModule.CurrentBook = bookFile;
     Module1.CurPos = w->BookField->selStart();
     if (!w->BookField->inStepWith(bookFile) || !shelf::bookFileExists(bookFile)) {
-        if (!shelf::storeBookText(t, w->BookField->text(), reason)) return false;
+        if (!shelf::storeBookText(t, w->BookField->reader(), reason)) return false;
         w->BookField->markInStepWith(bookFile);
     }
     struct Outcome {
@@ -69,22 +70,37 @@ namespace {
 // before, but is not asked about again until it changes.
 constexpr const char* DiscardedText = "discardedTextHash";
 
-size_t textHash(const QString& text) {
-    return qHash(text);
+// Read a stretch at a time, like everything done over the whole field.
+size_t textHash(const platform::TextReader& text) {
+    size_t hash = qHash(text.size);
+    platform::forEachStretch(text, 0, text.size, [&hash](QStringView stretch) {
+        hash = qHash(stretch, hash);
+        return true;
+    });
+    return hash;
+}
+
+bool isBlank(const platform::TextReader& text) {
+    bool blank = true;
+    platform::forEachStretch(text, 0, text.size, [&blank](QStringView stretch) {
+        blank = stretch.trimmed().isEmpty();
+        return blank;
+    });
+    return blank;
 }
 
 } // namespace
 
 bool hasUntitledText(const Window1* w) {
     if (!w->windowTitle().isEmpty()) return false;
-    const QString text = w->BookField->text();
-    if (text.trimmed().isEmpty()) return false;
+    const platform::TextReader text = w->BookField->reader();
+    if (isBlank(text)) return false;
     const QVariant discarded = w->property(DiscardedText);
     return !discarded.isValid() || discarded.value<size_t>() != textHash(text);
 }
 
 void discardUntitledText(Window1* w) {
-    w->setProperty(DiscardedText, QVariant::fromValue(textHash(w->BookField->text())));
+    w->setProperty(DiscardedText, QVariant::fromValue(textHash(w->BookField->reader())));
 }
 
 UntitledAnswer askAboutUntitledText() {
@@ -157,11 +173,11 @@ void Window1::SaveBook_Action() {
 
 void Window1::restoreCurrentBook() {
     shelf::removeLeftovers();
-    std::optional<shelf::StoredBook> book;
+    std::optional<shelf::StoredBookFile> book;
     QString reason;
     if (!prefModule.CurrentBook.isEmpty())
-        book = shelf::loadBook(prefModule.CurrentBook, shelf::pointerFileName(titleOfCurrentBook()),
-                               &reason);
+        book = shelf::loadBookFile(prefModule.CurrentBook,
+                                   shelf::pointerFileName(titleOfCurrentBook()), &reason);
     // A book that is there but cannot be opened is told, not silently
     // skipped: it stays the book to reopen, untouched.
     if (!book && !reason.isEmpty())
@@ -171,7 +187,7 @@ void Window1::restoreCurrentBook() {
     BookField->setTextSize(prefModule.TextFontSize);
     BookMarkPlace->setTextColor(Qt::black);
     if (book) {
-        BookField->setText(book->text);
+        BookField->setFileText(std::exchange(book->bytes, {}));
         BookField->markInStepWith(prefModule.CurrentBook);
         book.reset();
         setWindowTitle(titleOfCurrentBook());

@@ -46,8 +46,8 @@ void Window1::SpeakAWhile() {
         Module1.LastCurPos = Module1.CurPos;
         Module1.LastBookSPos = Module1.BookSPos;
 
-        const QString text = BookField->text();
-        const speech::Stretch stretch = speech::stretchAt(text, BookField->selStart());
+        const speech::Stretch stretch =
+            speech::stretchAt(BookField->reader(), BookField->selStart());
         if (stretch.last) Module1.EndOfBookFlag = true;
         // The next stretch's line is needed only when this one has been
         // spoken: speech need not wait for the field to number its lines.
@@ -59,7 +59,8 @@ void Window1::SpeakAWhile() {
 
         // Nothing to say counts as said at once: an empty message might
         // never get its end event.
-        const QString words = text.mid(stretch.start, stretch.length);
+        const QString words =
+            BookField->textBetween(stretch.start, qsizetype(stretch.start) + stretch.length);
         if (!speech::isBlank(words) && !Module1.Z->startSpeakingString(words)) {
             const QString why = Module1.Z->speechError();
             abandonReading(this, why.isEmpty()

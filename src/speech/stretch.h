@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/text_reader.h"
+
 #include <QStringView>
 
 namespace speech {
@@ -18,6 +20,9 @@ struct Stretch {
 // paragraphs, if there is one. Without a line feed at or after t the stretch
 // is the rest of the text, and the last one.
 Stretch stretchAt(QStringView text, int t);
+// The same in a text read a stretch at a time: only as much is read as the
+// answer needs.
+Stretch stretchAt(const platform::TextReader& text, int t);
 
 // True when s holds nothing but line breaks and spaces (or nothing at all):
 // such a stretch is not worth a message to the synthesizer.

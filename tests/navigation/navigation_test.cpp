@@ -1,5 +1,6 @@
 #include "base/module1.h"
 #include "main_window/window1.h"
+#include "navigation/search_core.h"
 #include "platform/screens.h"
 #include "prefs/pref_module.h"
 #include "support/test_support.h"
@@ -154,6 +155,47 @@ TEST_F(NavigationTest, NextAndPreviousWalkThreeHitsWithTheButtonsFollowing) {
         EXPECT_EQ(w->FindPrevious->isEnabled(), s.prevEnabled);
         EXPECT_EQ(w->FindAgain->isEnabled(), s.nextEnabled);
     }
+}
+
+// The field keeps no copy of its text: Find, Next and Previous read it a
+// stretch at a time, and find in a long book exactly what a search of the
+// whole text finds, whatever the case, across paragraph breaks and where the
+// document keeps no-break spaces and CR LF breaks of its own.
+TEST_F(NavigationTest, FindNextAndPreviousWalkALongBookAsTheWholeText) {
+    QString book;
+    for (int p = 0; book.size() < 300'000; ++p)
+        book +=
+            QStringLiteral("Chapter %1 ends.\r\n\r\nThe\u00a0next one starts here and %2.\n\n")
+                .arg(p)
+                .arg(p % 97 == 0 ? QStringLiteral("The END.\n\nthe") : QStringLiteral("goes on"));
+    openBook(book);
+    const QString text = w->BookField->text();
+    for (const QString& what :
+         {QStringLiteral("end.\n\nthe"), QStringLiteral("THE NEXT"), QStringLiteral("s.\n")}) {
+        SCOPED_TRACE(what.toStdString());
+        QList<int> hits;
+        for (int at = search::findFrom(text, what, 1); at > 0;
+             at = search::findFrom(text, what, at + 1))
+            hits << at - 1;
+        ASSERT_GT(hits.size(), 2);
+        w->BookField->setSelection(0, 0);
+        type(what);
+        w->Find->click();
+        EXPECT_EQ(w->AdHocHits->text(), QString::number(hits.size()));
+        EXPECT_EQ(w->BookField->selStart(), hits[0]);
+        // Next to the third hit and on to the last, then Previous back.
+        for (int i = 1; i < 3; ++i) {
+            w->FindAgain->click();
+            EXPECT_EQ(w->BookField->selStart(), hits[i]);
+        }
+        Module1.Q = hits.last() + 1;
+        w->FindAgain->click();
+        EXPECT_EQ(w->BookField->selStart(), hits.last());
+        EXPECT_EQ(w->BookField->selText().toCaseFolded(), what.toCaseFolded());
+        w->FindPrevious->click();
+        EXPECT_EQ(w->BookField->selStart(), hits[hits.size() - 2]);
+    }
+    EXPECT_TRUE(dialogs->shown.isEmpty());
 }
 
 TEST_F(NavigationTest, NextAfterTheLastHitAndPreviousBeforeTheFirstDoNothing) {

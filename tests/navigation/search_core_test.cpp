@@ -2,6 +2,7 @@
 #include "support/test_support.h"
 
 #include <QFile>
+#include <QRandomGenerator>
 #include <QString>
 #include <gtest/gtest.h>
 
@@ -102,6 +103,65 @@ TEST(SearchCore, HitsMatchQtsOwnSearchOnARealBook) {
         EXPECT_EQ(search::countHits(text, what), expected) << needle;
         EXPECT_EQ(search::findFrom(text, what, 1), firstHit) << needle;
     }
+}
+
+// Read a stretch at a time, the searches must give exactly the answers of
+// the whole text wherever the stretches end: hits across line breaks, hits
+// that overlap a stretch's end, letters that fold only with the character
+// before them (a surrogate pair cut by a stretch's start).
+TEST(SearchCore, StretchesGiveTheAnswersOfTheWholeText) {
+    const QString alphabet =
+        QString::fromUtf8("aAbB \nÉé\u212A") + QString::fromUcs4(U"\U00010400\U00010428");
+    QRandomGenerator random(18);
+    const auto randomText = [&](int length) {
+        QString s;
+        for (int i = 0; i < length; ++i)
+            s += alphabet.at(random.bounded(int(alphabet.size())));
+        return s;
+    };
+    QStringList needles = {QStringLiteral("ab"),
+                           QStringLiteral("b\na"),
+                           QStringLiteral("\n\n"),
+                           QStringLiteral("aaa"),
+                           QString::fromUtf8("é k"),
+                           QString::fromUcs4(U"\U00010428"),
+                           QString::fromUcs4(U"\U00010400a")};
+    for (int i = 0; i < 20; ++i)
+        needles << randomText(1 + random.bounded(3));
+    for (int round = 0; round < 12; ++round) {
+        const QString text = randomText(random.bounded(60));
+        for (const QString& what : needles) {
+            for (const qsizetype stretch : {1, 2, 3, 7, 64}) {
+                const platform::TextReader reader = platform::readerOf(text, stretch);
+                const auto where = [&] {
+                    return "text \"" + text.toStdString() + "\" / \"" + what.toStdString() +
+                           "\" stretch " + std::to_string(stretch);
+                };
+                EXPECT_EQ(search::countHits(reader, what), search::countHits(text, what))
+                    << where();
+                for (int from = 0; from <= text.size() + 2; ++from) {
+                    ASSERT_EQ(search::findFrom(reader, what, from),
+                              search::findFrom(text, what, from))
+                        << where() << " from " << from;
+                    ASSERT_EQ(search::previousFrom(reader, what, from),
+                              search::previousFrom(text, what, from))
+                        << where() << " q " << from;
+                }
+            }
+        }
+    }
+}
+
+TEST(SearchCore, StretchesFindAcrossParagraphBreaksAndPastLongStretches) {
+    // A hit far from the start, past several of the longest stretches, and
+    // one that runs on over a line break.
+    QString text(200000, u'x');
+    text.replace(150000, 9, QStringLiteral("End.\n\nTHE"));
+    const platform::TextReader reader = platform::readerOf(text, 1000);
+    EXPECT_EQ(search::findFrom(reader, QStringLiteral("end.\n\nthe"), 1), 150001);
+    EXPECT_EQ(search::previousFrom(reader, QStringLiteral("d.\n"), 200000), 150003);
+    EXPECT_EQ(search::countHits(reader, QStringLiteral("\nthe")), 1);
+    EXPECT_EQ(search::findFrom(reader, QStringLiteral("xxxy"), 1), 0);
 }
 
 } // namespace

@@ -1,13 +1,16 @@
 #include "platform/book_field.h"
+#include "platform/text_file.h"
 #include "support/test_support.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QKeyEvent>
+#include <QMap>
 #include <QPlainTextDocumentLayout>
 #include <QScrollBar>
 #include <QTextBlock>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -175,13 +178,20 @@ TEST(BookFieldCounting, NumbersAreTheFieldsOwnAtEveryWidthAndSize) {
         QString text;
     };
     const QString warAndPeace = corpusBook(QStringLiteral("pg2600-war-and-peace.txt"));
-    QList<Book> books{{"mixed", mixedBook()},
-                      // No-break spaces and CR LF line ends: the document keeps
-                      // a text of its own, which the count reads instead.
-                      {"mixed, CR LF and no-break spaces",
-                       mixedBook()
-                           .replace(QStringLiteral("\n"), QStringLiteral("\r\n"))
-                           .replace(QStringLiteral("word1 "), QStringLiteral("word1\u00a0"))}};
+    QList<Book> books{
+        {"mixed", mixedBook()},
+        // No-break spaces and CR LF line ends: the document keeps
+        // a text of its own, which the count reads instead.
+        {"mixed, CR LF and no-break spaces",
+         mixedBook()
+             .replace(QStringLiteral("\n"), QStringLiteral("\r\n"))
+             .replace(QStringLiteral("word1 "), QStringLiteral("word1\u00a0"))},
+        // Letters of two, three and four bytes in UTF-8, and
+        // line breaks within a paragraph.
+        {"mixed, beyond 16 bits and line separators",
+         mixedBook()
+             .replace(QStringLiteral("word3 "), QString::fromUcs4(U"w\U0001F600rd3 "))
+             .replace(QStringLiteral("word7 "), QStringLiteral("\u6f22\u5b57\u2028"))}};
     if (!warAndPeace.isEmpty()) books.append({"War and Peace", warAndPeace});
     struct Setting {
         int width;
@@ -328,6 +338,104 @@ TEST(BookFieldText, InStepWithItsFileUntilTheTextChanges) {
     field.markInStepWith(QStringLiteral("Emma.txt"));
     field.setText(longBook(20));
     EXPECT_FALSE(field.inStepWith(QStringLiteral("Emma.txt"))) << "another text was put in";
+}
+
+// Commands read the field a stretch at a time: every stretch is the same part
+// of text(), the document's own breaks and no-break spaces shown as text()
+// shows them.
+TEST(BookFieldText, StretchesAreTheTextsOwn) {
+    platform::BookTextField field;
+    const QString given = QStringLiteral("one\r\ntwo\u00a0three\u2028four\u2029five ") +
+                          QString::fromUcs4(U"\U0001F600 six\n\nseven");
+    field.setText(given);
+    const QString text = field.text();
+    for (qsizetype from = -2; from <= text.size() + 2; ++from)
+        for (qsizetype to = from - 1; to <= text.size() + 2; ++to)
+            ASSERT_EQ(
+                field.textBetween(from, to),
+                text.mid(std::clamp<qsizetype>(from, 0, text.size()),
+                         std::max<qsizetype>(0, std::min(to, text.size()) -
+                                                    std::clamp<qsizetype>(from, 0, text.size()))))
+                << from << " to " << to;
+    const platform::TextReader reader = field.reader();
+    EXPECT_EQ(reader.size, text.size());
+    EXPECT_EQ(reader.read(4, 13), QStringLiteral("two three"));
+    field.setSelection(4, 9);
+    EXPECT_EQ(field.selText(), QStringLiteral("two three"));
+    field.setSelection(10, 10);
+    EXPECT_EQ(field.selText(), QStringLiteral("ree\nfour\nf"));
+}
+
+// A book file goes into the field a stretch at a time: the field then holds
+// what setText() of the decoded file gives, numbers its lines the same, and
+// has nothing to undo.
+TEST(BookFieldText, AFilesBytesGiveTheTextTheDecodedFileGives) {
+    QByteArray long8 = mixedBook().toUtf8();
+    long8.replace("\n\n", "\r\n\r\n");
+    const QByteArray cases[] = {
+        QByteArray(),
+        QByteArray("\xEF\xBB\xBFmarked\nbook\n"),
+        QByteArray("caf\xe9 in Windows-1252\n\nend"),
+        long8,
+        long8 + "\xe9 and at the very end no UTF-8",
+    };
+    for (const QByteArray& bytes : cases) {
+        SCOPED_TRACE(bytes.left(30).toStdString());
+        const QString expected = platform::decodeText(bytes);
+        platform::BookTextField fromFile;
+        fromFile.resize(420, 300);
+        fromFile.show();
+        fromFile.setText(QStringLiteral("an earlier book"));
+        fromFile.setFileText(bytes);
+        platform::BookTextField fromText;
+        fromText.resize(420, 300);
+        fromText.show();
+        fromText.setText(expected);
+        EXPECT_EQ(fromFile.text(), fromText.text());
+        EXPECT_EQ(fromFile.document()->blockCount(), fromText.document()->blockCount());
+        EXPECT_EQ(fromFile.selStart(), 0);
+        EXPECT_EQ(fromFile.verticalScrollBar()->value(), 0);
+        EXPECT_FALSE(fromFile.document()->isUndoAvailable());
+        EXPECT_FALSE(fromFile.document()->isModified());
+        const int offset = fromFile.textLength() * 3 / 5;
+        EXPECT_EQ(fromFile.lineNumberOf(offset), fromText.lineNumberOf(offset));
+        EXPECT_EQ(fromFile.lineCount(), fromText.lineCount());
+        // Still an ordinary field: typing goes in and can be undone.
+        fromFile.setSelection(0);
+        typeInto(&fromFile, QStringLiteral("x"));
+        EXPECT_TRUE(fromFile.text().startsWith(u'x'));
+        EXPECT_TRUE(fromFile.document()->isUndoAvailable());
+    }
+}
+
+// A command that asks for a line while the count runs gets the number the
+// field gives once it is in, also past letters that take two UTF-16
+// characters or several bytes.
+TEST(BookFieldCounting, LinesAskedForDuringTheCountAreTheFieldsOwn) {
+    const QString book =
+        mixedBook().replace(QStringLiteral("word3 "), QString::fromUcs4(U"w\U0001F600rd\u00e9 "));
+    platform::BookTextField field;
+    field.resize(420, 300);
+    field.show();
+    field.setText(book);
+    ASSERT_FALSE(field.lineNumbersSettled()) << "the count runs in the background";
+    QList<int> offsets;
+    for (int i = 0; i <= 10; ++i)
+        offsets.append(int(qint64(book.size()) * i / 10));
+    QMap<int, int> answered;
+    for (const int offset : offsets)
+        field.withLineNumberOf(offset, [&answered, offset](int line) { answered[offset] = line; });
+    // Another text before the count ends: the answers are still the first
+    // text's.
+    platform::BookTextField reference;
+    reference.resize(420, 300);
+    reference.show();
+    reference.setText(book);
+    field.setText(QStringLiteral("another book"));
+    field.answerWantedLineNumbers();
+    ASSERT_EQ(answered.size(), offsets.size());
+    for (const int offset : offsets)
+        EXPECT_EQ(answered[offset], reference.lineNumberOf(offset)) << "offset " << offset;
 }
 
 } // namespace

@@ -439,7 +439,8 @@ TEST_F(LineCountCacheTest, FilesKeepAnyCountAndTheFolderStaysBounded) {
 TEST(TextDigest, TheSameTextGivesTheSameDigestInAnyOrder) {
     const QString text = book().repeated(4); // several pieces
     const auto digestOf = [](const QString& t, bool backwards) {
-        platform::TextDigest d(t, u'\n');
+        const QByteArray bytes = t.toUtf8();
+        platform::TextDigest d(bytes, '\n');
         for (int i = 0; i < d.pieces(); ++i)
             d.digest(backwards ? d.pieces() - 1 - i : i);
         return std::pair{d.result(), d.paragraphs()};
@@ -454,12 +455,13 @@ TEST(TextDigest, TheSameTextGivesTheSameDigestInAnyOrder) {
     EXPECT_EQ(digestOf(QString(), false).second, 1);
 
     // Worked out in advance on threads of its own: the same digest.
-    platform::TextDigestRun run(text, u'\n');
-    EXPECT_TRUE(run.isOf(text, u'\n'));
-    EXPECT_FALSE(run.isOf(changed, u'\n'));
-    EXPECT_FALSE(run.isOf(QString(text.constData(), text.size()), u'\n'))
+    const QByteArray bytes = text.toUtf8();
+    platform::TextDigestRun run(bytes, '\n');
+    EXPECT_TRUE(run.isOf(bytes, '\n'));
+    EXPECT_FALSE(run.isOf(changed.toUtf8(), '\n'));
+    EXPECT_FALSE(run.isOf(QByteArray(bytes.constData(), bytes.size()), '\n'))
         << "only the very text given, never a copy compared in full";
-    EXPECT_FALSE(run.isOf(text, QChar::ParagraphSeparator));
+    EXPECT_FALSE(run.isOf(bytes, ' '));
     EXPECT_EQ(run.digest().result(), forwards.first);
     EXPECT_EQ(run.digest().paragraphs(), forwards.second);
 }

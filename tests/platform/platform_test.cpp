@@ -246,6 +246,72 @@ TEST_F(TextFileTest, TextSurvivesRoundTripsWithByteOrderMarks) {
     }
 }
 
+// A long book goes into the field a stretch at a time: put together, the
+// stretches are the text decodeText gives, wherever they are cut.
+TEST(TextStretches, DecodedStretchesMakeTheWholeText) {
+    const QByteArray mark("\xEF\xBB\xBF");
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } cases[] = {
+        {"empty", ""},
+        {"lines", "one\ntwo\n\nthree"},
+        {"CR LF ends", "one\r\ntwo\r\n\r\nthree\r\n"},
+        {"a mark first is dropped", mark + "one\ntwo"},
+        {"a mark after a line feed stays", "one\n" + mark + "two\n" + mark},
+        {"letters of two to four bytes", "\xC3\xA9t\xC3\xA9\n\xE2\x80\x94\n\xF0\x9F\x98\x80 end"},
+        {"a long line", QByteArray(300, 'x') + "\xC3\xA9" + QByteArray(300, 'y')},
+        {"no UTF-8: Windows-1252", "caf\xe9\n\x93quoted\x94\nmore"},
+        {"no UTF-8 only near the end", QByteArray(500, 'a') + "\n\xC3\xA9\n\xe9"},
+        {"a cut sequence at the end", "abc\n\xC3"},
+    };
+    for (const auto& c : cases) {
+        for (const qsizetype stretch : {1, 2, 3, 7, 1 << 20}) {
+            SCOPED_TRACE(std::string(c.name) + " in stretches of " + std::to_string(stretch));
+            QStringList got;
+            int restarts = 0;
+            platform::decodeTextInStretches(
+                c.bytes,
+                [&] {
+                    got.clear();
+                    ++restarts;
+                },
+                [&](const QString& s) { got << s; }, stretch);
+            EXPECT_EQ(got.join(QString()), platform::decodeText(c.bytes));
+            EXPECT_LE(restarts, 1);
+            // The document reads a CR LF within one stretch as one break.
+            for (qsizetype i = 1; i < got.size(); ++i)
+                EXPECT_FALSE(got[i - 1].endsWith(u'\r') && got[i].startsWith(u'\n'));
+        }
+    }
+}
+
+// Stored a stretch at a time, a book's file holds the same bytes as when it
+// was written whole: marks, pairs of surrogates cut by a stretch, and lone
+// ones alike.
+TEST_F(TextFileTest, WrittenInStretchesTheFileHoldsTheSameBytes) {
+    const QString path = home->path() + "/book.txt";
+    const QString texts[] = {
+        QString(),
+        QStringLiteral("one\ntwo\n\n"),
+        QChar(0xFEFF) + QStringLiteral("marked\n"),
+        QString::fromUcs4(U"a\U0001F600b\U0001F600\U0001F600"),
+        QStringLiteral("lone ") + QChar(0xD800) + QStringLiteral(" and ") + QChar(0xDC00),
+        QStringLiteral("ends high ") + QChar(0xD83D),
+        QString(70000, u'x') + QString::fromUtf8("été"),
+    };
+    for (const QString& text : texts) {
+        for (const qsizetype stretch : {1, 2, 3, 64 * 1024}) {
+            SCOPED_TRACE(text.left(20).toStdString() + " in stretches of " +
+                         std::to_string(stretch));
+            QString error;
+            ASSERT_TRUE(platform::writeTextFile(path, platform::readerOf(text, stretch), &error))
+                << error.toStdString();
+            EXPECT_EQ(bytesOf(path), platform::encodeText(text));
+        }
+    }
+}
+
 TEST_F(TextFileTest, FileListNamesEveryEntry) {
     const QString dir = home->path() + "/shelf";
     QDir().mkpath(dir + "/sub folder");

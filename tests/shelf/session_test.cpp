@@ -218,6 +218,30 @@ TEST_F(SessionTest, ABookBeginningWithU_FEFFSurvivesOpeningAndClosing) {
     }
 }
 
+// A long book is read into the field and stored from it a stretch at a time:
+// the bytes stored are those of the text on screen, whole, with line feeds
+// for the CR LF ends the file came with, and letters of every length.
+TEST_F(SessionTest, ALongBookIsStoredByteForByteAsItsText) {
+    QByteArray stored;
+    for (int p = 0; stored.size() < 400'000; ++p)
+        stored += QStringLiteral("Chapter %1: été, \u6f22\u5b57, ").arg(p).toUtf8() +
+                  QString::fromUcs4(U"\U0001F600 and a long line of words.\r\n\r\n").toUtf8();
+    writeBytes(shelfPath("Long.txt"), stored);
+    writePrefs(QStringLiteral("Long.txt"));
+    openWindow();
+    w->show();
+    ASSERT_EQ(w->windowTitle(), QStringLiteral("Long"));
+    QByteArray expected = stored;
+    expected.replace("\r\n", "\n");
+    EXPECT_EQ(w->BookField->text().toUtf8(), expected);
+    // Typed into near the end, then closed: the book is stored again.
+    w->BookField->setSelection(w->BookField->textLength() - 3);
+    w->BookField->insertPlainText(QStringLiteral("!"));
+    ASSERT_TRUE(w->Event_Close());
+    expected.insert(expected.size() - 3, '!');
+    EXPECT_EQ(readBytes(shelfPath("Long.txt")), expected);
+}
+
 TEST_F(SessionTest, ACurrentBookMissingFromTheShelfRestoresNothingSilently) {
     writeFile(home->documents() + QStringLiteral("/Secret.txt"),
               QStringLiteral("outside the shelf"));

@@ -67,6 +67,24 @@ TEST_F(ReadAloud, EachStretchStartsWhereThePreviousLeftOff) {
     EXPECT_EQ(Module1.NextCurPos, paragraphStart(Three, 2));
 }
 
+// The field is read a stretch at a time for each paragraph spoken: a
+// paragraph longer than any one read is still spoken whole, as the text on
+// screen shows it (a no-break space the document keeps is a space).
+TEST_F(ReadAloud, ALongParagraphIsSpokenWholeAsTheTextShowsIt) {
+    QString longOne;
+    while (longOne.size() < 20000)
+        longOne += u"Words\u00a0and more words, "_s;
+    longOne += u"end."_s;
+    const QStringList paragraphs{Three[0], longOne, Three[2]};
+    openBook(madeBook(paragraphs), paragraphStart(paragraphs, 1) + 6);
+    w->MySpeak_Action();
+    QString expected = longOne.mid(6) + u"\n"_s;
+    expected.replace(QChar(QChar::Nbsp), u' ');
+    EXPECT_EQ(speech->spoken.last(), expected);
+    speakThrough();
+    EXPECT_EQ(speech->spoken.last(), Three[2] + u"\n"_s);
+}
+
 // Expected own enabled state after an event: on, off, or untouched.
 enum Expect { Off = 0, On = 1, Same = -1 };
 struct ControlRow {

@@ -54,6 +54,19 @@ TEST_P(StretchTest, BoundsOfTheStretchAndTheNextOne) {
     EXPECT_EQ(s.last, c.last);
 }
 
+// The book field is read a stretch at a time: wherever those end, the
+// stretch to speak is the same.
+TEST_P(StretchTest, ReadAStretchAtATimeGivesTheSameBounds) {
+    const StretchCase& c = GetParam();
+    const QString text = QString::fromUtf8(c.text);
+    for (const qsizetype piece : {1, 2, 5, 4096}) {
+        const speech::Stretch s = speech::stretchAt(platform::readerOf(text, piece), c.t);
+        EXPECT_EQ(text.mid(s.start, s.length), QString::fromUtf8(c.spoken)) << "pieces " << piece;
+        EXPECT_EQ(s.next, c.next) << "pieces " << piece;
+        EXPECT_EQ(s.last, c.last) << "pieces " << piece;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Texts, StretchTest, ::testing::ValuesIn(Cases), [](const auto& info) {
     std::string n = info.param.name;
     for (char& ch : n)
