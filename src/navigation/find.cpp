@@ -37,18 +37,22 @@ void describeHits(Window1& w) {
 void Window1::Find_Action() {
     Module1.Q = 1;
     Module1.NHits = 0;
-    const platform::TextReader text = BookField->reader();
     Module1.W = FindString->text();
     if (Module1.W.size() < MinSearchLength) {
         platform::msgBox(QStringLiteral("The search string should be at least three characters!"));
         return;
     }
     Module1.AdHocString = FindString->text();
+    // Every hit in the book is counted: that takes the whole text, copied
+    // for this command alone. The document gives it in one go far faster
+    // than a stretch at a time.
+    QString text = BookField->textToSearchFor(Module1.AdHocString);
     Module1.NHits = search::countHits(text, Module1.AdHocString);
     navigation::setFieldText(*AdHocHits, QString::number(Module1.NHits),
                              [this] { AdHocHits_TextChange(); });
 
     Module1.P = search::findFrom(text, Module1.W, Module1.Q);
+    text = QString();
     if (Module1.P > 0) {
         navigation::showHit(*BookField, Module1.P, int(Module1.W.size()));
         Module1.Q = Module1.P + 1;

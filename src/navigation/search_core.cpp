@@ -2,6 +2,10 @@
 
 #include <QString>
 #include <algorithm>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+#include <string>
 
 namespace search {
 
@@ -22,6 +26,21 @@ public:
         // A needle starting with a surrogate pair folds as a whole code
         // point; leave that rare case to Qt.
         simple_ = !what.isEmpty() && !QChar::isSurrogate(first_) && !what.at(0).isSurrogate();
+        asciiLetterFirst_ = first_ >= u'a' && first_ <= u'z';
+        if (foldedEach_.size() > 1 && foldedEach_[1] < 0x80) {
+            second_ = foldedEach_[1];
+            secondAscii_ = true;
+            secondLetter_ = second_ >= u'a' && second_ <= u'z';
+        }
+        // Each character as Qt's comparison folds it, when no surrogate
+        // makes folding depend on the character before.
+        for (const QChar c : what) {
+            if (c.isSurrogate()) {
+                foldedEach_.clear();
+                break;
+            }
+            foldedEach_.push_back(char16_t(QChar::toCaseFolded(c.unicode())));
+        }
     }
 
     // 0-based index of the first hit at or after from, or -1.
@@ -29,9 +48,58 @@ public:
         if (!simple_) return text.indexOf(what_, from, Qt::CaseInsensitive);
         const qsizetype length = what_.size();
         const char16_t* chars = text.utf16();
-        for (qsizetype i = from, last = text.size() - length; i <= last; ++i) {
+        const qsizetype last = text.size() - length;
+        if (asciiLetterFirst_) {
+            // Setting bit 5 turns a capital into its small letter and no
+            // other ASCII character into a small letter: one comparison
+            // finds both cases.
+            qsizetype i = from;
+#if defined(__SSE2__)
+            // Eight characters at a time: only those that can start a hit
+            // are looked at one by one.
+            const __m128i bit5 = _mm_set1_epi16(0x20);
+            const __m128i first = _mm_set1_epi16(short(first_));
+            const __m128i beyondAscii = _mm_set1_epi16(short(0xff80));
+            const __m128i zero = _mm_setzero_si128();
+            const __m128i ones = _mm_cmpeq_epi16(zero, zero);
+            // The second character narrows the candidates further: its
+            // small letter (bit 5 set), itself when it is no letter, or any
+            // character beyond ASCII, which the tables decide.
+            const bool second = length > 1 && secondAscii_;
+            const __m128i secondOr = _mm_set1_epi16(short(secondLetter_ ? 0x20 : 0));
+            const __m128i secondChar = _mm_set1_epi16(short(second_));
+            for (; i + 8 <= last + 1; i += 8) {
+                const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(chars + i));
+                __m128i wanted = _mm_cmpeq_epi16(_mm_or_si128(v, bit5), first);
+                if (second) {
+                    const __m128i w =
+                        _mm_loadu_si128(reinterpret_cast<const __m128i*>(chars + i + 1));
+                    const __m128i wAscii = _mm_cmpeq_epi16(_mm_and_si128(w, beyondAscii), zero);
+                    wanted = _mm_and_si128(
+                        wanted, _mm_or_si128(_mm_cmpeq_epi16(_mm_or_si128(w, secondOr), secondChar),
+                                             _mm_xor_si128(wAscii, ones)));
+                }
+                const __m128i ascii = _mm_cmpeq_epi16(_mm_and_si128(v, beyondAscii), zero);
+                auto mask =
+                    unsigned(_mm_movemask_epi8(_mm_or_si128(wanted, _mm_xor_si128(ascii, ones))));
+                while (mask) {
+                    const int bit = __builtin_ctz(mask);
+                    const qsizetype at = i + bit / 2;
+                    if (canStartHit(chars[at]) && matchesAt(text, chars + at)) return at;
+                    mask &= ~(3u << bit);
+                }
+            }
+#endif
+            for (; i <= last; ++i) {
+                const char16_t c = chars[i];
+                if ((c | 0x20) != first_ && c < 0x80) continue;
+                if (canStartHit(c) && matchesAt(text, chars + i)) return i;
+            }
+            return -1;
+        }
+        for (qsizetype i = from; i <= last; ++i) {
             if (!canStartHit(chars[i])) continue;
-            if (text.mid(i, length).compare(what_, Qt::CaseInsensitive) == 0) return i;
+            if (matchesAt(text, chars + i)) return i;
         }
         return -1;
     }
@@ -45,10 +113,35 @@ private:
         return c >= 0x80 && QChar::toCaseFolded(c) == first_;
     }
 
+    // Whether what_ matches at p. An ASCII character folds by itself to its
+    // small letter, so most candidates are told apart here; whatever is left
+    // is decided by Qt's own case-insensitive comparison.
+    bool matchesAt(QStringView text, const char16_t* p) const {
+        const qsizetype length = what_.size();
+        bool ascii = !foldedEach_.empty();
+        for (qsizetype k = 0; ascii && k < length; ++k) {
+            const char16_t c = p[k];
+            if (c >= 0x80) {
+                ascii = false;
+                break;
+            }
+            const char16_t folded = (c >= u'A' && c <= u'Z') ? char16_t(c + 32) : c;
+            if (folded != foldedEach_[k]) return false;
+        }
+        if (ascii) return true;
+        const qsizetype at = p - text.utf16();
+        return text.mid(at, length).compare(what_, Qt::CaseInsensitive) == 0;
+    }
+
     QStringView what_;
+    std::u16string foldedEach_;
     char16_t first_ = 0;
     char16_t firstUpper_ = 0;
     bool simple_ = false;
+    bool asciiLetterFirst_ = false;
+    char16_t second_ = 0;
+    bool secondAscii_ = false;
+    bool secondLetter_ = false;
 };
 
 } // namespace
@@ -91,8 +184,9 @@ qsizetype contextBefore(qsizetype at) {
 }
 
 // Next and Previous mostly find a hit close by: the first stretch read is
-// short, and each one after it twice as long, up to the reader's own.
-constexpr qsizetype FirstStretch = 4096;
+// short, and each one after it four times as long, up to the reader's own.
+constexpr qsizetype FirstStretch = 256;
+constexpr qsizetype Growth = 4;
 
 } // namespace
 
@@ -109,7 +203,7 @@ int findFrom(const platform::TextReader& text, QStringView what, int from) {
         const qsizetype hit = scanner.next(piece, context);
         if (hit >= 0) return int(at - context + hit) + 1;
         at = end;
-        step = std::min(step * 2, std::max<qsizetype>(text.stretch, 1));
+        step = std::min(step * Growth, std::max<qsizetype>(text.stretch, 1));
     }
     return 0;
 }
@@ -149,7 +243,7 @@ int previousFrom(const platform::TextReader& text, QStringView what, int q) {
             QStringView(piece).lastIndexOf(what, highest - lowest + context, Qt::CaseInsensitive);
         if (at >= context) return int(lowest - context + at) + 1;
         highest = lowest - 1;
-        step = std::min(step * 2, std::max<qsizetype>(text.stretch, 1));
+        step = std::min(step * Growth, std::max<qsizetype>(text.stretch, 1));
     }
     return 0;
 }

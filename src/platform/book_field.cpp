@@ -59,11 +59,28 @@ void asPlainText(QString& raw) {
 }
 
 // The document's characters [from, to), as it keeps them: paragraphs broken
-// by U+2029. Read paragraph by paragraph: a text cursor would lay out the
-// paragraphs it is put in.
+// by U+2029. A short stretch is read paragraph by paragraph; a long one is
+// copied by a text cursor in one go, far faster. A cursor lays out the
+// paragraph its end is put in, so that end goes to an empty paragraph at or
+// just after the stretch, which costs nothing to lay out.
 QString rawBetween(const QTextDocument* document, qsizetype from, qsizetype to) {
     QString raw;
     if (from >= to) return raw;
+    constexpr qsizetype LongStretch = 16 * 1024;
+    if (to - from >= LongStretch) {
+        QTextBlock end = document->findBlock(int(to));
+        for (int tries = 0; tries < 16 && end.isValid() && end.length() > 1; ++tries)
+            end = end.next();
+        if (end.isValid() && end.length() <= 1 && end.position() >= to) {
+            QTextCursor c(document->findBlock(int(from)));
+            const qsizetype start = c.position();
+            c.setPosition(end.position(), QTextCursor::KeepAnchor);
+            raw = c.selectedText();
+            raw.truncate(to - start);
+            raw.remove(0, from - start);
+            return raw;
+        }
+    }
     raw.reserve(to - from);
     for (QTextBlock b = document->findBlock(int(from)); b.isValid() && from < to; b = b.next()) {
         const QString text = b.text();
@@ -460,6 +477,27 @@ BookTextField::~BookTextField() {
 
 QString BookTextField::text() const {
     return toPlainText();
+}
+
+QString BookTextField::textToSearchFor(QStringView what) const {
+    // text() differs from the document's characters only where those are
+    // paragraph and line breaks or no-break spaces, shown as line feeds and
+    // spaces; no other character folds onto any of them.
+    for (const QChar c : what) {
+        switch (c.unicode()) {
+        case u' ':
+        case u'\n':
+        case 0xfdd0:
+        case 0xfdd1:
+        case QChar::ParagraphSeparator:
+        case QChar::LineSeparator:
+        case QChar::Nbsp:
+            return text();
+        default:
+            break;
+        }
+    }
+    return document()->toRawText();
 }
 
 QString BookTextField::textBetween(qsizetype from, qsizetype to) const {

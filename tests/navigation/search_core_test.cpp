@@ -137,8 +137,12 @@ TEST(SearchCore, StretchesGiveTheAnswersOfTheWholeText) {
                     return "text \"" + text.toStdString() + "\" / \"" + what.toStdString() +
                            "\" stretch " + std::to_string(stretch);
                 };
-                EXPECT_EQ(search::countHits(reader, what), search::countHits(text, what))
-                    << where();
+                int qtHits = 0;
+                for (qsizetype at = text.indexOf(what, 0, Qt::CaseInsensitive); at >= 0;
+                     at = text.indexOf(what, at + 1, Qt::CaseInsensitive))
+                    ++qtHits;
+                EXPECT_EQ(search::countHits(text, what), qtHits) << where();
+                EXPECT_EQ(search::countHits(reader, what), qtHits) << where();
                 for (int from = 0; from <= text.size() + 2; ++from) {
                     ASSERT_EQ(search::findFrom(reader, what, from),
                               search::findFrom(text, what, from))

@@ -357,6 +357,19 @@ TEST(BookFieldText, StretchesAreTheTextsOwn) {
                          std::max<qsizetype>(0, std::min(to, text.size()) -
                                                     std::clamp<qsizetype>(from, 0, text.size()))))
                 << from << " to " << to;
+    // Whatever is searched for, its hits in the copy handed to a search are
+    // those in text().
+    for (const QString& what :
+         {QStringLiteral("two three"), QStringLiteral("four\nfive"), QStringLiteral("TWO"),
+          QString(QChar(QChar::Nbsp)), QString(QChar(QChar::LineSeparator)),
+          QStringLiteral("\n\nSEVEN")}) {
+        const QString searched = field.textToSearchFor(what);
+        ASSERT_EQ(searched.size(), text.size());
+        for (qsizetype at = 0; at < text.size(); ++at)
+            EXPECT_EQ(QStringView(searched).mid(at).startsWith(what, Qt::CaseInsensitive),
+                      QStringView(text).mid(at).startsWith(what, Qt::CaseInsensitive))
+                << what.toStdString() << " at " << at;
+    }
     const platform::TextReader reader = field.reader();
     EXPECT_EQ(reader.size, text.size());
     EXPECT_EQ(reader.read(4, 13), QStringLiteral("two three"));
