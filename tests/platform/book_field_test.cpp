@@ -391,6 +391,8 @@ TEST(BookFieldText, AFilesBytesGiveTheTextTheDecodedFileGives) {
         QByteArray("caf\xe9 in Windows-1252\n\nend"),
         long8,
         long8 + "\xe9 and at the very end no UTF-8",
+        // Bytes the document keeps as they are: the line count reads them.
+        mixedBook().toUtf8(),
     };
     for (const QByteArray& bytes : cases) {
         SCOPED_TRACE(bytes.left(30).toStdString());
