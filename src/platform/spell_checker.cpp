@@ -166,6 +166,23 @@ QList<WordSpan> SpellChecker::misspeltIn(QStringView text) const {
     return misspelt;
 }
 
+std::optional<QList<WordSpan>> SpellChecker::knownMisspeltIn(QStringView text) const {
+    QList<WordSpan> misspelt;
+    if (!dict_) return misspelt;
+    bool known = true;
+    forEachWord(text, [&](int start, int length, quint32 hash) {
+        if (!known) return;
+        const QStringView word = text.mid(start, length);
+        const std::optional<bool> right = answers_.find(word, hash);
+        if (!right)
+            known = false;
+        else if (!*right)
+            misspelt.append({start, length});
+    });
+    if (!known) return std::nullopt;
+    return misspelt;
+}
+
 QStringList SpellChecker::suggest(QStringView word, int most) const {
     QStringList out;
     if (!dict_ || word.isEmpty()) return out;

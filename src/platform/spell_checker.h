@@ -49,6 +49,9 @@ public:
     // misspelt, in order: one pass over the text, for every paragraph
     // painted.
     QList<WordSpan> misspeltIn(QStringView text) const;
+    // The same, from remembered answers alone: nothing when a word's answer
+    // would have to come from the library, which is the slow part.
+    std::optional<QList<WordSpan>> knownMisspeltIn(QStringView text) const;
     QStringList suggest(QStringView word, int most = 5) const;
     // Adds to the user's personal word list, which outlives the program.
     void addToPersonal(QStringView word);

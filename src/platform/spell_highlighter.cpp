@@ -23,8 +23,8 @@ namespace {
 
 // How many suggestions the context menu offers at most.
 constexpr int MostSuggestions = 5;
-// Less text than this new to the screen is checked at once: handing it to
-// another thread would cost more than it saves.
+// Less text than this with words new to the checker is checked at once:
+// handing it to another thread would cost more than it saves.
 constexpr qsizetype LeastToHandOver = 1000;
 // Edits that span more paragraphs than this (a paste, a new book) are left
 // to the next paint.
@@ -181,10 +181,18 @@ void SpellHighlighter::prepare(const QRect& area, const QTextBlock& first, const
     qsizetype length = 0;
     forEachShown(area, first, offset, [&](const QTextBlock& b, const QPointF&) {
         if (isChecked(b)) return;
+        QString text = b.text();
+        // A paragraph whose words all have their answers already is done
+        // here: waking another thread would cost more than the lookups.
+        if (std::optional<QList<WordSpan>> known = checker_->knownMisspeltIn(text)) {
+            QTextBlock(b).setUserData(new Checked(b.revision(), generation_, std::move(*known)));
+            ++paragraphsChecked_;
+            return;
+        }
         batch->blocks.push_back(b);
         batch->revisions.push_back(b.revision());
-        batch->texts.push_back(b.text());
-        length += batch->texts.back().size();
+        length += text.size();
+        batch->texts.push_back(std::move(text));
     });
     if (length < LeastToHandOver) return;
     batch->task = QRunnable::create([batch] { batch->run(); });

@@ -45,8 +45,9 @@ public:
     std::optional<Word> misspeltAt(int position) const;
 
     // The field calls this from its paint event before drawing its text:
-    // the paragraphs in area not checked yet are checked on another thread
-    // while the field draws them. first is the field's first visible
+    // the paragraphs in area not checked yet are checked at once when every
+    // word's answer is remembered, else on another thread while the field
+    // draws them. first is the field's first visible
     // paragraph, drawn at offset.
     void prepare(const QRect& area, const QTextBlock& first, const QPointF& offset);
     // The field calls this from its paint event, after drawing its text:

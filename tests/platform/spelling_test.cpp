@@ -468,6 +468,22 @@ TEST_F(SpellingTest, ALongBookDeepInChecksOnlyWhatIsShown) {
         misspelt += int(expected.size());
     }
     EXPECT_GT(misspelt, 0) << "a page of the book with no name the dictionary lacks";
+    const auto underlinesShown = [&] {
+        QList<QList<platform::WordSpan>> all;
+        for (QTextBlock b = first; b.isValid() && b.blockNumber() <= last.blockNumber();
+             b = b.next())
+            all << f.spelling()->underlines(b);
+        return all;
+    };
+    const auto found = underlinesShown();
+
+    // Shown again once every word's answer is remembered, the page is
+    // checked from those answers, with the same result.
+    f.spelling()->setEnabled(false);
+    f.spelling()->setEnabled(true);
+    settle();
+    EXPECT_TRUE(f.spelling()->isChecked(first));
+    EXPECT_EQ(underlinesShown(), found);
 
     // Paging on checks the next page, and only that.
     int before = f.spelling()->paragraphsChecked();
