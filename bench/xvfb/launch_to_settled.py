@@ -4,7 +4,10 @@ fifths in, against another editor opening the same text.
 
 Settled is the moment the program last used the processor before it stayed
 idle for a while, once its window is on screen: the window shown, every
-background count done. Peak memory is the process's VmHWM at that point.
+background count done. Idle allows one clock tick of processor time in the
+quiet stretch: both programs blink a text cursor twice a second, and a blink
+that happens to be charged a tick is not loading work. Peak memory is the
+process's VmHWM at that point.
 Prints each run and the medians.
 
 Parlavox keeps the display-line counts of a book in its cache folder, so a
@@ -90,20 +93,26 @@ def one_run(command, env):
     proc = subprocess.Popen(command, env=env, stdout=subprocess.DEVNULL,
                             stderr=subprocess.DEVNULL)
     shown_at = None
-    last_cpu, last_busy = 0.0, t0
+    # Each moment the processor time grew, and the time it grew to.
+    busy = [(t0, 0.0)]
     try:
         while time.monotonic() - t0 < 120:
             time.sleep(0.01)
             now = time.monotonic()
             cpu = cpu_seconds(proc.pid)
-            if cpu != last_cpu:
-                last_cpu, last_busy = cpu, now
+            if cpu != busy[-1][1]:
+                busy.append((now, cpu))
             if shown_at is None:
                 if window_shown(proc.pid, env):
                     shown_at = now
                 continue
-            if now - last_busy >= QUIET:
-                return shown_at - t0, last_busy - t0, peak_mib(proc.pid)
+            # Quiet: at most one tick used since the last busy moment that
+            # lies a whole quiet stretch back.
+            if now - shown_at < QUIET:
+                continue
+            settled_at, settled_cpu = [b for b in busy if b[0] <= now - QUIET][-1]
+            if cpu - settled_cpu <= 1.0 / TICK + 1e-9:
+                return shown_at - t0, max(settled_at, shown_at) - t0, peak_mib(proc.pid)
         raise RuntimeError("did not settle within two minutes")
     finally:
         proc.send_signal(signal.SIGTERM)
