@@ -6,4 +6,4 @@ scripts/deps.sh run
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DPARLAVOX_BUILD_TESTS=OFF -DPARLAVOX_BUILD_BENCH=OFF >/dev/null
 cmake --build build/release --target parlavox
-exec build/release/src/parlavox "$@"
+exec build/release/src/app/parlavox "$@"
