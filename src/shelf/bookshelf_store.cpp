@@ -246,12 +246,6 @@ bool bookFileExists(const QString& bookFile) {
     return !path.isEmpty() && entryExists(path) && platform::notARegularFile(path).isEmpty();
 }
 
-std::optional<QString> readBookText(const QString& bookFile, QString* error) {
-    const QString path = pathInShelf(bookFile);
-    if (path.isEmpty()) return std::nullopt;
-    return platform::readTextFile(path, error);
-}
-
 std::optional<StoredBookFile> loadBookFile(const QString& bookFile, const QString& pointerFile,
                                            QString* error) {
     if (error) error->clear();
@@ -259,12 +253,15 @@ std::optional<StoredBookFile> loadBookFile(const QString& bookFile, const QStrin
     if (bookPath.isEmpty() || !entryExists(bookPath)) return std::nullopt;
     std::optional<QByteArray> bytes = platform::readFileBytes(bookPath, error);
     if (!bytes) {
+        // A folder is no book, like a missing file.
         if (error && QFileInfo(bookPath).isDir() && !QFileInfo(bookPath).isSymLink())
             error->clear();
         return std::nullopt;
     }
     StoredBookFile book;
     const QString pointerPath = pathInShelf(pointerFile);
+    // A pointer file that cannot be read (a link, a pipe, a huge file) counts
+    // as a missing one: the position then comes from the book text.
     std::optional<QString> pointer;
     if (!pointerPath.isEmpty() && entryExists(pointerPath))
         pointer = platform::readTextFile(pointerPath, nullptr, PointerRules);
@@ -285,26 +282,11 @@ std::optional<StoredBookFile> loadBookFile(const QString& bookFile, const QStrin
 
 std::optional<StoredBook> loadBook(const QString& bookFile, const QString& pointerFile,
                                    QString* error) {
-    if (error) error->clear();
-    const QString bookPath = pathInShelf(bookFile);
-    if (bookPath.isEmpty() || !entryExists(bookPath)) return std::nullopt;
-    std::optional<QString> text = readBookText(bookFile, error);
-    if (!text) {
-        // A folder is no book, like a missing file.
-        if (error && QFileInfo(bookPath).isDir() && !QFileInfo(bookPath).isSymLink())
-            error->clear();
-        return std::nullopt;
-    }
+    std::optional<StoredBookFile> file = loadBookFile(bookFile, pointerFile, error);
+    if (!file) return std::nullopt;
     StoredBook book;
-    const QString pointerPath = pathInShelf(pointerFile);
-    // A pointer file that cannot be read (a link, a pipe, a huge file) counts
-    // as a missing one: the position then comes from the book text.
-    std::optional<QString> pointer;
-    if (!pointerPath.isEmpty() && entryExists(pointerPath))
-        pointer = platform::readTextFile(pointerPath, nullptr, PointerRules);
-    book.position = readingPositionIn(pointer ? *pointer : *text);
-    book.position = std::clamp<int>(book.position, 0, int(text->size()));
-    book.text = std::move(*text);
+    book.text = platform::decodeText(file->bytes);
+    book.position = std::clamp<int>(file->position, 0, int(book.text.size()));
     return book;
 }
 

@@ -64,10 +64,6 @@ int readReadingPosition(const QString& bookFile, const QString& pointerFile);
 // Whether a book file of that name is on the shelf (a file, not a folder).
 bool bookFileExists(const QString& bookFile);
 
-// The whole text of a book file; nothing when it cannot be read, with the
-// reason when asked.
-std::optional<QString> readBookText(const QString& bookFile, QString* error = nullptr);
-
 // A book read back from the shelf: its whole text and its reading position,
 // which is kept within the text.
 struct StoredBook {
