@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <atomic>
 #include <barrier>
+#include <cstring>
 #include <functional>
 #include <thread>
 #include <utility>
@@ -33,6 +34,32 @@ namespace {
 // Below this size the field simply lays out every paragraph itself: it takes
 // a few milliseconds, and a worker would cost more than it saves.
 constexpr int SmallText = 64 * 1024;
+
+// Whether a document given the text of these UTF-8 bytes keeps it byte for
+// byte, line feeds becoming paragraph breaks: no byte-order mark to drop, no
+// carriage return, and none of the characters the document itself uses to
+// mark paragraphs and frames (U+2029, U+FDD0, U+FDD1). Each byte is looked for
+// with memchr: one pass of QByteArrayView::contains() per character took a
+// quarter of a second on a 50 MB book.
+bool documentKeepsBytes(QByteArrayView utf8) {
+    if (utf8.isEmpty()) return true;
+    if (utf8.startsWith("\xEF\xBB\xBF")) return false;
+    const char* const begin = utf8.data();
+    const char* const end = begin + utf8.size();
+    if (std::memchr(begin, '\r', utf8.size())) return false;
+    const auto anyAfter = [&](char lead, auto&& marks) {
+        for (const char* p = begin; p < end; ++p) {
+            p = static_cast<const char*>(std::memchr(p, lead, end - p));
+            if (!p) return false;
+            if (marks(QByteArrayView(p, end - p))) return true;
+        }
+        return false;
+    };
+    return !anyAfter('\xE2', [](QByteArrayView at) { return at.startsWith("\xE2\x80\xA9"); }) &&
+           !anyAfter('\xEF', [](QByteArrayView at) {
+               return at.startsWith("\xEF\xB7\x90") || at.startsWith("\xEF\xB7\x91");
+           });
+}
 
 QPlainTextDocumentLayout* plainLayout(const QTextDocument* document) {
     return qobject_cast<QPlainTextDocumentLayout*>(document->documentLayout());
@@ -558,10 +585,7 @@ void BookTextField::setFileText(QByteArray bytes) {
     // count takes them rather than a copy made afterwards, and the digest
     // that finds counts kept from before is worked out while the document
     // takes the text.
-    const QByteArrayView view(bytes);
-    bool asKept = !view.startsWith("\xEF\xBB\xBF") && !view.contains('\r') &&
-                  !view.contains("\xE2\x80\xA9") && !view.contains("\xEF\xB7\x90") &&
-                  !view.contains("\xEF\xB7\x91");
+    bool asKept = documentKeepsBytes(bytes);
     if (asKept && bytes.size() >= SmallText && !lineCountCache::folder().isEmpty())
         digested_ = std::make_shared<TextDigestRun>(bytes, '\n');
     setPlainText(QString());

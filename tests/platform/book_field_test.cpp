@@ -393,6 +393,14 @@ TEST(BookFieldText, AFilesBytesGiveTheTextTheDecodedFileGives) {
         long8 + "\xe9 and at the very end no UTF-8",
         // Bytes the document keeps as they are: the line count reads them.
         mixedBook().toUtf8(),
+        // Characters the document turns into its own marks, deep in a book:
+        // the count may not read the file's bytes then.
+        QString(mixedBook())
+            .insert(mixedBook().size() / 2, QChar(QChar::ParagraphSeparator))
+            .toUtf8(),
+        QString(mixedBook()).insert(mixedBook().size() / 3, QChar(0xfdd0)).toUtf8(),
+        QString(mixedBook()).insert(mixedBook().size() / 3, QChar(0xfdd1)).toUtf8(),
+        mixedBook().toUtf8() + "\r",
     };
     for (const QByteArray& bytes : cases) {
         SCOPED_TRACE(bytes.left(30).toStdString());
