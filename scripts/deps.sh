@@ -6,7 +6,7 @@
 set -euo pipefail
 
 run_pkgs=(cmake ninja-build g++ pkg-config
-  qt6-base-dev qt6-declarative-dev libgl-dev zlib1g-dev
+  qt6-base-dev qt6-base-private-dev qt6-declarative-dev libgl-dev zlib1g-dev
   libspeechd-dev speech-dispatcher speech-dispatcher-espeak-ng libenchant-2-dev)
 # Installed without recommends, so that no dictionary server comes along.
 dict_pkgs=(dict-wn wordnet-base)

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QString>
+#include <QStringView>
+#include <vector>
+
+class QTextDocument;
+
+namespace platform {
+
+// Puts a long plain text into an empty document a stretch at a time, giving
+// the very document that QTextCursor::insertText() of the whole text gives:
+// the same characters, paragraphs and formats, broken at the same line
+// feeds, carriage returns and paragraph separators. Inserting through a text
+// cursor costs a search of the document's trees for every paragraph and
+// every line break, well over a second for a book of a million paragraphs;
+// here the text goes into the document in a few large pieces, and its
+// paragraphs are made in one pass over it when it is complete.
+//
+// The document sees one edit, made when finish() is called (or the fill
+// goes): its layout and its signals see the whole text arrive at once. Give
+// the document nothing else to do meanwhile.
+class DocumentFill {
+public:
+    // The document must be empty.
+    explicit DocumentFill(QTextDocument* document);
+    ~DocumentFill();
+    DocumentFill(const DocumentFill&) = delete;
+    DocumentFill& operator=(const DocumentFill&) = delete;
+
+    // Adds the next stretch of the text. A carriage return at the end of one
+    // stretch and a line feed at the start of the next break the paragraph
+    // once, as they would in one text.
+    void append(QStringView stretch);
+    // Drops all that was added, to begin again.
+    void restart();
+    // Ends the edit: the document holds the text from here on.
+    void finish();
+
+private:
+    void appendThroughCursor(QStringView stretch);
+    void buildParagraphs();
+
+    QTextDocument* document_;
+    // Where the text goes in: the document's own structures, or, where they
+    // are not the ones this was built for, a text cursor.
+    bool direct_;
+    bool finished_ = false;
+    bool afterCarriageReturn_ = false;
+    qsizetype added_ = 0;
+    int charFormat_ = -1;
+    int blockFormat_ = -1;
+};
+
+// Gives the paragraphs of a document, from the first on, these numbers of
+// display lines, as QTextBlock::setLineCount() on each would, in one pass.
+// Paragraphs beyond the counts keep theirs.
+void setLineCounts(QTextDocument* document, const std::vector<int>& counts);
+
+} // namespace platform
