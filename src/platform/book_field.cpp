@@ -1,5 +1,6 @@
 #include "platform/book_field.h"
 
+#include "platform/document_fill.h"
 #include "platform/line_count_cache.h"
 #include "platform/spell_highlighter.h"
 #include "platform/text_file.h"
@@ -593,22 +594,19 @@ void BookTextField::setFileText(QByteArray bytes) {
     const bool undo = doc->isUndoRedoEnabled();
     doc->setUndoRedoEnabled(false);
     {
-        QTextCursor end(doc);
         // One edit: the document layout and the field see the whole text
         // arrive at once, as from setPlainText.
-        end.beginEditBlock();
+        DocumentFill fill(doc);
         decodeTextInStretches(
             bytes,
-            [&end, &asKept, this] {
+            [&fill, &asKept, this] {
                 // No UTF-8 after all.
                 asKept = false;
                 digested_.reset();
-                end.movePosition(QTextCursor::Start);
-                end.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
-                end.removeSelectedText();
+                fill.restart();
             },
-            [&end](const QString& stretch) { end.insertText(stretch); });
-        end.endEditBlock();
+            [&fill](const QString& stretch) { fill.append(stretch); });
+        fill.finish();
     }
     snapshot_ = asKept ? std::exchange(bytes, {}) : QByteArray();
     bytes = QByteArray();
@@ -745,12 +743,7 @@ void BookTextField::takeCounts() {
     // Every paragraph is counted: the text the count read is let go.
     snapshot_ = QByteArray();
     digested_.reset();
-    QTextBlock b = document()->firstBlock();
-    for (const int lines : counts) {
-        if (!b.isValid()) break;
-        if (b.lineCount() != lines) b.setLineCount(lines);
-        b = b.next();
-    }
+    setLineCounts(document(), counts);
     numbering_ = Numbering::Exact;
     // The scroll bar's range and value follow the new numbering; the view
     // keeps its top paragraph.
