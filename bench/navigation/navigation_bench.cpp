@@ -1,12 +1,13 @@
 // Find, Next, Previous and showing a hit on a whole long book (War and Peace),
-// and reopening it four fifths in, with and without the line counts kept by
-// the open before.
+// reopening it four fifths in, with and without the line counts kept by the
+// open before, and putting a sixteen-fold one into a document.
 #include "base/module1.h"
 #include "main_window/window1.h"
 #include "navigation/book_view.h"
 #include "navigation/search_core.h"
 #include "platform/book_field.h"
 #include "platform/dialogs.h"
+#include "platform/document_fill.h"
 #include "platform/line_count_cache.h"
 #include "platform/spell_highlighter.h"
 #include "platform/text_file.h"
@@ -17,8 +18,11 @@
 #include <QFile>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QPlainTextDocumentLayout>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <benchmark/benchmark.h>
 #include <memory>
 #include <sys/stat.h>
@@ -347,6 +351,55 @@ BENCHMARK(BM_ReopenFourFifthsIn)
     ->Args({1, 1})
     ->Args({0, 16})
     ->Args({1, 16})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+
+// Putting sixteen War and Peaces (a million paragraphs) into a document as
+// the field does on opening the book: the file's bytes decoded a stretch at
+// a time into an empty document of the field's kind (plain-text layout, no
+// undo). cursor 0 fills it as the field does; cursor 1 inserts each stretch
+// with a text cursor, the way before, for comparison. Every iteration builds
+// a new document; letting it go is untimed.
+void BM_FillDocument16x(benchmark::State& state) {
+    if (!haveBook(state)) return;
+    QFile file(madeBookFile(16));
+    if (!file.open(QIODevice::ReadOnly)) {
+        state.SkipWithError("the book file could not be made");
+        return;
+    }
+    const QByteArray bytes = file.readAll();
+    const bool cursor = state.range(0) != 0;
+    int paragraphs = 0;
+    for (auto _ : state) {
+        auto document = std::make_unique<QTextDocument>();
+        document->setDocumentLayout(new QPlainTextDocumentLayout(document.get()));
+        document->setUndoRedoEnabled(false);
+        if (!cursor) {
+            platform::DocumentFill fill(document.get());
+            platform::decodeTextInStretches(
+                bytes, [&fill] { fill.restart(); },
+                [&fill](const QString& stretch) { fill.append(stretch); });
+            fill.finish();
+        } else {
+            QTextCursor end(document.get());
+            end.beginEditBlock();
+            platform::decodeTextInStretches(
+                bytes, [&end] { end.select(QTextCursor::Document), end.removeSelectedText(); },
+                [&end](const QString& stretch) { end.insertText(stretch); });
+            end.endEditBlock();
+        }
+        state.PauseTiming();
+        paragraphs = document->blockCount();
+        document.reset();
+        state.ResumeTiming();
+    }
+    state.counters["paragraphs"] = paragraphs;
+    state.SetBytesProcessed(int64_t(state.iterations()) * bytes.size());
+}
+BENCHMARK(BM_FillDocument16x)
+    ->ArgName("cursor")
+    ->Arg(0)
+    ->Arg(1)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
 
