@@ -566,7 +566,25 @@ void BookTextField::endSettingText() {
 
 void BookTextField::setText(const QString& text) {
     beginSettingText();
-    setPlainText(text);
+    if (text.size() < SmallText || QAccessible::isActive()) {
+        // Assistive technology is told of an insertion with all its text;
+        // of a text set whole, only that it changed.
+        setPlainText(text);
+    } else {
+        // A long text goes in as a book file's does: the document builds
+        // its paragraphs in one pass instead of one insertion each.
+        setPlainText(QString());
+        QTextDocument* doc = document();
+        const bool undo = doc->isUndoRedoEnabled();
+        doc->setUndoRedoEnabled(false);
+        {
+            DocumentFill fill(doc);
+            fill.append(text);
+        }
+        doc->setUndoRedoEnabled(undo);
+        doc->setModified(false);
+        setTextCursor(QTextCursor(doc));
+    }
     endSettingText();
 }
 

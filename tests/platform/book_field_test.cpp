@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QMap>
 #include <QPlainTextDocumentLayout>
+#include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <algorithm>
@@ -429,6 +430,40 @@ TEST(BookFieldText, AFilesBytesGiveTheTextTheDecodedFileGives) {
         EXPECT_TRUE(fromFile.text().startsWith(u'x'));
         EXPECT_TRUE(fromFile.document()->isUndoAvailable());
     }
+}
+
+// A long text goes into the document in one pass rather than through
+// setPlainText(): the document is the one setPlainText() gives a plain
+// editor, formats and all, with nothing to undo and the caret at the start.
+TEST(BookFieldText, ALongTextGivesTheDocumentSetPlainTextGives) {
+    const QString text = mixedBook().replace(QStringLiteral("word5 "), QStringLiteral("w5\r\n"));
+    platform::BookTextField field;
+    field.resize(420, 300);
+    field.show();
+    field.setText(QStringLiteral("an earlier book"));
+    typeInto(&field, QStringLiteral("x"));
+    field.setText(text);
+    QPlainTextEdit plain;
+    plain.setFont(field.font());
+    plain.setPlainText(text);
+    const QTextDocument* made = field.document();
+    const QTextDocument* expected = plain.document();
+    ASSERT_EQ(made->toRawText(), expected->toRawText());
+    ASSERT_EQ(made->blockCount(), expected->blockCount());
+    for (const int n : {0, 1, made->blockCount() / 2, made->blockCount() - 1}) {
+        SCOPED_TRACE(n);
+        const QTextBlock a = made->findBlockByNumber(n);
+        const QTextBlock b = expected->findBlockByNumber(n);
+        EXPECT_EQ(a.blockFormat(), b.blockFormat());
+        EXPECT_EQ(a.charFormat(), b.charFormat());
+        if (a.length() > 1) {
+            EXPECT_EQ(a.begin().fragment().charFormat(), b.begin().fragment().charFormat());
+        }
+    }
+    EXPECT_FALSE(made->isUndoAvailable());
+    EXPECT_FALSE(made->isModified());
+    EXPECT_EQ(field.selStart(), 0);
+    EXPECT_EQ(field.lineCount(), field.lineNumberOf(field.textLength()) + 1);
 }
 
 // A command that asks for a line while the count runs gets the number the
