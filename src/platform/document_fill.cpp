@@ -69,18 +69,18 @@ quint32 linkSubtree(Fragment* nodes, quint32 lo, quint32 hi, quint32 parent, int
 }
 
 // Room for count nodes after the map's header, and some to grow into.
+constexpr quint32 Spare = 64;
 template <class Fragment> Fragment* newNodes(quint32 count) {
-    constexpr quint32 Spare = 64;
     auto* nodes = static_cast<Fragment*>(std::malloc((count + 1 + Spare) * sizeof(Fragment)));
     if (!nodes) throw std::bad_alloc();
     return nodes;
 }
 
-// Makes nodes 1..count a balanced tree and gives it to the map in place of
-// its own, whose array is freed: whatever its nodes owned has been moved.
+// Makes nodes 1..count of an array from newNodes(room) a balanced tree and
+// gives it to the map in place of its own, whose array is freed: whatever
+// its nodes owned has been moved.
 template <class Fragment>
-void replaceTree(QFragmentMapData<Fragment>& tree, Fragment* nodes, quint32 count) {
-    constexpr quint32 Spare = 64;
+void replaceTree(QFragmentMapData<Fragment>& tree, Fragment* nodes, quint32 count, quint32 room) {
     const int redDepth = std::has_single_bit(count + 1) ? -1 : int(std::bit_width(count)) - 1;
     quint32 sums[Fragment::size_array_max];
     const quint32 root = linkSubtree(nodes, 1, count, 0, 0, redDepth, sums);
@@ -90,7 +90,8 @@ void replaceTree(QFragmentMapData<Fragment>& tree, Fragment* nodes, quint32 coun
     head->tag = (quint32('p') << 24) | (quint32('m') << 16) | (quint32('a') << 8) | 'p';
     head->root = root;
     head->node_count = count;
-    head->allocated = count + 1 + Spare;
+    head->allocated = room + 1 + Spare;
+    // The nodes after the last are free, and the map takes them in turn.
     head->freelist = count + 1;
     nodes[count + 1].right = 0;
 }
@@ -106,17 +107,12 @@ quint32 resumLeft(QFragmentMapData<QTextBlockData>& tree, quint32 n, int field) 
     return left + node->size_array[field] + right;
 }
 
-bool breaksParagraph(QChar c) {
-    switch (c.unicode()) {
-    case u'\n':
-    case u'\r':
-    case QChar::ParagraphSeparator:
-    case 0xfdd0:
-    case 0xfdd1:
-        return true;
-    default:
-        return false;
-    }
+// Line feed, carriage return, paragraph separator and the document's frame
+// marks: what QTextCursor::insertText() breaks a paragraph at. Written
+// without branches, so that a block of characters is checked at once.
+inline bool breaksParagraph(char16_t c) {
+    return (c == u'\n') | (c == u'\r') | (c == QChar::ParagraphSeparator) |
+           ((c & 0xfffe) == 0xfdd0);
 }
 
 } // namespace
@@ -151,19 +147,40 @@ void DocumentFill::append(QStringView stretch) {
         return;
     }
     // The document's paragraph separator takes the place of every break,
-    // a carriage return and line feed together making one.
-    QString piece(stretch.size(), Qt::Uninitialized);
-    QChar* out = piece.data();
+    // a carriage return and line feed together making one; where each one
+    // falls is noted for building the paragraphs. Breaks are rare: blocks
+    // of characters are first checked for any, all at once.
     const qsizetype size = stretch.size();
-    for (qsizetype i = 0; i < size; ++i) {
-        const QChar c = stretch[i];
-        if (!breaksParagraph(c)) {
-            *out++ = c;
-        } else if (!(c == u'\r' && i + 1 < size && stretch[i + 1] == u'\n')) {
-            *out++ = QChar::ParagraphSeparator;
+    const char16_t* const in = stretch.utf16();
+    QString piece(size, Qt::Uninitialized);
+    char16_t* const begin = reinterpret_cast<char16_t*>(piece.data());
+    char16_t* out = begin;
+    constexpr qsizetype Block = 32;
+    for (qsizetype i = 0; i < size;) {
+        if (size - i >= Block) {
+            // An unsigned sum, which the compiler checks many characters at
+            // a time; it leaves a bool one character at a time.
+            unsigned any = 0;
+            for (qsizetype k = 0; k < Block; ++k)
+                any |= breaksParagraph(in[i + k]);
+            if (!any) {
+                std::memcpy(out, in + i, Block * sizeof(char16_t));
+                out += Block;
+                i += Block;
+                continue;
+            }
+        }
+        for (const qsizetype stop = std::min(size, i + Block); i < stop; ++i) {
+            const char16_t c = in[i];
+            if (!breaksParagraph(c)) {
+                *out++ = c;
+            } else if (!(c == u'\r' && i + 1 < size && in[i + 1] == u'\n')) {
+                separators_.push_back(int(added_ + (out - begin)));
+                *out++ = QChar::ParagraphSeparator;
+            }
         }
     }
-    piece.truncate(out - piece.constData());
+    piece.truncate(out - begin);
     // Before the document's last paragraph separator, which stays last. The
     // paragraphs are made when the text is complete: until then the whole
     // text sits in the first paragraph.
@@ -185,6 +202,7 @@ void DocumentFill::restart() {
     if (direct_) {
         d->remove(0, int(added_));
         added_ = 0;
+        separators_.clear();
         return;
     }
     QTextCursor all(document_);
@@ -219,44 +237,37 @@ void DocumentFill::buildParagraphs() {
     const Piece last = pieces.back();
     pieces.pop_back();
 
-    // Reading the document's own characters: the copy shares them, and goes
-    // before the document changes them again.
-    const QString buffer = d->buffer();
-    const QChar* const text = buffer.constData();
     // Each run of characters between paragraph separators, and each
-    // separator, in text order.
+    // separator, in text order. The pieces hold the text added in order;
+    // where the separators fall in it was noted as it came.
     const auto walk = [&](auto&& run, auto&& separator) {
+        auto next = separators_.cbegin();
+        qsizetype at = 0;
         for (const Piece& p : pieces) {
-            const QStringView piece(text + p.stringPosition, qsizetype(p.size));
-            for (qsizetype from = 0; from < piece.size();) {
-                qsizetype to = piece.indexOf(QChar(QChar::ParagraphSeparator), from);
-                if (to < 0) to = piece.size();
-                if (to > from) run(p.stringPosition + int(from), quint32(to - from), p.format);
-                if (to == piece.size()) break;
-                separator(p.stringPosition + int(to));
-                from = to + 1;
+            const qsizetype end = at + qsizetype(p.size);
+            const auto inPiece = [&](qsizetype offset) {
+                return p.stringPosition + int(offset - (end - qsizetype(p.size)));
+            };
+            while (at < end) {
+                const qsizetype to = next != separators_.cend() && *next < end ? *next : end;
+                if (to > at) run(inPiece(at), quint32(to - at), p.format);
+                if (to == end) break;
+                separator(inPiece(to));
+                ++next;
+                at = to + 1;
             }
+            at = end;
         }
     };
 
     // A separator is always a fragment of its own; a run split over two
     // pieces is one fragment where the pieces' characters follow each other
-    // in the document's store.
-    quint32 separators = 0;
-    quint32 runs = 0;
-    int runEnd = -1;
-    walk(
-        [&](int at, quint32 size, int) {
-            if (at != runEnd) ++runs;
-            runEnd = at + int(size);
-        },
-        [&](int) {
-            ++separators;
-            runEnd = -1;
-        });
-    const quint32 fragmentCount = runs + separators + 1;
+    // in the document's store, as they do unless the fill began again. So
+    // there are at most as many runs as separators and pieces together.
+    const quint32 separators = quint32(separators_.size());
+    const quint32 mostFragments = 2 * separators + quint32(pieces.size()) + 2;
     const quint32 blockCount = separators + 1;
-    QTextFragmentData* newFragments = newNodes<QTextFragmentData>(fragmentCount);
+    QTextFragmentData* newFragments = newNodes<QTextFragmentData>(mostFragments);
     QTextBlockData* newBlocks = nullptr;
     try {
         newBlocks = newNodes<QTextBlockData>(blockCount);
@@ -281,7 +292,7 @@ void DocumentFill::buildParagraphs() {
     quint32 blockSize = 0;
     bool blockHasText = false;
     QTextFragmentData* run = nullptr;
-    runEnd = -1;
+    int runEnd = -1;
     const auto setSizes = [&] {
         block->size_array[0] = blockSize;
         block->size_array[1] = 1;
@@ -327,11 +338,12 @@ void DocumentFill::buildParagraphs() {
     ++blockSize;
     setSizes();
     block->revision = lastRevision;
-    Q_ASSERT(f == fragmentCount && b == blockCount);
+    Q_ASSERT(f <= mostFragments && b == blockCount);
+    separators_ = {};
 
     // The new trees take the old ones' place.
-    replaceTree(fragments, newFragments, fragmentCount);
-    replaceTree(blocks, newBlocks, blockCount);
+    replaceTree(fragments, newFragments, f, mostFragments);
+    replaceTree(blocks, newBlocks, blockCount, blockCount);
 }
 
 void setLineCounts(QTextDocument* document, const std::vector<int>& counts) {

@@ -48,6 +48,8 @@ private:
     bool finished_ = false;
     bool afterCarriageReturn_ = false;
     qsizetype added_ = 0;
+    // Where in the text added the paragraph separators fall.
+    std::vector<int> separators_;
     int charFormat_ = -1;
     int blockFormat_ = -1;
 };
