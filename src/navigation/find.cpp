@@ -43,16 +43,15 @@ void Window1::Find_Action() {
         return;
     }
     Module1.AdHocString = FindString->text();
-    // Every hit in the book is counted: that takes the whole text, copied
-    // for this command alone. The document gives it in one go far faster
-    // than a stretch at a time.
-    QString text = BookField->textToSearchFor(Module1.AdHocString);
+    // Every hit in the book is counted, reading it a stretch at a time: a
+    // stretch small enough to stay in the processor's cache is scanned as
+    // it is copied, and no copy of the whole book is made.
+    const platform::TextReader text = BookField->readerFor(Module1.AdHocString);
     Module1.NHits = search::countHits(text, Module1.AdHocString);
     navigation::setFieldText(*AdHocHits, QString::number(Module1.NHits),
                              [this] { AdHocHits_TextChange(); });
 
     Module1.P = search::findFrom(text, Module1.W, Module1.Q);
-    text = QString();
     if (Module1.P > 0) {
         navigation::showHit(*BookField, Module1.P, int(Module1.W.size()));
         Module1.Q = Module1.P + 1;

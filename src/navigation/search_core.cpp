@@ -27,11 +27,6 @@ public:
         // point; leave that rare case to Qt.
         simple_ = !what.isEmpty() && !QChar::isSurrogate(first_) && !what.at(0).isSurrogate();
         asciiLetterFirst_ = first_ >= u'a' && first_ <= u'z';
-        if (foldedEach_.size() > 1 && foldedEach_[1] < 0x80) {
-            second_ = foldedEach_[1];
-            secondAscii_ = true;
-            secondLetter_ = second_ >= u'a' && second_ <= u'z';
-        }
         // Each character as Qt's comparison folds it, when no surrogate
         // makes folding depend on the character before.
         for (const QChar c : what) {
@@ -41,6 +36,18 @@ public:
             }
             foldedEach_.push_back(char16_t(QChar::toCaseFolded(c.unicode())));
         }
+        // The needle's first few characters, as long as they are ASCII,
+        // narrow the candidates eight at a time: a text character matches
+        // one when it is the same with bit 5 set (letters only) or lies
+        // beyond ASCII, where the tables decide.
+        for (const QChar w : what) {
+            const char16_t c = QChar::toCaseFolded(w.unicode());
+            if (w.isSurrogate() || c >= 0x80 || leading_ == MaxLeading) break;
+            leadingChar_[leading_] = c;
+            leadingOr_[leading_] = (c >= u'a' && c <= u'z') ? 0x20 : 0;
+            ++leading_;
+        }
+        if (!asciiLetterFirst_) leading_ = 0;
     }
 
     // 0-based index of the first hit at or after from, or -1.
@@ -57,31 +64,28 @@ public:
 #if defined(__SSE2__)
             // Eight characters at a time: only those that can start a hit
             // are looked at one by one.
-            const __m128i bit5 = _mm_set1_epi16(0x20);
-            const __m128i first = _mm_set1_epi16(short(first_));
             const __m128i beyondAscii = _mm_set1_epi16(short(0xff80));
             const __m128i zero = _mm_setzero_si128();
-            const __m128i ones = _mm_cmpeq_epi16(zero, zero);
-            // The second character narrows the candidates further: its
-            // small letter (bit 5 set), itself when it is no letter, or any
-            // character beyond ASCII, which the tables decide.
-            const bool second = length > 1 && secondAscii_;
-            const __m128i secondOr = _mm_set1_epi16(short(secondLetter_ ? 0x20 : 0));
-            const __m128i secondChar = _mm_set1_epi16(short(second_));
+            __m128i leadingOr[MaxLeading];
+            __m128i leadingChar[MaxLeading];
+            for (int k = 0; k < leading_; ++k) {
+                leadingOr[k] = _mm_set1_epi16(short(leadingOr_[k]));
+                leadingChar[k] = _mm_set1_epi16(short(leadingChar_[k]));
+            }
             for (; i + 8 <= last + 1; i += 8) {
-                const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(chars + i));
-                __m128i wanted = _mm_cmpeq_epi16(_mm_or_si128(v, bit5), first);
-                if (second) {
-                    const __m128i w =
-                        _mm_loadu_si128(reinterpret_cast<const __m128i*>(chars + i + 1));
-                    const __m128i wAscii = _mm_cmpeq_epi16(_mm_and_si128(w, beyondAscii), zero);
-                    wanted = _mm_and_si128(
-                        wanted, _mm_or_si128(_mm_cmpeq_epi16(_mm_or_si128(w, secondOr), secondChar),
-                                             _mm_xor_si128(wAscii, ones)));
+                // Each load stays within the text, as k < length. A start is
+                // dropped when any of its leading characters is ASCII and
+                // not the needle's.
+                __m128i wanted = _mm_cmpeq_epi16(zero, zero);
+                for (int k = 0; k < leading_; ++k) {
+                    const __m128i v =
+                        _mm_loadu_si128(reinterpret_cast<const __m128i*>(chars + i + k));
+                    const __m128i same =
+                        _mm_cmpeq_epi16(_mm_or_si128(v, leadingOr[k]), leadingChar[k]);
+                    const __m128i ascii = _mm_cmpeq_epi16(_mm_and_si128(v, beyondAscii), zero);
+                    wanted = _mm_andnot_si128(_mm_andnot_si128(same, ascii), wanted);
                 }
-                const __m128i ascii = _mm_cmpeq_epi16(_mm_and_si128(v, beyondAscii), zero);
-                auto mask =
-                    unsigned(_mm_movemask_epi8(_mm_or_si128(wanted, _mm_xor_si128(ascii, ones))));
+                auto mask = unsigned(_mm_movemask_epi8(wanted));
                 while (mask) {
                     const int bit = __builtin_ctz(mask);
                     const qsizetype at = i + bit / 2;
@@ -133,15 +137,17 @@ private:
         return text.mid(at, length).compare(what_, Qt::CaseInsensitive) == 0;
     }
 
+    static constexpr int MaxLeading = 4;
+
     QStringView what_;
     std::u16string foldedEach_;
+    int leading_ = 0;
+    char16_t leadingChar_[MaxLeading] = {};
+    char16_t leadingOr_[MaxLeading] = {};
     char16_t first_ = 0;
     char16_t firstUpper_ = 0;
     bool simple_ = false;
     bool asciiLetterFirst_ = false;
-    char16_t second_ = 0;
-    bool secondAscii_ = false;
-    bool secondLetter_ = false;
 };
 
 } // namespace

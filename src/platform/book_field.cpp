@@ -15,11 +15,13 @@
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextLayout>
+// Read-only access to the document's text buffer; see rawBetween().
 #include <algorithm>
 #include <atomic>
 #include <barrier>
 #include <cstring>
 #include <functional>
+#include <private/qtextdocument_p.h>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -87,42 +89,33 @@ void asPlainText(QString& raw) {
 }
 
 // The document's characters [from, to), as it keeps them: paragraphs broken
-// by U+2029. A short stretch is read paragraph by paragraph; a long one is
-// copied by a text cursor in one go, far faster. A cursor lays out the
-// paragraph its end is put in, so that end goes to an empty paragraph at or
-// just after the stretch, which costs nothing to lay out.
+// by U+2029. They are copied from the document's own buffer, run by run in
+// order: the public ways of reading a stretch look up each paragraph or run
+// in the document's trees again, which for a whole book costs many times the
+// copy itself, and a cursor would lay out the paragraph it is put in.
 QString rawBetween(const QTextDocument* document, qsizetype from, qsizetype to) {
     QString raw;
     if (from >= to) return raw;
-    constexpr qsizetype LongStretch = 16 * 1024;
-    if (to - from >= LongStretch) {
-        QTextBlock end = document->findBlock(int(to));
-        for (int tries = 0; tries < 16 && end.isValid() && end.length() > 1; ++tries)
-            end = end.next();
-        if (end.isValid() && end.length() <= 1 && end.position() >= to) {
-            QTextCursor c(document->findBlock(int(from)));
-            const qsizetype start = c.position();
-            c.setPosition(end.position(), QTextCursor::KeepAnchor);
-            raw = c.selectedText();
-            raw.truncate(to - start);
-            raw.remove(0, from - start);
-            return raw;
-        }
-    }
-    raw.reserve(to - from);
-    for (QTextBlock b = document->findBlock(int(from)); b.isValid() && from < to; b = b.next()) {
-        const QString text = b.text();
-        const qsizetype within = from - b.position();
-        const qsizetype take = std::min(to - from, text.size() - within);
+    const QTextDocumentPrivate* d = QTextDocumentPrivate::get(document);
+    const QString buffer = d->buffer();
+    raw.resize(to - from);
+    QChar* out = raw.data();
+    QTextDocumentPrivate::FragmentIterator run = d->find(int(from));
+    qsizetype runStart = run.atEnd() ? to : run.position();
+    for (; from < to && !run.atEnd(); ++run) {
+        const QTextFragmentData* f = run.value();
+        const qsizetype size = f->size_array[0];
+        const qsizetype within = from - runStart;
+        const qsizetype take = std::min(size - within, to - from);
         if (take > 0) {
-            raw += QStringView(text).mid(within, take);
+            std::memcpy(out, buffer.constData() + f->stringPosition + within,
+                        size_t(take) * sizeof(QChar));
+            out += take;
             from += take;
         }
-        if (from < to) {
-            raw += QChar(QChar::ParagraphSeparator);
-            ++from;
-        }
+        runStart += size;
     }
+    raw.truncate(out - raw.constData());
     return raw;
 }
 
@@ -507,10 +500,13 @@ QString BookTextField::text() const {
     return toPlainText();
 }
 
-QString BookTextField::textToSearchFor(QStringView what) const {
-    // text() differs from the document's characters only where those are
-    // paragraph and line breaks or no-break spaces, shown as line feeds and
-    // spaces; no other character folds onto any of them.
+namespace {
+
+// text() differs from the document's characters only where those are
+// paragraph and line breaks or no-break spaces, shown as line feeds and
+// spaces; no other character folds onto any of them. A search for what has
+// the same hits in either, unless what holds one of them.
+bool seesBreaksOrSpaces(QStringView what) {
     for (const QChar c : what) {
         switch (c.unicode()) {
         case u' ':
@@ -520,12 +516,23 @@ QString BookTextField::textToSearchFor(QStringView what) const {
         case QChar::ParagraphSeparator:
         case QChar::LineSeparator:
         case QChar::Nbsp:
-            return text();
+            return true;
         default:
             break;
         }
     }
-    return document()->toRawText();
+    return false;
+}
+
+} // namespace
+
+TextReader BookTextField::readerFor(QStringView what) const {
+    if (seesBreaksOrSpaces(what)) return reader();
+    return {textLength(), [this](qsizetype from, qsizetype to) {
+                const qsizetype length = textLength();
+                from = std::clamp<qsizetype>(from, 0, length);
+                return rawBetween(document(), from, std::clamp<qsizetype>(to, from, length));
+            }};
 }
 
 QString BookTextField::textBetween(qsizetype from, qsizetype to) const {

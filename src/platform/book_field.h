@@ -41,16 +41,15 @@ public:
     // made on each call. Work over a whole book reads it through reader()
     // instead, a stretch at a time; the field itself keeps only its document.
     QString text() const;
-    // A whole copy of the text for a search of what that must see all of
-    // it: text(), or, when what holds no space or line break, the document's
-    // own characters, which it gives faster and in which such a search has
-    // the very same hits.
-    QString textToSearchFor(QStringView what) const;
     // The characters [from, to) of text() (clamped), copying only those.
     QString textBetween(qsizetype from, qsizetype to) const;
     // text() read a stretch at a time; valid while the field lives and its
     // text stays as it is.
     TextReader reader() const;
+    // The same for a search of what: when what holds no space or line
+    // break, the stretches are the document's own characters, which it gives
+    // faster and in which such a search has the very same hits.
+    TextReader readerFor(QStringView what) const;
     void setText(const QString& text);
     // The same for the bytes of a text file, decoded as decodeText() does
     // it, a stretch at a time straight into the document: no whole decoded

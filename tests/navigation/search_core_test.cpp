@@ -156,6 +156,43 @@ TEST(SearchCore, StretchesGiveTheAnswersOfTheWholeText) {
     }
 }
 
+// Counting every hit of a book a stretch at a time gives the count of Qt's own
+// search over the whole text: hits in either case, hits through letters that
+// fold from beyond ASCII (the Kelvin sign, the long s), hits whose first
+// characters match and whose later ones do not, and hits cut in two by the
+// end of a stretch, at every offset of the scan's eight-character steps.
+TEST(SearchCore, HitsCountedInStretchesAreTheWholeTextsHits) {
+    const QStringList pieces = {QStringLiteral("the "),    QStringLiteral("THE"),
+                                QStringLiteral("tHe\n"),   QStringLiteral("then "),
+                                QStringLiteral("thy "),    QStringLiteral("th"),
+                                QStringLiteral("e "),      QString::fromUtf8("\u212Aelvin "),
+                                QString::fromUtf8("ſun "), QString::fromUtf8("thé "),
+                                QString::fromUtf8("été "), QStringLiteral("tHE END."),
+                                QStringLiteral("x"),       QStringLiteral("\n\n")};
+    QRandomGenerator random(20);
+    QString text;
+    while (text.size() < 6000)
+        text += pieces.at(random.bounded(int(pieces.size())));
+    // A hit across the end of the first stretch of 1000 and 4096.
+    text.replace(998, 4, QStringLiteral(" The"));
+    text.replace(4094, 4, QStringLiteral("tHe "));
+    for (const QString& what :
+         {QStringLiteral("the"), QStringLiteral("THE"), QStringLiteral("then"),
+          QStringLiteral("kelvin"), QStringLiteral("sun"), QString::fromUtf8("thé"),
+          QString::fromUtf8("ÉTÉ"), QStringLiteral("the end"), QStringLiteral("e\n\nt"),
+          QStringLiteral("x")}) {
+        int expected = 0;
+        for (qsizetype at = text.indexOf(what, 0, Qt::CaseInsensitive); at >= 0;
+             at = text.indexOf(what, at + 1, Qt::CaseInsensitive))
+            ++expected;
+        EXPECT_GT(expected, 0) << what.toStdString();
+        EXPECT_EQ(search::countHits(text, what), expected) << what.toStdString();
+        for (const qsizetype stretch : {5, 64, 1000, 4096})
+            EXPECT_EQ(search::countHits(platform::readerOf(text, stretch), what), expected)
+                << what.toStdString() << " in stretches of " << stretch;
+    }
+}
+
 TEST(SearchCore, StretchesFindAcrossParagraphBreaksAndPastLongStretches) {
     // A hit far from the start, past several of the longest stretches, and
     // one that runs on over a line break.

@@ -349,25 +349,52 @@ TEST(BookFieldText, StretchesAreTheTextsOwn) {
     const QString given = QStringLiteral("one\r\ntwo\u00a0three\u2028four\u2029five ") +
                           QString::fromUcs4(U"\U0001F600 six\n\nseven");
     field.setText(given);
+    const auto expectEveryStretch = [&field](const char* state) {
+        const QString text = field.text();
+        for (qsizetype from = -2; from <= text.size() + 2; ++from)
+            for (qsizetype to = from - 1; to <= text.size() + 2; ++to)
+                ASSERT_EQ(field.textBetween(from, to),
+                          text.mid(std::clamp<qsizetype>(from, 0, text.size()),
+                                   std::max<qsizetype>(
+                                       0, std::min(to, text.size()) -
+                                              std::clamp<qsizetype>(from, 0, text.size()))))
+                    << state << ": " << from << " to " << to;
+    };
+    expectEveryStretch("as given");
+    // Edits leave the document's text in pieces out of order in its
+    // buffer: a stretch is still read in the text's order.
+    QTextCursor edit(field.document());
+    edit.setPosition(9);
+    edit.insertText(QStringLiteral("INSERTED\nhere"));
+    edit.setPosition(2);
+    edit.setPosition(5, QTextCursor::KeepAnchor);
+    edit.removeSelectedText();
+    edit.movePosition(QTextCursor::End);
+    edit.insertText(QStringLiteral(" end"));
+    edit.setPosition(0);
+    edit.insertText(QStringLiteral("start "));
+    ASSERT_TRUE(field.text().startsWith(QStringLiteral("start ")));
+    ASSERT_TRUE(field.text().contains(QStringLiteral("INSERTED\nhere")));
+    expectEveryStretch("edited");
+    field.document()->undo();
+    field.document()->undo();
+    expectEveryStretch("edits undone");
+    field.setText(given);
     const QString text = field.text();
-    for (qsizetype from = -2; from <= text.size() + 2; ++from)
-        for (qsizetype to = from - 1; to <= text.size() + 2; ++to)
-            ASSERT_EQ(
-                field.textBetween(from, to),
-                text.mid(std::clamp<qsizetype>(from, 0, text.size()),
-                         std::max<qsizetype>(0, std::min(to, text.size()) -
-                                                    std::clamp<qsizetype>(from, 0, text.size()))))
-                << from << " to " << to;
-    // Whatever is searched for, its hits in the copy handed to a search are
-    // those in text().
+    // Whatever is searched for, its hits in the stretches handed to a search
+    // are those in text().
     for (const QString& what :
          {QStringLiteral("two three"), QStringLiteral("four\nfive"), QStringLiteral("TWO"),
-          QString(QChar(QChar::Nbsp)), QString(QChar(QChar::LineSeparator)),
-          QStringLiteral("\n\nSEVEN")}) {
-        const QString searched = field.textToSearchFor(what);
-        ASSERT_EQ(searched.size(), text.size());
+          QStringLiteral("SEVEN"), QString(QChar(QChar::Nbsp)),
+          QString(QChar(QChar::LineSeparator)), QStringLiteral("\n\nSEVEN")}) {
+        const platform::TextReader searched = field.readerFor(what);
+        ASSERT_EQ(searched.size, text.size());
+        QString joined;
+        for (qsizetype at = 0; at < searched.size; at += 3)
+            joined += searched.read(at, std::min(at + 3, searched.size));
+        ASSERT_EQ(joined.size(), text.size());
         for (qsizetype at = 0; at < text.size(); ++at)
-            EXPECT_EQ(QStringView(searched).mid(at).startsWith(what, Qt::CaseInsensitive),
+            EXPECT_EQ(QStringView(joined).mid(at).startsWith(what, Qt::CaseInsensitive),
                       QStringView(text).mid(at).startsWith(what, Qt::CaseInsensitive))
                 << what.toStdString() << " at " << at;
     }
