@@ -13,7 +13,9 @@
 #include <QSet>
 #include <algorithm>
 #include <climits>
+#include <string>
 #include <sys/stat.h>
+#include <unordered_set>
 
 namespace shelf {
 
@@ -41,6 +43,10 @@ const platform::FileRules PointerRules{64 * 1024, false};
 // A file Qt's save file left behind when the program was stopped half-way
 // through a save: "Emma.txt.hJTJeo".
 bool isLeftoverSaveFile(const QString& name) {
+    // Most names end otherwise: they are told apart without the pattern.
+    if (name.size() < 12 ||
+        QStringView(name).sliced(name.size() - 11, 5).compare(u".txt.", Qt::CaseInsensitive) != 0)
+        return false;
     static const QRegularExpression pattern(QStringLiteral("^.+\\.txt\\.[A-Za-z]{6}$"),
                                             QRegularExpression::CaseInsensitiveOption);
     return pattern.match(name).hasMatch();
@@ -67,16 +73,39 @@ bool entryExists(const QString& path) {
     return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
 }
 
-QStringList names(bool skipNonBooks) {
-    QStringList rows;
-    if (!QFileInfo(folder()).isDir()) return rows;
+// A name in small letters, as UTF-8, for telling names apart whatever their
+// case: shelf names are mostly ASCII, made small here without a QString.
+std::string lowerKey(const QString& name) {
+    std::string key(size_t(name.size()), '\0');
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const char16_t c = name.at(i).unicode();
+        if (c >= 0x80) return name.toLower().toStdString();
+        key[size_t(i)] = char(c >= u'A' && c <= u'Z' ? c + 32 : c);
+    }
+    return key;
+}
+
+// The names of the shelf's entries, unsorted; none when there is no shelf.
+QStringList entryNames() {
+    if (!QFileInfo(folder()).isDir()) return {};
     const platform::FileList list(folder());
-    QSet<QString> lowerNames;
+    QStringList names;
+    names.reserve(list.Count());
     for (qsizetype i = 0; i < list.Count(); ++i)
-        lowerNames.insert(list.Name(i).toLower());
-    rows.reserve(list.Count());
-    for (qsizetype i = 0; i < list.Count(); ++i) {
-        const QString name = list.Name(i);
+        names.append(list.Name(i));
+    return names;
+}
+
+QStringList names(const QStringList& entries, bool skipNonBooks) {
+    QStringList rows;
+    std::unordered_set<std::string> lowerNames;
+    if (skipNonBooks) {
+        lowerNames.reserve(size_t(entries.size()));
+        for (const QString& name : entries)
+            lowerNames.insert(lowerKey(name));
+    }
+    rows.reserve(entries.size());
+    for (const QString& name : entries) {
         // A save in progress, or one that never finished: never a book.
         if (platform::isTempFileName(name)) continue;
         if (skipNonBooks) {
@@ -88,7 +117,7 @@ QStringList names(bool skipNonBooks) {
             if (name.endsWith(PointerSuffix, Qt::CaseInsensitive)) {
                 const QString owner =
                     name.left(name.size() - PointerSuffix.size()) + QStringLiteral(".txt");
-                if (lowerNames.contains(owner.toLower()) || !isRegularEntry(name) ||
+                if (lowerNames.count(lowerKey(owner)) || !isRegularEntry(name) ||
                     holdsPointerLine(name))
                     continue;
             }
@@ -97,6 +126,23 @@ QStringList names(bool skipNonBooks) {
     }
     rows.sort(Qt::CaseInsensitive);
     return rows;
+}
+
+// Removes the leftovers among the entries, as removeLeftovers() describes,
+// and drops them from the entries.
+void removeLeftoversFrom(QStringList& entries, std::chrono::seconds age) {
+    const QDateTime before = QDateTime::currentDateTimeUtc().addSecs(-age.count());
+    entries.removeIf([&before](const QString& name) {
+        // Qt's random letters mix both cases; a name a user gave a copy,
+        // such as "Emma.txt.backup", rarely does, and is left alone.
+        const QString tail = name.right(6);
+        const bool leftover =
+            platform::isTempFileName(name) ||
+            (isLeftoverSaveFile(name) && tail != tail.toLower() && tail != tail.toUpper());
+        if (!leftover || !isRegularEntry(name)) return false;
+        const QString path = folder() + u'/' + name;
+        return QFileInfo(path).lastModified().toUTC() < before && QFile::remove(path);
+    });
 }
 
 } // namespace
@@ -297,11 +343,17 @@ QString openFailedText(const QString& title, const QString& reason) {
 }
 
 QStringList listTitles() {
-    return names(true);
+    return names(entryNames(), true);
 }
 
 QStringList listAllNames() {
-    return names(false);
+    return names(entryNames(), false);
+}
+
+QStringList removeLeftoversAndListTitles(std::chrono::seconds age) {
+    QStringList entries = entryNames();
+    removeLeftoversFrom(entries, age);
+    return names(entries, true);
 }
 
 void deleteBook(const QString& title) {
@@ -314,21 +366,8 @@ void deleteBook(const QString& title) {
 }
 
 void removeLeftovers(std::chrono::seconds age) {
-    if (!QFileInfo(folder()).isDir()) return;
-    const QDateTime before = QDateTime::currentDateTimeUtc().addSecs(-age.count());
-    const platform::FileList list(folder());
-    for (qsizetype i = 0; i < list.Count(); ++i) {
-        const QString name = list.Name(i);
-        // Qt's random letters mix both cases; a name a user gave a copy,
-        // such as "Emma.txt.backup", rarely does, and is left alone.
-        const QString tail = name.right(6);
-        const bool leftover =
-            platform::isTempFileName(name) ||
-            (isLeftoverSaveFile(name) && tail != tail.toLower() && tail != tail.toUpper());
-        if (!leftover || !isRegularEntry(name)) continue;
-        const QString path = folder() + u'/' + name;
-        if (QFileInfo(path).lastModified().toUTC() < before) QFile::remove(path);
-    }
+    QStringList entries = entryNames();
+    removeLeftoversFrom(entries, age);
 }
 
 } // namespace shelf

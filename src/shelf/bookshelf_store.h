@@ -108,5 +108,8 @@ void deleteBook(const QString& title);
 // Removes the temporary files that saves stopped half-way left in the shelf
 // more than the given time ago.
 void removeLeftovers(std::chrono::seconds age = std::chrono::minutes(10));
+// Both, reading the folder once: the leftovers go, and the titles are
+// listed as listTitles() lists them.
+QStringList removeLeftoversAndListTitles(std::chrono::seconds age = std::chrono::minutes(10));
 
 } // namespace shelf

@@ -92,8 +92,12 @@ void MyBookshelf::closeEvent(QCloseEvent* event) {
 }
 
 void MyBookshelf::fillList() {
+    fillList(shelf::listTitles());
+}
+
+void MyBookshelf::fillList(const QStringList& titles) {
     MyBookNames->clear();
-    MyBookNames->addItems(shelf::listTitles());
+    MyBookNames->addItems(titles);
 }
 
 int MyBookshelf::selectedRow() const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QStringList>
 
 class QListWidget;
 class QPushButton;
@@ -22,8 +23,10 @@ public:
     QPushButton* SelectBook = nullptr;
     QPushButton* DeleteBook = nullptr;
 
-    // Removes every row and lists the titles on the shelf.
+    // Removes every row and lists the titles on the shelf, or the titles
+    // given, as listTitles() lists them.
     void fillList();
+    void fillList(const QStringList& titles);
     // The selected row, or -1 when none is.
     int selectedRow() const;
 

@@ -162,9 +162,11 @@ void Window1::SelectBook_Action() {
             groups[i]->setEnabled(wasEnabled[i]);
         return;
     }
-    shelf::removeLeftovers();
+    // One reading of the shelf's folder serves both: on a shelf of
+    // thousands of books it is most of this command's time.
+    const QStringList titles = shelf::removeLeftoversAndListTitles();
     MyBookshelf* shelfWindow = MyBookshelf::showFor(this);
-    shelfWindow->fillList();
+    shelfWindow->fillList(titles);
 }
 
 void Window1::SaveBook_Action() {

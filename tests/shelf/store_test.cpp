@@ -382,7 +382,11 @@ TEST_F(StoreTest, LeftoverTemporaryFilesAreNotListedAndGoAway) {
         f.setFileTime(QDateTime::currentDateTime().addSecs(-3600),
                       QFileDevice::FileModificationTime);
     }
-    shelf::removeLeftovers(std::chrono::minutes(10));
+    // Select Book removes them and lists the shelf from one reading of the
+    // folder: what it removed is not listed, what it kept is.
+    EXPECT_THAT(shelf::removeLeftoversAndListTitles(std::chrono::minutes(10)),
+                ElementsAre("Emma", "Persuasion.txt.Fr"));
+    EXPECT_EQ(shelf::removeLeftoversAndListTitles(std::chrono::minutes(10)), shelf::listTitles());
     // A copy the user named "Emma.txt.backup" is no leftover of a save.
     EXPECT_THAT(
         entries(home->bookshelf()),
@@ -395,14 +399,18 @@ TEST_F(StoreTest, ABookWhoseTitleEndsInPointersIsStillListedOpenedAndDeleted) {
     writeFile(shelfPath("Orphan-Pointers.txt"), QStringLiteral("42\t1234\n"));
     writeFile(shelfPath("Emma.txt"), QStringLiteral("text"));
     writeFile(shelfPath("emma-pointers.txt"), QStringLiteral("Dear diary"));
-    EXPECT_THAT(shelf::listTitles(), ElementsAre("Diary-Pointers", "Emma"));
+    // Letters beyond ASCII in either case name the same owner.
+    writeFile(shelfPath(QStringLiteral("Été.txt")), QStringLiteral("text"));
+    writeFile(shelfPath(QStringLiteral("éTÉ-Pointers.txt")), QStringLiteral("Dear diary"));
+    EXPECT_THAT(shelf::listTitles(), ElementsAre("Diary-Pointers", "Emma", QStringLiteral("Été")));
     const auto book = shelf::loadBook("Diary-Pointers.txt", "Diary-Pointers-Pointers.txt");
     ASSERT_TRUE(book);
     EXPECT_EQ(book->text, QStringLiteral("Dear diary, today"));
     EXPECT_EQ(book->position, 6);
     shelf::deleteBook("Diary-Pointers");
     EXPECT_THAT(entries(home->bookshelf()),
-                ElementsAre("Emma.txt", "Orphan-Pointers.txt", "emma-pointers.txt"));
+                ElementsAre("Emma.txt", "Orphan-Pointers.txt", "emma-pointers.txt",
+                            QStringLiteral("Été.txt"), QStringLiteral("éTÉ-Pointers.txt")));
 }
 
 // The longest titles the file system can hold are stored again and again:
