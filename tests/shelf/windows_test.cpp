@@ -9,6 +9,8 @@
 #include "support/hostile_files.h"
 
 #include <QApplication>
+#include <QDateTime>
+#include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -286,6 +288,58 @@ TEST_F(ShelfWindowsTest, SelectBookStoresTheLoadedBookAndListsTheShelf) {
           static_cast<QWidget*>(w->SearchGroupBox), static_cast<QWidget*>(w->PageGroupBox)})
         EXPECT_FALSE(c->isEnabled()) << c->objectName().toStdString();
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Emma")); // still loaded meanwhile
+}
+
+// Select Book writes the loaded book's file only when its text changed since
+// it was read or last stored; the pointer file every time.
+TEST_F(ShelfWindowsTest, SelectBookRewritesTheBookOnlyWhenItsTextChanged) {
+    const QDateTime longAgo(QDate(2001, 2, 3), QTime(4, 5, 6), Qt::UTC);
+    const auto modified = [&](const char* name) {
+        return QFileInfo(shelfPath(name)).lastModified().toUTC();
+    };
+    const auto age = [&] {
+        for (const char* name : {"Emma.txt", "Emma-Pointers.txt"}) {
+            QFile f(shelfPath(name));
+            ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+            ASSERT_TRUE(f.setFileTime(longAgo, QFileDevice::FileModificationTime));
+        }
+    };
+    const auto selectBook = [&](int at) {
+        if (MyBookshelf::current()) MyBookshelf::current()->close();
+        flushDeletes();
+        age();
+        w->BookField->setSelection(at);
+        w->SelectBook->click();
+        w->BookField->answerWantedLineNumbers();
+        ASSERT_TRUE(MyBookshelf::current());
+        EXPECT_EQ(shelf::readingPositionIn(readFile(shelfPath("Emma-Pointers.txt"))), at);
+        EXPECT_NE(modified("Emma-Pointers.txt"), longAgo) << "the pointer file is written";
+    };
+    putBook("Emma", shortLines(100), "2\t0\n");
+    writePrefs(QStringLiteral("Emma.txt"));
+    openWindow();
+    ASSERT_EQ(w->windowTitle(), QStringLiteral("Emma"));
+
+    selectBook(lineStart(40));
+    EXPECT_EQ(modified("Emma.txt"), longAgo) << "read and not changed";
+    EXPECT_EQ(readFile(shelfPath("Emma.txt")), shortLines(100));
+
+    w->BookField->setSelection(0);
+    w->BookField->insertPlainText(QStringLiteral("Chapter 1.\n"));
+    selectBook(lineStart(41));
+    EXPECT_NE(modified("Emma.txt"), longAgo) << "changed";
+    EXPECT_EQ(readFile(shelfPath("Emma.txt")), QStringLiteral("Chapter 1.\n") + shortLines(100));
+
+    selectBook(lineStart(42));
+    EXPECT_EQ(modified("Emma.txt"), longAgo) << "stored and not changed since";
+
+    w->BookField->setSelection(3);
+    w->BookField->insertPlainText(QStringLiteral("x"));
+    w->BookField->setSelection(3, 1);
+    w->BookField->insertPlainText(QString());
+    selectBook(lineStart(43));
+    EXPECT_NE(modified("Emma.txt"), longAgo) << "edited, even if back to the same text";
+    EXPECT_EQ(readFile(shelfPath("Emma.txt")), QStringLiteral("Chapter 1.\n") + shortLines(100));
 }
 
 TEST_F(ShelfWindowsTest, SelectBookWithNoBookLoadedStoresNothing) {
