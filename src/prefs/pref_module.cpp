@@ -102,6 +102,11 @@ void PrefModuleState::savePrefs(int textFontSize) {
             .arg(Window1Height)
             .arg(textFontSize)
             .arg(CurrentBook);
+    // Most quits change no preference: a file that already says the same is
+    // left as it is, which spares the quit the wait for the disk.
+    const std::optional<QByteArray> stored =
+        platform::readFileBytes(prefs::preferencesFile(), nullptr, prefs::FileRules);
+    if (stored && *stored == platform::encodeText(content)) return;
     QDir().mkpath(platform::preferencesFolder());
     // Written through a temporary file and a rename, so a failed write keeps
     // the previous preferences.

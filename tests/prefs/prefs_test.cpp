@@ -3,6 +3,7 @@
 #include "support/hostile_files.h"
 #include "support/test_support.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -139,6 +140,47 @@ TEST_F(PrefsTest, WritesThreeLinesThatReadBackTheSame) {
     resetPrefModule();
     prefModule.loadPrefs(prefs::usableScreenHeight());
     EXPECT_EQ(loaded(), (Loaded{50, 10, 870, 700, 12, "War and Peace %1.txt"}));
+}
+
+// Quitting with no preference changed leaves the file as it is; any change
+// is written.
+TEST_F(PrefsTest, TheSamePreferencesAreNotWrittenAgain) {
+    const QDateTime longAgo(QDate(2001, 2, 3), QTime(4, 5, 6), Qt::UTC);
+    const auto age = [&] {
+        QFile f(home->preferences());
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(longAgo, QFileDevice::FileModificationTime));
+    };
+    const auto modified = [&] { return QFileInfo(home->preferences()).lastModified().toUTC(); };
+    prefModule.CurrentBook = "Emma.txt";
+    prefModule.savePrefs(18);
+    age();
+    prefModule.savePrefs(18);
+    EXPECT_EQ(modified(), longAgo) << "nothing changed";
+    for (const auto& change :
+         std::initializer_list<std::function<int()>>{[] { return 14; },
+                                                     [] {
+                                                         prefModule.CurrentBook = "Persuasion.txt";
+                                                         return 14;
+                                                     },
+                                                     [] {
+                                                         prefModule.Window1Top += 1;
+                                                         return 14;
+                                                     }}) {
+        const int size = change();
+        const QByteArray before = readFile(home->preferences()).toUtf8();
+        prefModule.savePrefs(size);
+        EXPECT_NE(modified(), longAgo);
+        EXPECT_NE(readFile(home->preferences()).toUtf8(), before);
+        age();
+    }
+    EXPECT_EQ(readFile(home->preferences()),
+              QStringLiteral("#Window1Position %1,%2,%3,%4\n#TextFontSize 14\n"
+                             "#CurrentBook Persuasion.txt\n")
+                  .arg(prefModule.Window1Top)
+                  .arg(prefModule.Window1Left)
+                  .arg(prefModule.Window1Width)
+                  .arg(prefModule.Window1Height));
 }
 
 TEST_F(PrefsTest, SavingMakesAMissingPreferencesFolder) {
