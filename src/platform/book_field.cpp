@@ -15,13 +15,12 @@
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextLayout>
-// Read-only access to the document's text buffer; see rawBetween().
+#include <QtGui/private/qtextdocument_p.h>
 #include <algorithm>
 #include <atomic>
 #include <barrier>
 #include <cstring>
 #include <functional>
-#include <private/qtextdocument_p.h>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -88,12 +87,59 @@ void asPlainText(QString& raw) {
     }
 }
 
+// The document's characters [from, to) through its public interface: a
+// short stretch paragraph by paragraph; a long one by a text cursor in one
+// go, far faster. A cursor lays out the paragraph its end is put in, so that
+// end goes to an empty paragraph at or just after the stretch, which costs
+// nothing to lay out.
+QString rawBetweenByBlocks(const QTextDocument* document, qsizetype from, qsizetype to) {
+    QString raw;
+    if (from >= to) return raw;
+    constexpr qsizetype LongStretch = 16 * 1024;
+    if (to - from >= LongStretch) {
+        QTextBlock end = document->findBlock(int(to));
+        for (int tries = 0; tries < 16 && end.isValid() && end.length() > 1; ++tries)
+            end = end.next();
+        if (end.isValid() && end.length() <= 1 && end.position() >= to) {
+            QTextCursor c(document->findBlock(int(from)));
+            const qsizetype start = c.position();
+            c.setPosition(end.position(), QTextCursor::KeepAnchor);
+            raw = c.selectedText();
+            raw.truncate(to - start);
+            raw.remove(0, from - start);
+            return raw;
+        }
+    }
+    raw.reserve(to - from);
+    for (QTextBlock b = document->findBlock(int(from)); b.isValid() && from < to; b = b.next()) {
+        const QString text = b.text();
+        const qsizetype within = from - b.position();
+        const qsizetype take = std::min(to - from, text.size() - within);
+        if (take > 0) {
+            raw += QStringView(text).mid(within, take);
+            from += take;
+        }
+        if (from < to) {
+            raw += QChar(QChar::ParagraphSeparator);
+            ++from;
+        }
+    }
+    return raw;
+}
+
+// Qt's private headers hold only for the very Qt they came with.
+bool sameQtAsBuilt() {
+    static const bool same = std::strcmp(qVersion(), QT_VERSION_STR) == 0;
+    return same;
+}
+
 // The document's characters [from, to), as it keeps them: paragraphs broken
 // by U+2029. They are copied from the document's own buffer, run by run in
 // order: the public ways of reading a stretch look up each paragraph or run
 // in the document's trees again, which for a whole book costs many times the
-// copy itself, and a cursor would lay out the paragraph it is put in.
+// copy itself. Another Qt at run time takes the public way.
 QString rawBetween(const QTextDocument* document, qsizetype from, qsizetype to) {
+    if (!sameQtAsBuilt()) return rawBetweenByBlocks(document, from, to);
     QString raw;
     if (from >= to) return raw;
     const QTextDocumentPrivate* d = QTextDocumentPrivate::get(document);
