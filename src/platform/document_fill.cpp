@@ -17,9 +17,6 @@ namespace platform {
 
 namespace {
 
-using Fragments = QTextDocumentPrivate::FragmentMap;
-using Blocks = QTextDocumentPrivate::BlockMap;
-
 // The document's trees are reached through Qt's private headers, which hold
 // only for the very Qt they came with: another Qt at run time takes the
 // text cursor's way.
@@ -118,8 +115,11 @@ inline bool breaksParagraph(char16_t c) {
 } // namespace
 
 DocumentFill::DocumentFill(QTextDocument* document)
-    : document_(document), direct_(sameQtAsBuilt() && !document->isUndoRedoEnabled() &&
-                                   document->characterCount() == 1) {
+    : document_(document),
+      // Undo steps and a cap on the number of paragraphs would each need
+      // every paragraph inserted on its own.
+      direct_(sameQtAsBuilt() && !document->isUndoRedoEnabled() &&
+              document->maximumBlockCount() <= 0 && document->characterCount() == 1) {
     QTextDocumentPrivate* d = QTextDocumentPrivate::get(document_);
     // The formats a text cursor at the start would give the text and the
     // paragraphs it makes.

@@ -217,17 +217,29 @@ TEST(DocumentFill, GivesTheDocumentInsertingTheWholeTextGives) {
           QStringLiteral("\n\nthree")}},
         {"a long book in stretches", cut(breaks.repeated(200), 4096)},
     };
+    // Undo on, or a cap on the paragraphs, need each paragraph inserted.
+    struct Setting {
+        const char* name;
+        bool undo;
+        int maximumBlocks;
+    };
+    const Setting settings[] = {{"as the field has it", false, 0},
+                                {"undo on", true, 0},
+                                {"at most 7 paragraphs", false, 7}};
     for (const FillCase& c : cases) {
-        for (const bool undo : {false, true}) {
-            SCOPED_TRACE(::testing::Message() << c.name << (undo ? ", undo on" : ", undo off"));
+        for (const Setting& setting : settings) {
+            SCOPED_TRACE(::testing::Message() << c.name << ", " << setting.name);
+            const bool undo = setting.undo;
             QString whole;
             for (const QString& s : c.stretches)
                 whole += s;
             QTextDocument expected;
             expected.setUndoRedoEnabled(undo);
+            expected.setMaximumBlockCount(setting.maximumBlocks);
             insertWhole(expected, whole);
             QTextDocument made;
             made.setUndoRedoEnabled(undo);
+            made.setMaximumBlockCount(setting.maximumBlocks);
             fill(made, c.stretches);
             expectSameDocuments(made, expected);
             expectSoundTrees(made);
