@@ -160,7 +160,8 @@ TEST_F(NavigationTest, NextAndPreviousWalkThreeHitsWithTheButtonsFollowing) {
 // The field keeps no copy of its text: Find, Next and Previous read it a
 // stretch at a time, and find in a long book exactly what a search of the
 // whole text finds, whatever the case, across paragraph breaks and where the
-// document keeps no-break spaces and CR LF breaks of its own.
+// document keeps no-break spaces and CR LF breaks of its own; a search
+// string with no space or break reads the document's own characters.
 TEST_F(NavigationTest, FindNextAndPreviousWalkALongBookAsTheWholeText) {
     QString book;
     for (int p = 0; book.size() < 300'000; ++p)
@@ -171,7 +172,8 @@ TEST_F(NavigationTest, FindNextAndPreviousWalkALongBookAsTheWholeText) {
     openBook(book);
     const QString text = w->BookField->text();
     for (const QString& what :
-         {QStringLiteral("end.\n\nthe"), QStringLiteral("THE NEXT"), QStringLiteral("s.\n")}) {
+         {QStringLiteral("end.\n\nthe"), QStringLiteral("THE NEXT"), QStringLiteral("s.\n"),
+          QStringLiteral("tHe"), QStringLiteral("ENDS.")}) {
         SCOPED_TRACE(what.toStdString());
         QList<int> hits;
         for (int at = search::findFrom(text, what, 1); at > 0;
