@@ -96,6 +96,26 @@ QStringList entryNames() {
     return names;
 }
 
+// The order of QString::compare() ignoring case, with titles of ASCII
+// letters, digits and marks compared without Qt's case tables: sorting the
+// titles of a large shelf is then a few times faster. Qt folds an ASCII
+// character to its small letter, as here, and decides a pair once either
+// holds anything else.
+bool lessIgnoringCase(const QString& a, const QString& b) {
+    const qsizetype common = std::min(a.size(), b.size());
+    const QChar* x = a.constData();
+    const QChar* y = b.constData();
+    for (qsizetype i = 0; i < common; ++i) {
+        char16_t c = x[i].unicode();
+        char16_t d = y[i].unicode();
+        if (c >= 0x80 || d >= 0x80) return a.compare(b, Qt::CaseInsensitive) < 0;
+        if (c >= u'A' && c <= u'Z') c += 32;
+        if (d >= u'A' && d <= u'Z') d += 32;
+        if (c != d) return c < d;
+    }
+    return a.size() < b.size();
+}
+
 QStringList names(const QStringList& entries, bool skipNonBooks) {
     QStringList rows;
     std::unordered_set<std::string> lowerNames;
@@ -124,7 +144,7 @@ QStringList names(const QStringList& entries, bool skipNonBooks) {
         }
         rows.append(name.left(std::max<qsizetype>(0, name.size() - 4)));
     }
-    rows.sort(Qt::CaseInsensitive);
+    std::sort(rows.begin(), rows.end(), lessIgnoringCase);
     return rows;
 }
 

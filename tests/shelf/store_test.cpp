@@ -117,6 +117,30 @@ TEST_F(StoreTest, ListingsForTheShelfWindowAndForTheDuplicateTest) {
     }));
 }
 
+// Titles are listed in the order of a comparison ignoring case, letters
+// beyond ASCII and titles that differ only in case or length included.
+TEST_F(StoreTest, TitlesAreSortedIgnoringCase) {
+    QStringList titles = {QStringLiteral("b"),
+                          QStringLiteral("B2"),
+                          QStringLiteral("a b"),
+                          QStringLiteral("A_b"),
+                          QStringLiteral("\u00e9t\u00e9"),
+                          QStringLiteral("\u00c9T\u00c9 2"),
+                          QStringLiteral("Zebra"),
+                          QStringLiteral("zebras"),
+                          QStringLiteral("[notes]"),
+                          QStringLiteral("10 Books"),
+                          QStringLiteral("9 Books"),
+                          QStringLiteral("\u00c5ngstr\u00f6m"),
+                          QStringLiteral("\u212Angstr\u00f6m"),
+                          QStringLiteral("ab\u00df"),
+                          QStringLiteral("ABSS")};
+    for (const QString& title : titles)
+        writeFile(shelfPath(title + ".txt"), QStringLiteral("x"));
+    titles.sort(Qt::CaseInsensitive);
+    EXPECT_EQ(shelf::listTitles(), titles);
+}
+
 TEST_F(StoreTest, ListingAMissingFolderGivesNoRows) {
     QDir(home->bookshelf()).removeRecursively();
     EXPECT_TRUE(shelf::listTitles().isEmpty());
