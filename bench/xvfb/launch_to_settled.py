@@ -18,7 +18,7 @@ both; a warm launch without a cold one before it gets an untimed launch that
 fills the cache.
 
     bench/xvfb/launch_to_settled.py --parlavox build/rel/src/app/parlavox \\
-        --copies 1 --runs 7 [--other featherpad] [--cache both|cold|warm]
+        --copies 1 --runs 7 [--other featherpad] [--cache both|cold|warm] [--empty]
 
 Not part of the test command: it needs Xvfb, xdotool and ../shared/corpus.
 """
@@ -88,7 +88,7 @@ def window_shown(pid, env):
     return bool(found.stdout.strip())
 
 
-def one_run(command, env):
+def one_run(command, env, wait_after_shown=None):
     t0 = time.monotonic()
     proc = subprocess.Popen(command, env=env, stdout=subprocess.DEVNULL,
                             stderr=subprocess.DEVNULL)
@@ -108,6 +108,10 @@ def one_run(command, env):
                 continue
             # Quiet: at most one tick used since the last busy moment that
             # lies a whole quiet stretch back.
+            if wait_after_shown is not None:
+                if now - shown_at >= wait_after_shown:
+                    return shown_at - t0, now - t0, peak_mib(proc.pid)
+                continue
             if now - shown_at < QUIET:
                 continue
             settled_at, settled_cpu = [b for b in busy if b[0] <= now - QUIET][-1]
@@ -126,10 +130,13 @@ def one_run(command, env):
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--parlavox", required=True)
-    ap.add_argument("--other", default="featherpad")
+    ap.add_argument("--other", default="featherpad", help="the editor to compare with, or none")
     ap.add_argument("--copies", type=int, default=1)
     ap.add_argument("--runs", type=int, default=5)
     ap.add_argument("--cache", choices=["both", "cold", "warm"], default="both")
+    ap.add_argument("--empty", action="store_true",
+                    help="also launch Parlavox with no current book, at the same window size: "
+                         "the baseline its peak memory with a book is compared to")
     args = ap.parse_args()
 
     work = tempfile.mkdtemp()
@@ -153,12 +160,12 @@ def main():
                    XDG_RUNTIME_DIR=runtime, DISPLAY=display, QT_QPA_PLATFORM="xcb")
         env.pop("SESSION_MANAGER", None)
 
-        def ours():
+        def ours(current=True):
             with open(os.path.join(shelf, title + "-Pointers.txt"), "w") as f:
                 f.write(f"2\t{deep}\n")
             with open(os.path.join(config, "parlavox2.txt"), "w") as f:
-                f.write(f"#Window1Position 50,10,870,700\n#TextFontSize 18\n"
-                        f"#CurrentBook {title}.txt\n")
+                f.write("#Window1Position 50,10,870,700\n#TextFontSize 18\n" +
+                        (f"#CurrentBook {title}.txt\n" if current else ""))
             return [os.path.abspath(args.parlavox)]
 
         # Only the kept line counts go: the caches of the libraries (fonts,
@@ -173,27 +180,38 @@ def main():
             return os.path.isdir(counts) and len(os.listdir(counts)) > 0
 
         programs = []
+        if args.empty:
+            # Nothing to load: the peak a few seconds after the window shows.
+            programs.append(("Parlavox with no book (baseline)", lambda: ours(current=False)))
         if args.cache in ("both", "cold"):
             programs.append(("Parlavox cold (counts the lines)", cold))
         if args.cache in ("both", "warm"):
             programs.append(("Parlavox warm (counts kept by the launch before)", ours))
             if args.cache == "warm":
                 one_run(cold(), env)
-        programs.append((args.other, lambda: [args.other, book]))
+        if args.other != "none":
+            programs.append((args.other, lambda: [args.other, book]))
         results = {name: [] for name, _ in programs}
         for run in range(args.runs):
             for name, command in programs:
-                shown, settled, peak = one_run(command(), env)
-                if name.startswith("Parlavox") and not kept_counts():
+                try:
+                    shown, settled, peak = one_run(command(), env,
+                                                   3.0 if "baseline" in name else None)
+                except RuntimeError as e:
+                    print(f"run {run + 1} {name}: {e}", flush=True)
+                    continue
+                if name.startswith("Parlavox") and "baseline" not in name and not kept_counts():
                     print("warning: no line counts were kept", flush=True)
                 results[name].append((shown, settled, peak))
                 print(f"run {run + 1} {name}: shown {shown:.3f} s, settled {settled:.3f} s, "
-                      f"peak {peak:.0f} MiB", flush=True)
+                      f"peak {peak:.1f} MiB", flush=True)
         print(f"\nmedians of {args.runs} runs, {args.copies}x War and Peace "
               f"({len(text) / 1e6:.1f} M characters):")
         for name, rows in results.items():
+            if not rows:
+                continue
             shown, settled, peak = (statistics.median(c) for c in zip(*rows))
-            print(f"  {name}: shown {shown:.3f} s, settled {settled:.3f} s, peak {peak:.0f} MiB")
+            print(f"  {name}: shown {shown:.3f} s, settled {settled:.3f} s, peak {peak:.1f} MiB")
     finally:
         xvfb.terminate()
         xvfb.wait()

@@ -24,6 +24,9 @@
 #include <thread>
 #include <utility>
 #include <vector>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #ifdef Q_OS_LINUX
 #include <sys/resource.h>
 #include <unistd.h>
@@ -36,6 +39,10 @@ namespace {
 // Below this size the field simply lays out every paragraph itself: it takes
 // a few milliseconds, and a worker would cost more than it saves.
 constexpr int SmallText = 64 * 1024;
+
+// The bytes of a file read at a time into the document: small beside the
+// document, so that reading adds little to the memory it takes.
+constexpr qsizetype FileStretch = 256 * 1024;
 
 // Whether a document given the text of these UTF-8 bytes keeps it byte for
 // byte, line feeds becoming paragraph breaks: no byte-order mark to drop, no
@@ -61,6 +68,34 @@ bool documentKeepsBytes(QByteArrayView utf8) {
            !anyAfter('\xEF', [](QByteArrayView at) {
                return at.startsWith("\xEF\xB7\x90") || at.startsWith("\xEF\xB7\x91");
            });
+}
+
+// A stretch of a text as the line count reads it once the document holds
+// it: UTF-8, a line feed for each paragraph break. The document breaks
+// paragraphs at a line feed, a carriage return, the two together, and its
+// own marks. A stretch never ends between a carriage return and a line feed.
+QByteArray countText(QStringView stretch) {
+    QString text = stretch.toString();
+    qsizetype to = 0;
+    for (qsizetype from = 0; from < text.size(); ++from) {
+        QChar c = text[from];
+        switch (c.unicode()) {
+        case u'\r':
+            if (from + 1 < text.size() && text[from + 1] == u'\n') ++from;
+            c = u'\n';
+            break;
+        case 0xfdd0:
+        case 0xfdd1:
+        case QChar::ParagraphSeparator:
+            c = u'\n';
+            break;
+        default:
+            break;
+        }
+        text[to++] = c;
+    }
+    text.truncate(to);
+    return text.toUtf8();
 }
 
 QPlainTextDocumentLayout* plainLayout(const QTextDocument* document) {
@@ -240,16 +275,143 @@ QByteArray countKey(const QFont& font, const QPaintDevice* device, const QTextOp
 
 } // namespace
 
-// Counts the display lines of every paragraph of a snapshot of the text, as
-// the field's own layout would wrap them, on a few worker threads. Each
-// paragraph wraps on its own, so the text is cut at paragraph breaks into one
-// part a thread. The snapshot is the document's own text in UTF-8, paragraphs
-// broken by line feeds: for a book mostly in Latin letters it takes half the
-// memory of a copy as the document holds it, which it sits beside.
+// The text a line count reads: UTF-8, a line feed for each paragraph break.
+// It is held in memory, or read again a piece at a time from the book file
+// the document was filled from, when the document kept that file's bytes as
+// they are: a book then never lies in memory twice. Every piece read from
+// the file is checked against the digest made while the document took it,
+// so that a file changed on disk since is never taken for the text.
+class CountText {
+public:
+    explicit CountText(QByteArray text) : text_(std::move(text)), size_(text_.size()) {}
+    CountText(std::shared_ptr<const OpenTextFile> file, std::shared_ptr<TextDigestRun> digest,
+              qsizetype size)
+        : file_(std::move(file)), digest_(std::move(digest)), size_(size) {}
+
+    qsizetype size() const { return size_; }
+    // The text itself when it is held in memory.
+    const QByteArray& bytes() const { return text_; }
+
+    // The stretch of the text that holds byte at, and the byte it starts at:
+    // all of it when held in memory, else the digest's piece, read into
+    // buffer. False when the file no longer holds it.
+    bool stretchAt(qsizetype at, QByteArray& buffer, QByteArrayView& stretch,
+                   qsizetype& from) const {
+        if (!file_) {
+            stretch = text_;
+            from = 0;
+            return true;
+        }
+        const int piece = int(at / TextDigest::PieceSize);
+        from = qsizetype(piece) * TextDigest::PieceSize;
+        std::optional<QByteArray> read =
+            file_->readAt(from, std::min(TextDigest::PieceSize, size_ - from));
+        if (!read || !digest_->digest().isPiece(piece, *read)) return false;
+        buffer = std::move(*read);
+        stretch = buffer;
+        return true;
+    }
+
+private:
+    QByteArray text_;
+    std::shared_ptr<const OpenTextFile> file_;
+    std::shared_ptr<TextDigestRun> digest_;
+    qsizetype size_ = 0;
+};
+
+// A count's text read paragraph by paragraph, in order. A paragraph starts
+// at the start of the text and after each line feed, the end of the text
+// included when the text ends with one.
+class ParagraphReader {
+public:
+    explicit ParagraphReader(const CountText& text) : text_(text) {}
+
+    // Goes to the first paragraph that starts at or after byte at.
+    void seek(qsizetype at) {
+        at_ = at;
+        if (at_ <= 0 || at_ > text_.size()) return;
+        if (!load(at_ - 1)) return;
+        if (stretch_[at_ - 1 - from_] == '\n') return;
+        while (at_ < text_.size()) {
+            if (!load(at_)) return;
+            const qsizetype lf = stretch_.sliced(at_ - from_).indexOf('\n');
+            if (lf >= 0) {
+                at_ += lf + 1;
+                return;
+            }
+            at_ = from_ + stretch_.size();
+        }
+        // No paragraph starts after at.
+        at_ = text_.size() + 1;
+    }
+
+    // The byte the next paragraph starts at; beyond the text after the last.
+    qsizetype position() const { return at_; }
+    bool failed() const { return failed_; }
+
+    // The next paragraph without its line feed, valid until the next call.
+    // False after the last one, or when the text could not be read.
+    bool next(QByteArrayView& paragraph) {
+        if (failed_ || at_ > text_.size()) return false;
+        gathered_.clear();
+        bool gathering = false;
+        for (;;) {
+            if (at_ == text_.size()) {
+                paragraph = gathered_;
+                ++at_;
+                return true;
+            }
+            if (!load(at_)) return false;
+            const QByteArrayView rest = stretch_.sliced(at_ - from_);
+            const qsizetype lf = rest.indexOf('\n');
+            const bool last = lf < 0 && from_ + stretch_.size() == text_.size();
+            if (lf >= 0 || (last && !gathering)) {
+                const QByteArrayView own = lf >= 0 ? rest.first(lf) : rest;
+                if (gathering) {
+                    gathered_ += own;
+                    paragraph = gathered_;
+                } else {
+                    paragraph = own;
+                }
+                at_ += own.size() + 1;
+                return true;
+            }
+            // A paragraph that goes on into the next stretch.
+            gathered_ += rest;
+            gathering = true;
+            at_ += rest.size();
+        }
+    }
+
+private:
+    bool load(qsizetype at) {
+        if (at >= from_ && at < from_ + stretch_.size()) return true;
+        if (text_.stretchAt(at, buffer_, stretch_, from_)) return true;
+        failed_ = true;
+        return false;
+    }
+
+    const CountText& text_;
+    qsizetype at_ = 0;
+    QByteArray buffer_;
+    QByteArrayView stretch_;
+    qsizetype from_ = 0;
+    QByteArray gathered_;
+    bool failed_ = false;
+};
+
+// Counts the display lines of every paragraph of a text, as the field's own
+// layout would wrap them, on a few worker threads. Each paragraph wraps on
+// its own, so each thread counts the paragraphs that start in its share of
+// the text. The text is the document's own in UTF-8, paragraphs broken by
+// line feeds (see CountText): for a book mostly in Latin letters a copy
+// takes half the memory of one as the document holds it, and one read again
+// from the book file takes only a piece a thread.
 //
 // With a folder to keep counts in, the threads first digest the text
-// together; counts kept for that text and setting are taken instead of
-// counting, and counts made are kept for the next time.
+// together, unless its digest was made beforehand; counts kept for that text
+// and setting are taken instead of counting, and counts made are kept for the
+// next time.
 class LineCounting {
 public:
     struct Setting {
@@ -274,30 +436,22 @@ public:
     };
 
     // digested, when given, is the digest of this text worked out in advance.
-    LineCounting(quint64 id, QByteArray text, Setting setting, Keeping keeping,
+    LineCounting(quint64 id, CountText text, Setting setting, Keeping keeping,
                  std::shared_ptr<TextDigestRun> digested, std::function<void()> done)
         : id(id), text_(std::move(text)), setting_(std::move(setting)),
           keeping_(std::move(keeping)), done_(std::move(done)), digested_(std::move(digested)) {
         const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
-        qsizetype from = 0;
-        for (unsigned k = 1; k <= threads && from < text_.size(); ++k) {
-            qsizetype to = text_.size();
-            if (k < threads) {
-                const qsizetype cut = text_.indexOf(separator_, text_.size() * k / threads);
-                if (cut >= 0) to = std::max(cut + 1, from);
-            }
-            if (to == from) continue;
-            parts_.push_back({from, to, ownFont(setting_.font), setting_.option, {}});
-            from = to;
+        const qsizetype size = text_.size();
+        for (unsigned k = 0; k < threads; ++k) {
+            const qsizetype from = size * k / threads;
+            // The last share takes the paragraph that starts at the very end.
+            const qsizetype to = k + 1 == threads ? size + 1 : size * (k + 1) / threads;
+            if (to > from || k == 0)
+                parts_.push_back({from, to, ownFont(setting_.font), setting_.option, {}});
         }
-        if (parts_.empty())
-            parts_.push_back({0, text_.size(), ownFont(setting_.font), setting_.option, {}});
-        parts_.back().to = text_.size();
+        parts_.back().to = size + 1;
         if (!keeping_.folder.isEmpty()) {
-            if (!digested_ || !digested_->isOf(text_, separator_)) {
-                digested_.reset();
-                digest_.emplace(text_, separator_);
-            }
+            if (!digested_) digest_.emplace(text_.bytes(), separator_);
             lookUp_.emplace(std::ptrdiff_t(parts_.size()), LookUp{this});
         }
         start();
@@ -324,6 +478,13 @@ public:
         return kept_;
     }
 
+    // Whether the text could not be read whole: the book file it was to be
+    // read from has changed since. The counts are then no text's.
+    bool failed() {
+        wait();
+        return failed_;
+    }
+
     // Counts after all, when the kept counts turn out not to be the field's:
     // done is called again once the count is in, and the counts replace the
     // kept ones.
@@ -341,42 +502,41 @@ public:
 
     // The display line of offset in this text at this setting, from the
     // counts once they are all in: the number the field gave when the
-    // command asked, whatever has happened to the field since.
+    // command asked, whatever has happened to the field since. Should the
+    // book file the text is read from have changed on disk meanwhile, the
+    // line of the last paragraph that could be read.
     int lineOf(qsizetype offset) {
         const std::vector<int> all = counts();
-        const QByteArrayView text(text_);
         offset = std::max<qsizetype>(offset, 0);
+        ParagraphReader reader(text_);
         int line = 0;
-        qsizetype at = 0;
-        // The offset, in characters, of the paragraph starting at byte at.
+        // The offset, in characters, of the paragraph read.
         qsizetype chars = 0;
-        size_t paragraph = 0;
-        for (; paragraph < all.size(); ++paragraph) {
-            qsizetype end = text.indexOf(separator_, at);
-            if (end < 0) end = text.size();
-            const qsizetype length = utf16Length(text.sliced(at, end - at));
-            if (offset <= chars + length) break;
-            line += all[paragraph];
-            chars += length + 1;
-            at = end + 1;
-            if (at > text.size()) return line;
+        QByteArrayView text;
+        for (size_t paragraph = 0; paragraph < all.size() && reader.next(text); ++paragraph) {
+            const qsizetype length = utf16Length(text);
+            if (offset > chars + length && paragraph + 1 < all.size()) {
+                line += all[paragraph];
+                chars += length + 1;
+                continue;
+            }
+            if (text.isEmpty()) return line;
+            QTextLayout layout(QString::fromUtf8(text), ownFont(setting_.font));
+            layout.setTextOption(setting_.option);
+            layout.beginLayout();
+            for (QTextLine l = layout.createLine(); l.isValid(); l = layout.createLine())
+                l.setLineWidth(setting_.width);
+            layout.endLayout();
+            if (kept_ && layout.lineCount() != all[paragraph]) {
+                // This paragraph wraps otherwise than the kept counts say.
+                recount();
+                return lineOf(offset);
+            }
+            const QTextLine within =
+                layout.lineForTextPosition(int(std::min(offset - chars, length)));
+            return line + (within.isValid() ? within.lineNumber() : 0);
         }
-        qsizetype end = text.indexOf(separator_, at);
-        if (end < 0) end = text.size();
-        if (at >= end) return line;
-        QTextLayout layout(QString::fromUtf8(text.sliced(at, end - at)), ownFont(setting_.font));
-        layout.setTextOption(setting_.option);
-        layout.beginLayout();
-        for (QTextLine l = layout.createLine(); l.isValid(); l = layout.createLine())
-            l.setLineWidth(setting_.width);
-        layout.endLayout();
-        if (kept_ && paragraph < all.size() && layout.lineCount() != all[paragraph]) {
-            // This paragraph wraps otherwise than the kept counts say.
-            recount();
-            return lineOf(offset);
-        }
-        const QTextLine within = layout.lineForTextPosition(int(offset - chars));
-        return line + (within.isValid() ? within.lineNumber() : 0);
+        return line;
     }
 
     void answerWanted() {
@@ -389,6 +549,7 @@ public:
 
 private:
     struct Part {
+        // The paragraphs that start in [from, to).
         qsizetype from;
         qsizetype to;
         // A font keeps the engines it found; each thread has its own.
@@ -406,6 +567,7 @@ private:
 
     void start() {
         remaining_ = int(parts_.size());
+        failed_ = false;
         for (Part& part : parts_)
             threads_.emplace_back([this, &part] { run(part); });
     }
@@ -438,7 +600,8 @@ private:
         }
         if (!kept_) count(part);
         if (--remaining_ != 0 || cancelled_) return;
-        if (!kept_ && !key_.isEmpty()) lineCountCache::write(keeping_.folder, key_, counted());
+        if (!kept_ && !failed_ && !key_.isEmpty())
+            lineCountCache::write(keeping_.folder, key_, counted());
         done_();
     }
 
@@ -469,16 +632,12 @@ private:
     }
 
     void count(Part& part) {
-        const QByteArrayView text(text_);
-        const bool last = part.to == text.size();
-        for (qsizetype at = part.from; !cancelled_;) {
-            qsizetype end = text.indexOf(separator_, at);
-            if (end < 0) end = text.size();
-            part.counts.push_back(linesOf(text.sliced(at, end - at), part));
-            if (end >= text.size()) break;
-            at = end + 1;
-            if (at >= part.to && !last) break;
-        }
+        ParagraphReader reader(text_);
+        reader.seek(part.from);
+        QByteArrayView paragraph;
+        while (!cancelled_ && reader.position() < part.to && reader.next(paragraph))
+            part.counts.push_back(linesOf(paragraph, part));
+        if (reader.failed()) failed_ = true;
     }
 
     // The same wrapping as the field's document layout gives one paragraph.
@@ -496,7 +655,7 @@ private:
         return lines;
     }
 
-    const QByteArray text_;
+    const CountText text_;
     static constexpr char separator_ = '\n';
     const Setting setting_;
     Keeping keeping_;
@@ -511,6 +670,7 @@ private:
     bool kept_ = false;
     std::vector<int> keptCounts_;
     std::atomic<bool> cancelled_ = false;
+    std::atomic<bool> failed_ = false;
     std::atomic<int> remaining_ = 0;
 };
 
@@ -599,8 +759,7 @@ void BookTextField::beginSettingText() {
     place_.reset();
     edits_.clear();
     settingText_ = true;
-    digested_.reset();
-    snapshot_ = QByteArray();
+    forgetTextSource();
     if (!hasRealWidth()) {
         // A window sizes its controls before it shows them: the field takes
         // its width now, while it is empty, so that neither a first wrap of
@@ -641,51 +800,87 @@ void BookTextField::setText(const QString& text) {
     endSettingText();
 }
 
-void BookTextField::setFileText(QByteArray bytes) {
+bool BookTextField::setFileText(OpenTextFile file, QString* error) {
     if (QAccessible::isActive()) {
         // The editor tells assistive technology of every edit with the text
         // it added, but not of a text set whole: a screen reader is not
         // handed the book as one long insertion.
-        const QString text = decodeText(bytes);
-        bytes = QByteArray();
-        setText(text);
-        return;
+        std::optional<QByteArray> bytes = file.readAll(error);
+        setText(bytes ? decodeText(*bytes) : QString());
+        return bytes.has_value();
     }
     beginSettingText();
-    // Bytes in UTF-8 that the document keeps as they are, but for line feeds
-    // becoming paragraph breaks, are the very text the line count reads: the
-    // count takes them rather than a copy made afterwards, and the digest
-    // that finds counts kept from before is worked out while the document
-    // takes the text.
-    bool asKept = documentKeepsBytes(bytes);
-    if (asKept && bytes.size() >= SmallText && !lineCountCache::folder().isEmpty())
-        digested_ = std::make_shared<TextDigestRun>(bytes, '\n');
+    // The digest that finds counts kept from before is worked out while the
+    // document takes the text, from the text as the line count reads it:
+    // the file's own bytes where the document keeps them as they are (but
+    // for line feeds becoming paragraph breaks), else the stretch as the
+    // document holds it. A text too short to be counted needs none.
+    const bool digesting = file.size() >= SmallText;
+    std::shared_ptr<TextDigestRun> digest;
+    if (digesting) digest = std::make_shared<TextDigestRun>('\n');
+    bool asKept = true;
+    qsizetype digested = 0;
+    const auto toDigest = [&](const QString& stretch, QByteArrayView bytes) {
+        if (!digest) return;
+        if (asKept && documentKeepsBytes(bytes)) {
+            digest->add(bytes);
+            digested += bytes.size();
+            return;
+        }
+        asKept = false;
+        const QByteArray text = countText(stretch);
+        digest->add(text);
+        digested += text.size();
+    };
     setPlainText(QString());
     QTextDocument* doc = document();
     const bool undo = doc->isUndoRedoEnabled();
     doc->setUndoRedoEnabled(false);
+    bool read = false;
     {
         // One edit: the document layout and the field see the whole text
         // arrive at once, as from setPlainText.
         DocumentFill fill(doc);
-        decodeTextInStretches(
-            bytes,
-            [&fill, &asKept, this] {
+        read = decodeFileInStretches(
+            file,
+            [&] {
                 // No UTF-8 after all.
                 asKept = false;
-                digested_.reset();
+                digested = 0;
+                if (digest) digest = std::make_shared<TextDigestRun>('\n');
                 fill.restart();
             },
-            [&fill](const QString& stretch) { fill.append(stretch); });
+            [&](const QString& stretch, QByteArrayView bytes) {
+                fill.append(stretch);
+                toDigest(stretch, bytes);
+            },
+            error, FileStretch);
+        // Part of a book passes for none: nothing could store it over the
+        // whole file later.
+        if (!read) fill.restart();
         fill.finish();
     }
-    snapshot_ = asKept ? std::exchange(bytes, {}) : QByteArray();
-    bytes = QByteArray();
+    if (read && digest) {
+        digest->finish();
+        digested_ = std::move(digest);
+        textFileBytes_ = digested;
+        // A file that holds the text as the count reads it is read again by
+        // a count, a piece at a time, rather than copied whole from the
+        // document.
+        if (asKept) textFile_ = std::make_shared<const OpenTextFile>(std::move(file));
+    }
     doc->setUndoRedoEnabled(undo);
     doc->setModified(false);
     // The insertion carried the caret along to the end.
     setTextCursor(QTextCursor(doc));
+#ifdef __GLIBC__
+    // What reading and decoding used is free again, but the allocator keeps
+    // the pages: they go back to the system before the line count, whose
+    // threads allocate elsewhere, adds its own.
+    malloc_trim(0);
+#endif
     endSettingText();
+    return read;
 }
 
 void BookTextField::appendText(const QString& text) {
@@ -752,8 +947,24 @@ void BookTextField::layoutChanged() {
     numbering_ = Numbering::Stale;
 }
 
-QByteArray BookTextField::countingSnapshot() const {
-    return snapshot_.isNull() ? countSnapshot(document()) : snapshot_;
+namespace {
+std::atomic<quint64> copiesForCounting = 0;
+} // namespace
+
+quint64 textCopiesForCounting() {
+    return copiesForCounting;
+}
+
+CountText BookTextField::countingText() const {
+    if (textFile_ && digested_) return CountText(textFile_, digested_, textFileBytes_);
+    ++copiesForCounting;
+    return CountText(countSnapshot(document()));
+}
+
+void BookTextField::forgetTextSource() {
+    digested_.reset();
+    textFile_.reset();
+    textFileBytes_ = 0;
 }
 
 void BookTextField::startCounting() {
@@ -762,8 +973,7 @@ void BookTextField::startCounting() {
     stopCounting();
     edits_.clear();
     if (textLength() < SmallText) {
-        snapshot_ = QByteArray();
-        digested_.reset();
+        forgetTextSource();
         for (QTextBlock b = document()->firstBlock(); b.isValid(); b = b.next())
             layout->ensureBlockLayout(b);
         numbering_ = Numbering::Exact;
@@ -779,8 +989,8 @@ void BookTextField::startCounting() {
     setting.key = countKey(setting.font, device, setting.option, setting.width);
     const quint64 id = ++countingId_;
     counting_ = std::make_unique<LineCounting>(
-        id, countingSnapshot(), setting, LineCounting::Keeping{lineCountCache::folder()},
-        std::exchange(digested_, nullptr), [this, id] {
+        id, countingText(), setting, LineCounting::Keeping{lineCountCache::folder()}, digested_,
+        [this, id] {
             QMetaObject::invokeMethod(
                 this, [this, id] { countingDone(id); }, Qt::QueuedConnection);
         });
@@ -809,11 +1019,26 @@ void BookTextField::takeCounts() {
         counting_->recount();
         return;
     }
+    if (counting_->failed()) {
+        // The book file changed on disk since the document took its text:
+        // the document's own text is counted instead, for the same commands.
+        std::vector<LineCounting::Wanted> wanted = std::exchange(counting_->wanted, {});
+        counting_.reset();
+        textFile_.reset();
+        startCounting();
+        for (LineCounting::Wanted& w : wanted) {
+            if (counting_)
+                counting_->wanted.push_back(std::move(w));
+            else
+                w.use(lineNumberOf(w.offset));
+        }
+        return;
+    }
     std::vector<LineCounting::Wanted> wanted = std::exchange(counting_->wanted, {});
+    // Every paragraph is counted: a copy of the text the count read is let
+    // go. A book file to read it from stays, with its digest, for a count at
+    // another width or font.
     counting_.reset();
-    // Every paragraph is counted: the text the count read is let go.
-    snapshot_ = QByteArray();
-    digested_.reset();
     setLineCounts(document(), counts);
     numbering_ = Numbering::Exact;
     // The scroll bar's range and value follow the new numbering; the view
@@ -908,8 +1133,7 @@ void BookTextField::settleLineNumbers() {
 
 void BookTextField::textEdited(int position, int removed, int added) {
     if (settingText_ || (!removed && !added)) return;
-    digested_.reset();
-    snapshot_ = QByteArray();
+    forgetTextSource();
     ++revision_;
     if (numbering_ == Numbering::Exact && hasRealWidth() && added < SmallText) {
         // The document layout wraps an edited paragraph at once, but not

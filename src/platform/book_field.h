@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/text_file.h"
 #include "platform/text_reader.h"
 
 #include <QByteArray>
@@ -11,6 +12,7 @@
 
 namespace platform {
 
+class CountText;
 class LineCounting;
 class SpellHighlighter;
 class TextDigestRun;
@@ -51,10 +53,13 @@ public:
     // faster and in which such a search has the very same hits.
     TextReader readerFor(QStringView what) const;
     void setText(const QString& text);
-    // The same for the bytes of a text file, decoded as decodeText() does
-    // it, a stretch at a time straight into the document: no whole decoded
-    // copy of a long book is ever made beside it.
-    void setFileText(QByteArray bytes);
+    // The same for the text of a file, read and decoded as decodeText()
+    // decodes a file's bytes, a stretch at a time straight into the
+    // document: neither the file's bytes nor a decoded copy of a long book
+    // are ever held whole beside it. When the file cannot be read to its end
+    // the field is left empty, and false is returned with the reason when
+    // asked.
+    bool setFileText(OpenTextFile file, QString* error = nullptr);
     void appendText(const QString& text);
     int textLength() const;
 
@@ -149,14 +154,16 @@ private:
     enum class Numbering { Exact, Stale, Counting };
     Numbering numbering_ = Numbering::Exact;
     std::unique_ptr<LineCounting> counting_;
-    // The digest of the text as given, which finds its kept line counts,
-    // until the count takes it: it holds on to the text.
+    // The digest of the text as read from a file, which finds its kept line
+    // counts, until the text changes.
     std::shared_ptr<TextDigestRun> digested_;
-    // The text as the line count reads it, when the file it came from
-    // already held it so: the count takes it instead of a copy of its own,
-    // until the count is in or the text changes.
-    QByteArray snapshot_;
-    QByteArray countingSnapshot() const;
+    // The file the text was read from, when it holds the text as the line
+    // count reads it: a count reads it again instead of a copy of the
+    // document, until the text changes.
+    std::shared_ptr<const OpenTextFile> textFile_;
+    qsizetype textFileBytes_ = 0;
+    CountText countingText() const;
+    void forgetTextSource();
     // Counts that a command still waits on, of a text or setting the field
     // has since left.
     std::vector<std::unique_ptr<LineCounting>> detached_;
@@ -172,5 +179,11 @@ private:
     std::optional<Place> place_;
     SpellHighlighter* spelling_ = nullptr;
 };
+
+// How many times, in this process, a line count has taken a copy of a whole
+// text from a field's document: a book opened from a file that holds the
+// text as the count reads it is counted without one, and a book whose counts
+// are kept from before is not counted at all. For tests and benchmarks.
+quint64 textCopiesForCounting();
 
 } // namespace platform

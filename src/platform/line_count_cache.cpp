@@ -167,28 +167,32 @@ bool write(const QString& folder, const QByteArray& key, const std::vector<int>&
 
 } // namespace lineCountCache
 
-namespace {
-
-// Pieces of a fixed size, so that the digest does not depend on how many
-// threads share them.
-constexpr qsizetype PieceSize = 1 << 19;
-
-} // namespace
-
 TextDigest::TextDigest(QByteArrayView text, char separator)
-    : text_(text), separator_(separator),
+    : text_(text), separator_(separator), size_(text.size()),
       digests_(size_t(std::max<qsizetype>(1, (text.size() + PieceSize - 1) / PieceSize))),
-      separators_(digests_.size(), 0) {}
+      separators_(digests_.size(), 0), sizes_(digests_.size(), 0) {}
+
+TextDigest::TextDigest(char separator) : separator_(separator) {}
 
 void TextDigest::digest(int piece) {
     const qsizetype from = qsizetype(piece) * PieceSize;
     const QByteArrayView part = text_.sliced(from, std::min(PieceSize, text_.size() - from));
     digests_[size_t(piece)] = QCryptographicHash::hash(part, QCryptographicHash::Blake2b_256);
     separators_[size_t(piece)] = part.count(separator_);
+    sizes_[size_t(piece)] = part.size();
+}
+
+void TextDigest::add(QByteArray digest, qsizetype separators, qsizetype size) {
+    digests_.push_back(std::move(digest));
+    separators_.push_back(separators);
+    sizes_.push_back(size);
+    size_ += size;
 }
 
 QByteArray TextDigest::result() const {
     QCryptographicHash whole(QCryptographicHash::Blake2b_256);
+    if (digests_.empty())
+        whole.addData(QCryptographicHash::hash({}, QCryptographicHash::Blake2b_256));
     for (const QByteArray& piece : digests_)
         whole.addData(piece);
     return whole.result();
@@ -201,22 +205,97 @@ qsizetype TextDigest::paragraphs() const {
     return count;
 }
 
+bool TextDigest::isPiece(int piece, QByteArrayView bytes) const {
+    return piece >= 0 && piece < pieces() && sizes_[size_t(piece)] == bytes.size() &&
+           QCryptographicHash::hash(bytes, QCryptographicHash::Blake2b_256) ==
+               digests_[size_t(piece)];
+}
+
+namespace {
+
+// Background work: the window goes first.
+void yieldToTheWindow() {
+#ifdef Q_OS_LINUX
+    setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 5);
+#endif
+}
+
+} // namespace
+
 TextDigestRun::TextDigestRun(QByteArray text, char separator)
     : text_(std::move(text)), separator_(separator), digest_(text_, separator_) {
     const int threads = int(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
     for (int k = 0; k < std::min(threads, digest_.pieces()); ++k)
         threads_.emplace_back([this, k, threads] {
-#ifdef Q_OS_LINUX
-            // Background work: the window goes first.
-            setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 5);
-#endif
+            yieldToTheWindow();
             for (int piece = k; piece < digest_.pieces() && !cancelled_; piece += threads)
                 digest_.digest(piece);
         });
 }
 
+TextDigestRun::TextDigestRun(char separator) : separator_(separator), digest_(separator) {
+    threads_.emplace_back([this] {
+        yieldToTheWindow();
+        digestGiven();
+    });
+}
+
+void TextDigestRun::add(QByteArrayView bytes) {
+    if (bytes.isEmpty()) return;
+    std::unique_lock lock(givenMutex_);
+    // A thread that falls behind is waited for: the stretches given stay few
+    // however long the text.
+    givenChanged_.wait(lock, [this] { return given_.size() < MostGiven; });
+    given_.push_back(bytes.toByteArray());
+    givenChanged_.notify_all();
+}
+
+void TextDigestRun::finish() {
+    const std::lock_guard lock(givenMutex_);
+    finished_ = true;
+    givenChanged_.notify_all();
+}
+
+void TextDigestRun::digestGiven() {
+    // Each piece is digested as its bytes arrive, in whatever stretches.
+    QCryptographicHash piece(QCryptographicHash::Blake2b_256);
+    qsizetype filled = 0;
+    qsizetype separators = 0;
+    for (;;) {
+        QByteArray stretch;
+        {
+            std::unique_lock lock(givenMutex_);
+            givenChanged_.wait(lock, [this] { return cancelled_ || finished_ || !given_.empty(); });
+            if (cancelled_) return;
+            if (given_.empty()) break;
+            stretch = std::move(given_.front());
+            given_.pop_front();
+            givenChanged_.notify_all();
+        }
+        for (QByteArrayView rest(stretch); !rest.isEmpty();) {
+            const QByteArrayView part =
+                rest.first(std::min(rest.size(), TextDigest::PieceSize - filled));
+            piece.addData(part);
+            separators += part.count(separator_);
+            filled += part.size();
+            rest = rest.sliced(part.size());
+            if (filled == TextDigest::PieceSize) {
+                digest_.add(piece.result(), separators, filled);
+                piece.reset();
+                filled = 0;
+                separators = 0;
+            }
+        }
+    }
+    if (filled > 0) digest_.add(piece.result(), separators, filled);
+}
+
 TextDigestRun::~TextDigestRun() {
-    cancelled_ = true;
+    {
+        const std::lock_guard lock(givenMutex_);
+        cancelled_ = true;
+        givenChanged_.notify_all();
+    }
     for (std::thread& t : threads_)
         if (t.joinable()) t.join();
 }

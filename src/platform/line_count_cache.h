@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringView>
 #include <atomic>
+#include <condition_variable>
+#include <deque>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -51,22 +53,35 @@ bool write(const QString& folder, const QByteArray& key, const std::vector<int>&
 // the pieces are shared out.
 class TextDigest {
 public:
+    // The text is cut into pieces of this many bytes, the last one shorter.
+    static constexpr qsizetype PieceSize = 1 << 19;
+
     TextDigest(QByteArrayView text, char separator);
+    // A digest of a text whose pieces are given in order by add().
+    explicit TextDigest(char separator);
 
     int pieces() const { return int(digests_.size()); }
     // Digests one piece. Different pieces may be digested at the same time.
     void digest(int piece);
+    // Takes the digest of the next piece of a text digested piece by piece:
+    // PieceSize bytes, but for the last. A text of no piece at all is empty.
+    void add(QByteArray digest, qsizetype separators, qsizetype size);
 
-    // Once every piece is digested: the digest of the whole text, and the
-    // number of paragraphs the separator divides it into.
+    // Once every piece is digested: the digest of the whole text, the number
+    // of paragraphs the separator divides it into, and its size in bytes.
     QByteArray result() const;
     qsizetype paragraphs() const;
+    qsizetype size() const { return size_; }
+    // Whether bytes are the text's piece: the same digest and size.
+    bool isPiece(int piece, QByteArrayView bytes) const;
 
 private:
     QByteArrayView text_;
     char separator_;
+    qsizetype size_ = 0;
     std::vector<QByteArray> digests_;
     std::vector<qsizetype> separators_;
+    std::vector<qsizetype> sizes_;
 };
 
 // A text's digest worked out on background threads of its own, started
@@ -74,9 +89,16 @@ private:
 class TextDigestRun {
 public:
     TextDigestRun(QByteArray text, char separator);
+    // The digest of a text given a stretch at a time by add(), which a
+    // background thread digests as the stretches come: the text is never
+    // held whole. finish() tells that all of it is given.
+    explicit TextDigestRun(char separator);
     ~TextDigestRun();
     TextDigestRun(const TextDigestRun&) = delete;
     TextDigestRun& operator=(const TextDigestRun&) = delete;
+
+    void add(QByteArrayView bytes);
+    void finish();
 
     // Whether this is the digest of exactly this text, held in the same
     // memory: a text copied from the one given and never changed.
@@ -85,12 +107,20 @@ public:
     const TextDigest& digest();
 
 private:
+    void digestGiven();
+
     const QByteArray text_;
     const char separator_;
     TextDigest digest_;
     std::vector<std::thread> threads_;
     std::mutex joining_;
     std::atomic<bool> cancelled_ = false;
+    // A text given a stretch at a time: the stretches waiting for the thread.
+    std::mutex givenMutex_;
+    std::condition_variable givenChanged_;
+    std::deque<QByteArray> given_;
+    static constexpr size_t MostGiven = 2;
+    bool finished_ = false;
 };
 
 } // namespace platform

@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace platform {
 
@@ -57,6 +58,7 @@ public:
     Fd(const Fd&) = delete;
     Fd& operator=(const Fd&) = delete;
     int get() const { return fd_; }
+    int release() { return std::exchange(fd_, -1); }
     // Closes now, so that a failure to close is seen.
     int close() {
         const int result = ::close(fd_);
@@ -192,6 +194,21 @@ std::optional<QString> readTextFile(const QString& path, QString* error, const F
 
 std::optional<QByteArray> readFileBytes(const QString& path, QString* error,
                                         const FileRules& rules) {
+    std::optional<OpenTextFile> file = OpenTextFile::open(path, error, rules);
+    if (!file) return std::nullopt;
+    return file->readAll(error);
+}
+
+namespace {
+
+QString tooLargeReason(qint64 maxBytes) {
+    return QStringLiteral("it is larger than %1").arg(sizeText(maxBytes));
+}
+
+} // namespace
+
+std::optional<OpenTextFile> OpenTextFile::open(const QString& path, QString* error,
+                                               const FileRules& rules) {
     const QString target = resolved(path, rules);
     // No link is followed and nothing waits on a pipe: what is opened is
     // checked before a byte is read.
@@ -215,30 +232,166 @@ std::optional<QByteArray> readFileBytes(const QString& path, QString* error,
         fail(error, kindReason(st.st_mode));
         return std::nullopt;
     }
-    const QString tooLarge = QStringLiteral("it is larger than %1").arg(sizeText(rules.maxBytes));
     if (st.st_size > rules.maxBytes) {
-        fail(error, tooLarge);
+        fail(error, tooLargeReason(rules.maxBytes));
         return std::nullopt;
     }
-    QByteArray bytes;
-    bytes.reserve(qsizetype(st.st_size));
-    char buffer[65536];
-    for (;;) {
-        const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
+    const int kept = fd.get();
+    OpenTextFile file(kept, st.st_size, rules.maxBytes);
+    (void)fd.release();
+    return file;
+}
+
+OpenTextFile::OpenTextFile(OpenTextFile&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1)), size_(other.size_), maxBytes_(other.maxBytes_) {}
+
+OpenTextFile& OpenTextFile::operator=(OpenTextFile&& other) noexcept {
+    if (this != &other) {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = std::exchange(other.fd_, -1);
+        size_ = other.size_;
+        maxBytes_ = other.maxBytes_;
+    }
+    return *this;
+}
+
+OpenTextFile::~OpenTextFile() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+qsizetype OpenTextFile::readInto(qint64 offset, char* into, qsizetype size, QString* error) const {
+    qsizetype got = 0;
+    while (got < size) {
+        const ssize_t n = ::pread(fd_, into + got, size_t(size - got), off_t(offset + got));
         if (n == 0) break;
         if (n < 0) {
             if (errno == EINTR) continue;
             fail(error, systemReason(errno));
-            return std::nullopt;
+            return -1;
         }
+        got += n;
+    }
+    return got;
+}
+
+std::optional<QByteArray> OpenTextFile::readAt(qint64 offset, qsizetype size,
+                                               QString* error) const {
+    QByteArray bytes(size, Qt::Uninitialized);
+    const qsizetype got = readInto(offset, bytes.data(), size, error);
+    if (got < 0) return std::nullopt;
+    bytes.truncate(got);
+    return bytes;
+}
+
+std::optional<QByteArray> OpenTextFile::readAll(QString* error) const {
+    QByteArray bytes;
+    bytes.reserve(qsizetype(size_));
+    constexpr qsizetype Piece = 65536;
+    for (;;) {
+        std::optional<QByteArray> piece = readAt(bytes.size(), Piece, error);
+        if (!piece) return std::nullopt;
+        if (piece->isEmpty()) break;
         // The file may have grown since it was measured.
-        if (bytes.size() + n > rules.maxBytes) {
-            fail(error, tooLarge);
+        if (bytes.size() + piece->size() > maxBytes_) {
+            fail(error, tooLargeReason(maxBytes_));
             return std::nullopt;
         }
-        bytes.append(buffer, n);
+        bytes.append(*piece);
     }
     return bytes;
+}
+
+namespace {
+
+bool fitsACut(char c) {
+    return static_cast<unsigned char>(c) < 0x80 && c != '\r';
+}
+
+// Where a stretch of bytes read so far may end, as stretchEnd() cuts a whole
+// text: -1 when more bytes are needed to tell, unless they are all there is.
+qsizetype cutOfRead(QByteArrayView bytes, qsizetype stretchBytes, bool atEnd) {
+    const qsizetype limit = std::min(std::max<qsizetype>(stretchBytes, 1), bytes.size());
+    if (atEnd && limit >= bytes.size()) return bytes.size();
+    const qsizetype lf = bytes.first(limit).lastIndexOf('\n');
+    if (lf >= 0) return lf + 1;
+    for (qsizetype i = limit; i > 0; --i)
+        if (fitsACut(bytes[i - 1])) return i;
+    for (qsizetype i = limit; i < bytes.size(); ++i)
+        if (fitsACut(bytes[i])) return i + 1;
+    return atEnd ? bytes.size() : -1;
+}
+
+// Reads the file from its start a stretch at a time, each cut as
+// cutOfRead() cuts it. False when the file cannot be read to its end.
+bool readInStretches(const OpenTextFile& file, qsizetype stretchBytes, QString* error,
+                     qint64 maxBytes, const std::function<bool(QByteArrayView)>& use) {
+    stretchBytes = std::max<qsizetype>(stretchBytes, 1);
+    QByteArray pending;
+    qint64 offset = 0;
+    bool atEnd = false;
+    // Reads up to want bytes more onto the end of pending.
+    const auto readMore = [&](qsizetype want) {
+        const qsizetype had = pending.size();
+        pending.resize(had + want);
+        const qsizetype got = file.readInto(offset, pending.data() + had, want, error);
+        pending.truncate(had + std::max<qsizetype>(got, 0));
+        if (got < 0) return false;
+        atEnd = got == 0;
+        offset += got;
+        return offset <= maxBytes || fail(error, tooLargeReason(maxBytes));
+    };
+    while (!atEnd || !pending.isEmpty()) {
+        // One byte beyond the stretch tells whether its end is the file's.
+        if (!atEnd && pending.size() < stretchBytes + 1) {
+            if (!readMore(stretchBytes + 1 - pending.size())) return false;
+            continue;
+        }
+        const qsizetype cut = cutOfRead(pending, stretchBytes, atEnd);
+        if (cut < 0) {
+            // A very long stretch without a place to cut: read on.
+            if (!readMore(stretchBytes)) return false;
+            continue;
+        }
+        if (!use(QByteArrayView(pending).first(cut))) return true;
+        // The rest moves to the front, and the buffer stays the size it is.
+        std::memmove(pending.data(), pending.constData() + cut, size_t(pending.size() - cut));
+        pending.truncate(pending.size() - cut);
+    }
+    return true;
+}
+
+} // namespace
+
+bool decodeFileInStretches(const OpenTextFile& file, const std::function<void()>& restart,
+                           const std::function<void(const QString&, QByteArrayView)>& use,
+                           QString* error, qsizetype stretchBytes) {
+    bool first = true;
+    bool utf8 = true;
+    const bool read =
+        readInStretches(file, stretchBytes, error, file.maxBytes(), [&](QByteArrayView bytes) {
+            // Only the first stretch may begin with the byte-order mark
+            // that is dropped.
+            QStringDecoder decoder(QStringDecoder::Utf8,
+                                   first ? QStringDecoder::Flag::Stateless
+                                         : QStringDecoder::Flag::Stateless |
+                                               QStringDecoder::Flag::ConvertInitialBom);
+            first = false;
+            const QString text = decoder.decode(bytes);
+            if (decoder.hasError()) {
+                utf8 = false;
+                return false;
+            }
+            use(text, bytes);
+            return true;
+        });
+    if (!read) return false;
+    if (utf8) return true;
+    restart();
+    QStringDecoder cp1252("windows-1252");
+    return readInStretches(file, stretchBytes, error, file.maxBytes(), [&](QByteArrayView bytes) {
+        use(cp1252.isValid() ? QString(cp1252.decode(bytes)) : QString::fromLatin1(bytes), bytes);
+        return true;
+    });
 }
 
 namespace {

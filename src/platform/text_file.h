@@ -43,6 +43,52 @@ void decodeTextInStretches(QByteArrayView bytes, const std::function<void()>& re
 // mark and gives the same text.
 QByteArray encodeText(const QString& text);
 
+// A text file opened for reading, after the checks readFileBytes() makes:
+// no link followed, a regular file, within the size the rules allow. Its
+// bytes are read at given offsets, so that several threads may read it at
+// once; it stays the same file, whatever is renamed over its name meanwhile.
+class OpenTextFile {
+public:
+    // The file at path, or nothing and, when asked, the reason a user can
+    // read, as readFileBytes() gives it.
+    static std::optional<OpenTextFile> open(const QString& path, QString* error = nullptr,
+                                            const FileRules& rules = {});
+    OpenTextFile(OpenTextFile&& other) noexcept;
+    OpenTextFile& operator=(OpenTextFile&& other) noexcept;
+    OpenTextFile(const OpenTextFile&) = delete;
+    OpenTextFile& operator=(const OpenTextFile&) = delete;
+    ~OpenTextFile();
+
+    // The size when it was opened, and the most the rules let be read.
+    qint64 size() const { return size_; }
+    qint64 maxBytes() const { return maxBytes_; }
+    // Up to size bytes from offset: fewer at the end of the file. Nothing
+    // and the reason when the system cannot read it.
+    std::optional<QByteArray> readAt(qint64 offset, qsizetype size, QString* error = nullptr) const;
+    // The same into memory of the caller's: the number of bytes read, or -1.
+    qsizetype readInto(qint64 offset, char* into, qsizetype size, QString* error = nullptr) const;
+    // Everything from the start to the end of the file, within the size the
+    // rules allow however much the file has grown since it was opened.
+    std::optional<QByteArray> readAll(QString* error = nullptr) const;
+
+private:
+    OpenTextFile(int fd, qint64 size, qint64 maxBytes)
+        : fd_(fd), size_(size), maxBytes_(maxBytes) {}
+    int fd_ = -1;
+    qint64 size_ = 0;
+    qint64 maxBytes_ = 0;
+};
+
+// The whole file read as decodeTextInStretches() reads bytes, without ever
+// holding all of them: use gets the text of each stretch with the bytes it
+// was decoded from, and restart is called when the file turns out not to be
+// UTF-8, before it is read again from the start as Windows-1252. False, with
+// the reason when asked, when the file cannot be read to its end (the
+// stretches before that have been given).
+bool decodeFileInStretches(const OpenTextFile& file, const std::function<void()>& restart,
+                           const std::function<void(const QString&, QByteArrayView)>& use,
+                           QString* error = nullptr, qsizetype stretchBytes = 1024 * 1024);
+
 // Reads a whole text file that is a regular file within the rules. Returns
 // nothing when it cannot, and, when asked, a short reason a user can read
 // (the system's own, such as "Permission denied").

@@ -312,37 +312,48 @@ bool bookFileExists(const QString& bookFile) {
     return !path.isEmpty() && entryExists(path) && platform::notARegularFile(path).isEmpty();
 }
 
+namespace {
+
+// The number after the first tab of a book file, read a piece at a time: a
+// tab is the same byte in every encoding a book file may have, and the
+// number after it is in ASCII digits.
+int positionInBookFile(const platform::OpenTextFile& file) {
+    constexpr qsizetype Piece = 64 * 1024;
+    for (qint64 at = 0; at < file.size(); at += Piece) {
+        const std::optional<QByteArray> piece = file.readAt(at, Piece);
+        if (!piece || piece->isEmpty()) break;
+        const qsizetype tab = piece->indexOf('\t');
+        if (tab < 0) continue;
+        const std::optional<QByteArray> digits = file.readAt(at + tab + 1, 32);
+        return digits ? platform::leadingInt(QString::fromLatin1(*digits)) : 0;
+    }
+    return 0;
+}
+
+} // namespace
+
 std::optional<StoredBookFile> loadBookFile(const QString& bookFile, const QString& pointerFile,
                                            QString* error) {
     if (error) error->clear();
     const QString bookPath = pathInShelf(bookFile);
     if (bookPath.isEmpty() || !entryExists(bookPath)) return std::nullopt;
-    std::optional<QByteArray> bytes = platform::readFileBytes(bookPath, error);
-    if (!bytes) {
+    std::optional<platform::OpenTextFile> file = platform::OpenTextFile::open(bookPath, error);
+    if (!file) {
         // A folder is no book, like a missing file.
         if (error && QFileInfo(bookPath).isDir() && !QFileInfo(bookPath).isSymLink())
             error->clear();
         return std::nullopt;
     }
-    StoredBookFile book;
+    StoredBookFile book{std::move(*file), 0};
     const QString pointerPath = pathInShelf(pointerFile);
     // A pointer file that cannot be read (a link, a pipe, a huge file) counts
     // as a missing one: the position then comes from the book text.
     std::optional<QString> pointer;
     if (!pointerPath.isEmpty() && entryExists(pointerPath))
         pointer = platform::readTextFile(pointerPath, nullptr, PointerRules);
-    if (pointer) {
-        book.position = readingPositionIn(*pointer);
-    } else {
-        // A tab is the same byte in every encoding a book file may have, and
-        // the number after it is in ASCII digits.
-        const qsizetype tab = bytes->indexOf('\t');
-        if (tab >= 0)
-            book.position = platform::leadingInt(QString::fromLatin1(bytes->mid(tab + 1, 32)));
-    }
+    book.position = pointer ? readingPositionIn(*pointer) : positionInBookFile(book.file);
     book.position =
-        std::clamp<int>(book.position, 0, int(std::min<qsizetype>(bytes->size(), INT_MAX)));
-    book.bytes = std::move(*bytes);
+        std::clamp<int>(book.position, 0, int(std::min<qint64>(book.file.size(), INT_MAX)));
     return book;
 }
 
@@ -350,8 +361,10 @@ std::optional<StoredBook> loadBook(const QString& bookFile, const QString& point
                                    QString* error) {
     std::optional<StoredBookFile> file = loadBookFile(bookFile, pointerFile, error);
     if (!file) return std::nullopt;
+    std::optional<QByteArray> bytes = file->file.readAll(error);
+    if (!bytes) return std::nullopt;
     StoredBook book;
-    book.text = platform::decodeText(file->bytes);
+    book.text = platform::decodeText(*bytes);
     book.position = std::clamp<int>(file->position, 0, int(book.text.size()));
     return book;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/text_file.h"
 #include "platform/text_reader.h"
 
 #include <QString>
@@ -78,12 +79,12 @@ struct StoredBook {
 std::optional<StoredBook> loadBook(const QString& bookFile, const QString& pointerFile,
                                    QString* error = nullptr);
 
-// The same with the book file's bytes left undecoded, for
-// BookTextField::setFileText(): a long book is then never held whole as
-// decoded text beside the field's own. The position is kept within the size
-// of the file; the field keeps it within the text.
+// The same with the book file opened, not yet read, for
+// BookTextField::setFileText(): a long book is then never held whole, as
+// bytes or as decoded text, beside the field's own. The position is kept
+// within the size of the file; the field keeps it within the text.
 struct StoredBookFile {
-    QByteArray bytes;
+    platform::OpenTextFile file;
     int position = 0;
 };
 std::optional<StoredBookFile> loadBookFile(const QString& bookFile, const QString& pointerFile,

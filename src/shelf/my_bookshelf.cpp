@@ -143,7 +143,15 @@ void MyBookshelf::SelectBook_Action() {
     // there since is stored before another book takes its place.
     if (!shelf::mayGiveUpUntitledText(w) || !shelf::storeLoadedBookOrTell(w)) return;
     Module1.CurPos = book->position;
-    w->BookField->setFileText(std::exchange(book->bytes, {}));
+    if (!w->BookField->setFileText(std::move(book->file), &reason)) {
+        // Read only in part: the field is left empty and no book is loaded,
+        // so that nothing stores that part over the book file.
+        platform::msgBox(shelf::openFailedText(t, reason));
+        w->setWindowTitle(QString());
+        for (QWidget* c : std::initializer_list<QWidget*>{w->MakeBook, w->MySpeak, w->Define})
+            c->setEnabled(false);
+        return;
+    }
     w->BookField->markInStepWith(shelf::bookFileName(t));
     w->BookMarkPlace->setTextColor(Qt::black);
     for (QWidget* c :

@@ -188,8 +188,13 @@ void Window1::restoreCurrentBook() {
     if (Module1.BookSPos < 1) Module1.BookSPos = 1;
     BookField->setTextSize(prefModule.TextFontSize);
     BookMarkPlace->setTextColor(Qt::black);
+    // A book that cannot be read to its end is told like one that cannot be
+    // opened, and the field stays empty: no part of it passes for the book.
+    if (book && !BookField->setFileText(std::move(book->file), &reason)) {
+        platform::msgBox(shelf::openFailedText(titleOfCurrentBook(), reason));
+        book.reset();
+    }
     if (book) {
-        BookField->setFileText(std::exchange(book->bytes, {}));
         BookField->markInStepWith(prefModule.CurrentBook);
         book.reset();
         setWindowTitle(titleOfCurrentBook());

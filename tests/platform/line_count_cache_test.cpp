@@ -1,6 +1,7 @@
 #include "platform/book_field.h"
 #include "platform/line_count_cache.h"
 #include "platform/paths.h"
+#include "platform/text_file.h"
 
 #include <QApplication>
 #include <QCryptographicHash>
@@ -362,6 +363,108 @@ TEST_F(LineCountCacheTest, AnAnswerOwedCountsAnewWhenItsParagraphDisagrees) {
     field.answerWantedLineNumbers();
     EXPECT_EQ(answer, truth);
     EXPECT_EQ(answerAfter, truthAfter) << "the lines after that paragraph are counted anew";
+}
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
+
+// A field shown at the setting, given the text of the file at path.
+std::unique_ptr<BookTextField> openedFromFile(const QString& path, Setting setting = {}) {
+    auto field = std::make_unique<BookTextField>();
+    field->resize(setting.width, 300);
+    field->setTextSize(setting.points);
+    field->show();
+    std::optional<platform::OpenTextFile> file = platform::OpenTextFile::open(path);
+    EXPECT_TRUE(file);
+    if (file) {
+        EXPECT_TRUE(field->setFileText(std::move(*file)));
+    }
+    EXPECT_TRUE(settles(*field));
+    return field;
+}
+
+// A book longer than one piece of the digest, with paragraphs across the
+// cuts between pieces.
+QString longerBook() {
+    return book() + book(1) + book(2);
+}
+
+// A book file is counted from the file itself, a piece at a time, when the
+// document keeps its bytes as they are: no copy of the text is made. Its
+// counts are the ones a text given whole gets, so a reopen takes them
+// without reading the text again, also from a file that holds the same text
+// with CR LF ends and a byte-order mark.
+TEST_F(LineCountCacheTest, ABookFileIsCountedWithoutACopyAndReopenedFromItsCounts) {
+    const QString text = longerBook();
+    const QString path = dir.filePath(QStringLiteral("book.txt"));
+    const QList<int> offsets = offsetsThrough(int(text.size()));
+    const QList<int> lines = fieldLines(*opened(text), offsets);
+    ASSERT_EQ(keptFiles(folder).size(), 1);
+    const QString file = folder + u'/' + keptFiles(folder).first();
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        bool asItIs;
+    } forms[] = {
+        {"as it is", text.toUtf8(), true},
+        {"CR LF ends and a byte-order mark",
+         "\xEF\xBB\xBF" + QString(text).replace(u'\n', QStringLiteral("\r\n")).toUtf8(), false},
+    };
+    for (const auto& form : forms) {
+        SCOPED_TRACE(form.what);
+        ageFiles(folder);
+        const ino_t written = inodeOf(file);
+        writeFile(path, form.bytes);
+        const quint64 copies = platform::textCopiesForCounting();
+        auto reopened = openedFromFile(path);
+        EXPECT_TRUE(readNotWritten(file, written)) << "the kept counts were taken";
+        EXPECT_EQ(keptFiles(folder).size(), 1);
+        if (form.asItIs) {
+            EXPECT_EQ(platform::textCopiesForCounting(), copies);
+        }
+        EXPECT_EQ(fieldLines(*reopened, offsets), lines);
+        EXPECT_EQ(reopened->text(), text);
+    }
+
+    // Nothing kept: counted from the file, the numbers the field's own.
+    QDir(folder).removeRecursively();
+    writeFile(path, text.toUtf8());
+    const quint64 copies = platform::textCopiesForCounting();
+    auto counted = openedFromFile(path);
+    EXPECT_EQ(platform::textCopiesForCounting(), copies) << "read from the file, not copied";
+    EXPECT_EQ(keptFiles(folder).size(), 1);
+    EXPECT_EQ(fieldLines(*counted, offsets), lines);
+    expectOwnLines(*counted, offsets);
+}
+
+// A book file changed on disk after the field took its text is never taken
+// for that text: a count that reads it finds it changed and counts the
+// document's own text instead, so the numbers stay the field's own.
+TEST_F(LineCountCacheTest, ABookFileChangedOnDiskIsNotTakenForTheText) {
+    const QString text = longerBook();
+    const QString path = dir.filePath(QStringLiteral("book.txt"));
+    writeFile(path, text.toUtf8());
+    auto field = openedFromFile(path);
+    // Changed in place, the same size: short words became long ones and
+    // the other way round, far into the file.
+    QByteArray changed = text.toUtf8();
+    const qsizetype far = changed.size() * 3 / 4;
+    changed.replace(far, 22, "a b c d e f g h i j k ");
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        file.write(changed);
+    }
+    const quint64 copies = platform::textCopiesForCounting();
+    // Counted anew at another width, from the file unless it has changed.
+    field->resize(433, 300);
+    ASSERT_TRUE(settles(*field));
+    EXPECT_EQ(platform::textCopiesForCounting(), copies + 1) << "the document's text counted";
+    EXPECT_EQ(field->text(), text);
+    expectOwnLines(*field, offsetsThrough(field->textLength()));
 }
 
 // A cache folder that cannot be made or written changes nothing the user

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <csignal>
+#include <functional>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -246,9 +247,10 @@ TEST_F(TextFileTest, TextSurvivesRoundTripsWithByteOrderMarks) {
     }
 }
 
-// A long book goes into the field a stretch at a time: put together, the
-// stretches are the text decodeText gives, wherever they are cut.
-TEST(TextStretches, DecodedStretchesMakeTheWholeText) {
+// A long book goes into the field a stretch at a time, from its bytes or
+// read from its file a piece at a time: put together, the stretches are the
+// text decodeText gives, wherever they are cut.
+TEST_F(TextFileTest, DecodedStretchesMakeTheWholeText) {
     const QByteArray mark("\xEF\xBB\xBF");
     const struct {
         const char* name;
@@ -264,24 +266,102 @@ TEST(TextStretches, DecodedStretchesMakeTheWholeText) {
         {"no UTF-8: Windows-1252", "caf\xe9\n\x93quoted\x94\nmore"},
         {"no UTF-8 only near the end", QByteArray(500, 'a') + "\n\xC3\xA9\n\xe9"},
         {"a cut sequence at the end", "abc\n\xC3"},
+        // Far into a long file, well beyond the first pieces read.
+        {"no UTF-8 only far in", QByteArray(200'000, 'a') + "\r\n" + QByteArray(70'000, 'b') +
+                                     "\r\n\x93"
+                                     "far\x94\r\n"},
+        {"CR LF across every cut", QByteArray("ab\r\n").repeated(40'000)},
     };
+    const QString path = home->path() + "/book.txt";
     for (const auto& c : cases) {
-        for (const qsizetype stretch : {1, 2, 3, 7, 1 << 20}) {
-            SCOPED_TRACE(std::string(c.name) + " in stretches of " + std::to_string(stretch));
-            QStringList got;
-            int restarts = 0;
-            platform::decodeTextInStretches(
-                c.bytes,
-                [&] {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(c.bytes);
+        file.close();
+        for (const qsizetype stretch : {1, 2, 3, 7, 4099, 1 << 20}) {
+            for (const bool fromFile : {false, true}) {
+                SCOPED_TRACE(std::string(c.name) + " in stretches of " + std::to_string(stretch) +
+                             (fromFile ? " read from the file" : ""));
+                QStringList got;
+                QByteArray bytesGiven;
+                int restarts = 0;
+                const auto restart = [&] {
                     got.clear();
+                    bytesGiven.clear();
                     ++restarts;
-                },
-                [&](const QString& s) { got << s; }, stretch);
-            EXPECT_EQ(got.join(QString()), platform::decodeText(c.bytes));
-            EXPECT_LE(restarts, 1);
-            // The document reads a CR LF within one stretch as one break.
-            for (qsizetype i = 1; i < got.size(); ++i)
-                EXPECT_FALSE(got[i - 1].endsWith(u'\r') && got[i].startsWith(u'\n'));
+                };
+                if (fromFile) {
+                    std::optional<platform::OpenTextFile> open = platform::OpenTextFile::open(path);
+                    ASSERT_TRUE(open);
+                    EXPECT_TRUE(platform::decodeFileInStretches(
+                        *open, restart,
+                        [&](const QString& s, QByteArrayView bytes) {
+                            got << s;
+                            bytesGiven += bytes;
+                        },
+                        nullptr, stretch));
+                    EXPECT_EQ(bytesGiven, c.bytes) << "each stretch comes with its own bytes";
+                } else {
+                    platform::decodeTextInStretches(
+                        c.bytes, restart, [&](const QString& s) { got << s; }, stretch);
+                }
+                EXPECT_EQ(got.join(QString()), platform::decodeText(c.bytes));
+                EXPECT_LE(restarts, 1);
+                // The document reads a CR LF within one stretch as one break.
+                for (qsizetype i = 1; i < got.size(); ++i)
+                    EXPECT_FALSE(got[i - 1].endsWith(u'\r') && got[i].startsWith(u'\n'));
+            }
+        }
+    }
+}
+
+// A file read a piece at a time may change meanwhile: one that grows beyond
+// the limit is refused with the same reason as one that was too large from
+// the start; one cut short gives what is left; one removed is still read
+// whole, as it was opened.
+TEST_F(TextFileTest, AFileThatChangesWhileReadIsReadSafely) {
+    const QString path = home->path() + "/book.txt";
+    const QByteArray start = QByteArray("line of a book\n").repeated(1000);
+    const auto write = [&](const QByteArray& bytes, QIODevice::OpenMode mode) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | mode));
+        file.write(bytes);
+    };
+    const platform::FileRules rules{64 * 1024, false};
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        bool read;
+        QString text;
+        QString reason;
+    };
+    const QList<Case> cases{
+        {"grows past the limit", [&] { write(QByteArray(80 * 1024, 'x'), QIODevice::Append); },
+         false, QString(), QStringLiteral("it is larger than 64 KB")},
+        {"is cut short", [&] { write(start.left(100), QIODevice::Truncate); }, true,
+         QString::fromUtf8(start.left(100)), QString()},
+        {"is removed", [&] { QFile::remove(path); }, true, QString::fromUtf8(start), QString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        write(start, QIODevice::Truncate);
+        std::optional<platform::OpenTextFile> open =
+            platform::OpenTextFile::open(path, nullptr, rules);
+        ASSERT_TRUE(open);
+        QString text;
+        QString reason;
+        bool changed = false;
+        const bool read = platform::decodeFileInStretches(
+            *open, [&] { text.clear(); },
+            [&](const QString& s, QByteArrayView) {
+                text += s;
+                if (!std::exchange(changed, true)) c.change();
+            },
+            &reason, 50);
+        EXPECT_EQ(read, c.read);
+        EXPECT_EQ(reason, c.reason);
+        if (read) {
+            EXPECT_EQ(text, c.text);
         }
     }
 }
