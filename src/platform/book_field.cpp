@@ -7,6 +7,7 @@
 
 #include <QAccessible>
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QFontInfo>
 #include <QFontMetricsF>
 #include <QPaintEvent>
@@ -292,27 +293,72 @@ public:
     // The text itself when it is held in memory.
     const QByteArray& bytes() const { return text_; }
 
+    // Where one reader is in a text read from a file: the piece of the
+    // digest being checked, digested up to a byte, and the memory read into.
+    struct Reading {
+        QByteArray buffer;
+        QCryptographicHash piece{QCryptographicHash::Blake2b_256};
+        qsizetype digestedTo = -1;
+    };
+
     // The stretch of the text that holds byte at, and the byte it starts at:
-    // all of it when held in memory, else the digest's piece, read into
-    // buffer. False when the file no longer holds it.
-    bool stretchAt(qsizetype at, QByteArray& buffer, QByteArrayView& stretch,
-                   qsizetype& from) const {
+    // all of it when held in memory, else a little of the file, read into
+    // reading's buffer. Each piece of the digest is digested as it is read
+    // and checked once it is whole; false when the file no longer holds the
+    // text. A reader that jumps about reads the pieces it lands in from their
+    // start, so that nothing it reads goes unchecked.
+    bool stretchAt(qsizetype at, Reading& reading, QByteArrayView& stretch, qsizetype& from) const {
         if (!file_) {
             stretch = text_;
             from = 0;
             return true;
         }
-        const int piece = int(at / TextDigest::PieceSize);
-        from = qsizetype(piece) * TextDigest::PieceSize;
-        std::optional<QByteArray> read =
-            file_->readAt(from, std::min(TextDigest::PieceSize, size_ - from));
-        if (!read || !digest_->digest().isPiece(piece, *read)) return false;
-        buffer = std::move(*read);
-        stretch = buffer;
+        from = at / ReadSize * ReadSize;
+        if (reading.digestedTo != from) {
+            if (!finish(reading)) return false;
+            reading.digestedTo = from / TextDigest::PieceSize * TextDigest::PieceSize;
+            reading.piece.reset();
+            QByteArray skipped;
+            while (reading.digestedTo < from)
+                if (!digestNext(reading, skipped)) return false;
+        }
+        if (!digestNext(reading, reading.buffer)) return false;
+        stretch = reading.buffer;
+        return true;
+    }
+
+    // Checks the piece a reader is in the middle of, reading the rest of it.
+    bool finish(Reading& reading) const {
+        if (!file_) return true;
+        QByteArray rest;
+        while (reading.digestedTo >= 0 && reading.digestedTo % TextDigest::PieceSize != 0 &&
+               reading.digestedTo < size_)
+            if (!digestNext(reading, rest)) return false;
         return true;
     }
 
 private:
+    // Read from the file at a time: a few of them make a piece of the digest.
+    static constexpr qsizetype ReadSize = 64 * 1024;
+
+    // Reads and digests the next stretch of the piece being checked into
+    // into, and checks the piece when that makes it whole.
+    bool digestNext(Reading& reading, QByteArray& into) const {
+        const qsizetype from = reading.digestedTo;
+        const qsizetype size = std::min(ReadSize, size_ - from);
+        into.resize(size);
+        if (file_->readInto(from, into.data(), size) != size) return false;
+        reading.piece.addData(into);
+        reading.digestedTo += size;
+        const qsizetype pieceStart = from / TextDigest::PieceSize * TextDigest::PieceSize;
+        if (reading.digestedTo < std::min(pieceStart + TextDigest::PieceSize, size_)) return true;
+        const bool same =
+            digest_->digest().isPiece(int(from / TextDigest::PieceSize), reading.piece.result(),
+                                      reading.digestedTo - pieceStart);
+        reading.piece.reset();
+        return same;
+    }
+
     QByteArray text_;
     std::shared_ptr<const OpenTextFile> file_;
     std::shared_ptr<TextDigestRun> digest_;
@@ -347,7 +393,11 @@ public:
 
     // The byte the next paragraph starts at; beyond the text after the last.
     qsizetype position() const { return at_; }
-    bool failed() const { return failed_; }
+    // Whether the text could not be read, once the reading is done.
+    bool failed() {
+        if (!failed_ && !text_.finish(reading_)) failed_ = true;
+        return failed_;
+    }
 
     // The next paragraph without its line feed, valid until the next call.
     // False after the last one, or when the text could not be read.
@@ -386,14 +436,14 @@ public:
 private:
     bool load(qsizetype at) {
         if (at >= from_ && at < from_ + stretch_.size()) return true;
-        if (text_.stretchAt(at, buffer_, stretch_, from_)) return true;
+        if (text_.stretchAt(at, reading_, stretch_, from_)) return true;
         failed_ = true;
         return false;
     }
 
     const CountText& text_;
     qsizetype at_ = 0;
-    QByteArray buffer_;
+    CountText::Reading reading_;
     QByteArrayView stretch_;
     qsizetype from_ = 0;
     QByteArray gathered_;
@@ -520,7 +570,7 @@ public:
                 chars += length + 1;
                 continue;
             }
-            if (text.isEmpty()) return line;
+            if (text.isEmpty() || reader.failed()) return line;
             QTextLayout layout(QString::fromUtf8(text), ownFont(setting_.font));
             layout.setTextOption(setting_.option);
             layout.beginLayout();

@@ -205,10 +205,9 @@ qsizetype TextDigest::paragraphs() const {
     return count;
 }
 
-bool TextDigest::isPiece(int piece, QByteArrayView bytes) const {
-    return piece >= 0 && piece < pieces() && sizes_[size_t(piece)] == bytes.size() &&
-           QCryptographicHash::hash(bytes, QCryptographicHash::Blake2b_256) ==
-               digests_[size_t(piece)];
+bool TextDigest::isPiece(int piece, QByteArrayView digest, qsizetype size) const {
+    return piece >= 0 && piece < pieces() && sizes_[size_t(piece)] == size &&
+           digests_[size_t(piece)] == digest;
 }
 
 namespace {

@@ -72,8 +72,8 @@ public:
     QByteArray result() const;
     qsizetype paragraphs() const;
     qsizetype size() const { return size_; }
-    // Whether bytes are the text's piece: the same digest and size.
-    bool isPiece(int piece, QByteArrayView bytes) const;
+    // Whether a piece of this digest and size is the text's piece.
+    bool isPiece(int piece, QByteArrayView digest, qsizetype size) const;
 
 private:
     QByteArrayView text_;

@@ -469,35 +469,15 @@ TEST(BookFieldText, AFilesBytesGiveTheTextTheDecodedFileGives) {
     }
 }
 
-<<<<<<< HEAD
 // A long text goes into the document in one pass rather than through
 // setPlainText(): the document is the one setPlainText() gives a plain
 // editor, formats and all, with nothing to undo and the caret at the start.
 TEST(BookFieldText, ALongTextGivesTheDocumentSetPlainTextGives) {
     const QString text = mixedBook().replace(QStringLiteral("word5 "), QStringLiteral("w5\r\n"));
-=======
-// A file that cannot be read to its end leaves the field empty, with the
-// reason: no part of a book passes for the whole.
-TEST(BookFieldText, AFileReadOnlyInPartLeavesTheFieldEmpty) {
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const QString path = dir.filePath(QStringLiteral("book.txt"));
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(mixedBook().toUtf8().left(60'000));
-    file.flush();
-    std::optional<platform::OpenTextFile> open =
-        platform::OpenTextFile::open(path, nullptr, {64 * 1024, false});
-    ASSERT_TRUE(open);
-    // Grown past the limit after it was opened and measured.
-    file.write(mixedBook().toUtf8());
-    file.close();
->>>>>>> 54aeace (A book is read from its file a piece at a time into the document, its digest worked out on the way: the bytes are never held whole, a reopen with kept counts reads nothing more, and a count reads the file again a piece at a time, each piece checked against the digest, instead of a copy)
     platform::BookTextField field;
     field.resize(420, 300);
     field.show();
     field.setText(QStringLiteral("an earlier book"));
-<<<<<<< HEAD
     typeInto(&field, QStringLiteral("x"));
     field.setText(text);
     QPlainTextEdit plain;
@@ -521,13 +501,33 @@ TEST(BookFieldText, AFileReadOnlyInPartLeavesTheFieldEmpty) {
     EXPECT_FALSE(made->isModified());
     EXPECT_EQ(field.selStart(), 0);
     EXPECT_EQ(field.lineCount(), field.lineNumberOf(field.textLength()) + 1);
-=======
+}
+
+// A file that cannot be read to its end leaves the field empty, with the
+// reason: no part of a book passes for the whole.
+TEST(BookFieldText, AFileReadOnlyInPartLeavesTheFieldEmpty) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("book.txt"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(mixedBook().toUtf8().left(60'000));
+    file.flush();
+    std::optional<platform::OpenTextFile> open =
+        platform::OpenTextFile::open(path, nullptr, {64 * 1024, false});
+    ASSERT_TRUE(open);
+    // Grown past the limit after it was opened and measured.
+    file.write(mixedBook().toUtf8());
+    file.close();
+    platform::BookTextField field;
+    field.resize(420, 300);
+    field.show();
+    field.setText(QStringLiteral("an earlier book"));
     QString reason;
     EXPECT_FALSE(field.setFileText(std::move(*open), &reason));
     EXPECT_EQ(reason, QStringLiteral("it is larger than 64 KB"));
     EXPECT_EQ(field.text(), QString());
     EXPECT_EQ(field.lineCount(), 1);
->>>>>>> 54aeace (A book is read from its file a piece at a time into the document, its digest worked out on the way: the bytes are never held whole, a reopen with kept counts reads nothing more, and a count reads the file again a piece at a time, each piece checked against the digest, instead of a copy)
 }
 
 // A command that asks for a line while the count runs gets the number the
