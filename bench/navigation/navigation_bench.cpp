@@ -24,6 +24,8 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <benchmark/benchmark.h>
+#include <cstring>
+#include <malloc.h>
 #include <memory>
 #include <sys/stat.h>
 
@@ -287,14 +289,13 @@ QString madeBookFile(int copies) {
 // into a new field of the window's size and font, its place shown four
 // fifths in, and the event loop run until every line is numbered.
 std::unique_ptr<platform::BookTextField> reopen(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return nullptr;
-    const QString text = platform::decodeText(file.readAll());
+    std::optional<platform::OpenTextFile> file = platform::OpenTextFile::open(path);
+    if (!file) return nullptr;
     auto field = std::make_unique<platform::BookTextField>();
     field->resize(831, 640);
     field->setTextSize(18);
-    field->setText(text);
-    field->showPlace(int(text.size()) * 4 / 5, 3);
+    if (!field->setFileText(std::move(*file))) return nullptr;
+    field->showPlace(field->textLength() * 4 / 5, 3);
     field->show();
     while (!field->lineNumbersSettled())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
@@ -310,12 +311,38 @@ ino_t inodeOf(const QString& folder) {
                : 0;
 }
 
+// The most memory the process has held, in KiB, since the mark was last
+// reset; and resetting it to what the process holds now.
+qint64 peakKiB(const char* which = "VmHWM:") {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(which))
+            return line.mid(qsizetype(std::strlen(which)))
+                .trimmed()
+                .split(' ')
+                .first()
+                .toLongLong();
+    return 0;
+}
+void resetPeak() {
+    // Memory let go before is given back first, so that what the reopen
+    // takes shows whether or not the allocator kept it.
+    malloc_trim(0);
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly)) clear.write("5");
+}
+
 // Reopening War and Peace (1) or sixteen of it end to end (16) four fifths
 // in: without kept line counts (cache 0: the cache folder is emptied before
 // each reopen, as for a book opened the first time), and with the counts the
 // open before kept (cache 1). Every iteration reads the file and does the
 // whole reopen; the field is closed untimed. counted is the share of reopens
-// that counted the lines rather than taking kept counts.
+// that counted the lines rather than taking kept counts. peak_above_MiB is
+// the most memory a reopen held above what the process held before it (the
+// largest of the iterations), and text_MiB the text's size in UTF-16, of
+// which the reopen may take twice; copies is how many whole copies of the
+// text a reopen made for its count.
 void BM_ReopenFourFifthsIn(benchmark::State& state) {
     if (!haveBook(state)) return;
     const bool warm = state.range(0) != 0;
@@ -326,24 +353,33 @@ void BM_ReopenFourFifthsIn(benchmark::State& state) {
     if (warm) reopen(path);
     int counted = 0;
     int topLine = 0;
+    int characters = 0;
+    qint64 peakAbove = 0;
+    const quint64 copiesBefore = platform::textCopiesForCounting();
     for (auto _ : state) {
-        if (!warm) {
-            state.PauseTiming();
-            QDir(folder).removeRecursively();
-            state.ResumeTiming();
-        }
+        state.PauseTiming();
+        if (!warm) QDir(folder).removeRecursively();
         const ino_t before = inodeOf(folder);
+        resetPeak();
+        const qint64 held = peakKiB("VmRSS:");
+        state.ResumeTiming();
         auto field = reopen(path);
         state.PauseTiming();
+        peakAbove = std::max(peakAbove, peakKiB() - held);
         if (!field) state.SkipWithError("the book file could not be read");
         if (inodeOf(folder) != before) ++counted;
         topLine = field ? field->scrollPosition() : 0;
+        characters = field ? field->textLength() : 0;
         field.reset();
         state.ResumeTiming();
     }
     platform::lineCountCache::setFolder(QString());
     state.counters["counted"] = double(counted) / double(state.iterations());
     state.counters["top_line"] = topLine;
+    state.counters["peak_above_MiB"] = double(peakAbove) / 1024;
+    state.counters["text_MiB"] = 2.0 * characters / (1024 * 1024);
+    state.counters["copies"] =
+        double(platform::textCopiesForCounting() - copiesBefore) / double(state.iterations());
 }
 BENCHMARK(BM_ReopenFourFifthsIn)
     ->ArgNames({"cache", "copies"})

@@ -221,17 +221,6 @@ void yieldToTheWindow() {
 
 } // namespace
 
-TextDigestRun::TextDigestRun(QByteArray text, char separator)
-    : text_(std::move(text)), separator_(separator), digest_(text_, separator_) {
-    const int threads = int(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
-    for (int k = 0; k < std::min(threads, digest_.pieces()); ++k)
-        threads_.emplace_back([this, k, threads] {
-            yieldToTheWindow();
-            for (int piece = k; piece < digest_.pieces() && !cancelled_; piece += threads)
-                digest_.digest(piece);
-        });
-}
-
 TextDigestRun::TextDigestRun(char separator) : separator_(separator), digest_(separator) {
     threads_.emplace_back([this] {
         yieldToTheWindow();
@@ -297,11 +286,6 @@ TextDigestRun::~TextDigestRun() {
     }
     for (std::thread& t : threads_)
         if (t.joinable()) t.join();
-}
-
-bool TextDigestRun::isOf(const QByteArray& text, char separator) const {
-    return separator == separator_ && text.size() == text_.size() &&
-           text.constData() == text_.constData();
 }
 
 const TextDigest& TextDigestRun::digest() {

@@ -84,14 +84,11 @@ private:
     std::vector<qsizetype> sizes_;
 };
 
-// A text's digest worked out on background threads of its own, started
-// before the text is needed otherwise, so that the work is done by then.
+// A text's digest worked out on a background thread of its own while the
+// text is given a stretch at a time by add(): the text is never held whole.
+// finish() tells that all of it is given.
 class TextDigestRun {
 public:
-    TextDigestRun(QByteArray text, char separator);
-    // The digest of a text given a stretch at a time by add(), which a
-    // background thread digests as the stretches come: the text is never
-    // held whole. finish() tells that all of it is given.
     explicit TextDigestRun(char separator);
     ~TextDigestRun();
     TextDigestRun(const TextDigestRun&) = delete;
@@ -100,16 +97,13 @@ public:
     void add(QByteArrayView bytes);
     void finish();
 
-    // Whether this is the digest of exactly this text, held in the same
-    // memory: a text copied from the one given and never changed.
-    bool isOf(const QByteArray& text, char separator) const;
-    // Waits until the digest is done. Safe on any thread.
+    // Waits until the digest is done: once finish() was called. Safe on any
+    // thread.
     const TextDigest& digest();
 
 private:
     void digestGiven();
 
-    const QByteArray text_;
     const char separator_;
     TextDigest digest_;
     std::vector<std::thread> threads_;

@@ -557,16 +557,22 @@ TEST(TextDigest, TheSameTextGivesTheSameDigestInAnyOrder) {
     EXPECT_NE(digestOf(QString(), false).first, forwards.first);
     EXPECT_EQ(digestOf(QString(), false).second, 1);
 
-    // Worked out in advance on threads of its own: the same digest.
+    // Given a stretch at a time to a thread of its own, in stretches of any
+    // size: the same digest.
     const QByteArray bytes = text.toUtf8();
-    platform::TextDigestRun run(bytes, '\n');
-    EXPECT_TRUE(run.isOf(bytes, '\n'));
-    EXPECT_FALSE(run.isOf(changed.toUtf8(), '\n'));
-    EXPECT_FALSE(run.isOf(QByteArray(bytes.constData(), bytes.size()), '\n'))
-        << "only the very text given, never a copy compared in full";
-    EXPECT_FALSE(run.isOf(bytes, ' '));
-    EXPECT_EQ(run.digest().result(), forwards.first);
-    EXPECT_EQ(run.digest().paragraphs(), forwards.second);
+    for (const qsizetype stretch : {qsizetype(1000), qsizetype(300'001), bytes.size()}) {
+        SCOPED_TRACE(stretch);
+        platform::TextDigestRun run('\n');
+        for (qsizetype at = 0; at < bytes.size(); at += stretch)
+            run.add(QByteArrayView(bytes).sliced(at, std::min(stretch, bytes.size() - at)));
+        run.finish();
+        EXPECT_EQ(run.digest().result(), forwards.first);
+        EXPECT_EQ(run.digest().paragraphs(), forwards.second);
+        EXPECT_EQ(run.digest().size(), bytes.size());
+    }
+    platform::TextDigestRun empty('\n');
+    empty.finish();
+    EXPECT_EQ(empty.digest().result(), digestOf(QString(), false).first);
 }
 
 } // namespace
