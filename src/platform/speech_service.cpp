@@ -86,6 +86,9 @@ public:
             const int id = spd_say(conn_, SPD_TEXT, text.constData());
             if (id >= 0) {
                 route(size_t(id), request);
+                // Watched only while something of ours is out: an idle
+                // program does not wake four times a second.
+                liveness_->start();
                 QMetaObject::invokeMethod(
                     service_, [s = service_, request] { s->onQueued(request); },
                     Qt::QueuedConnection);
@@ -141,7 +144,6 @@ private:
             liveness_->setInterval(LivenessMs);
             connect(liveness_, &QTimer::timeout, this, [this] { checkAlive(); });
         }
-        liveness_->start();
         return true;
     }
 
@@ -154,7 +156,10 @@ private:
                 std::any_of(byMessage.begin(), byMessage.end(), [&](const auto& m) {
                     return m.second.connection == serial_ && m.second.service == service_;
                 });
-            if (!outstanding) return;
+            if (!outstanding) {
+                liveness_->stop();
+                return;
+            }
         }
         // A harmless command: it fails at once on a connection whose server
         // has gone.
