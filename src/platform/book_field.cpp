@@ -16,7 +16,6 @@
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextLayout>
-#include <QtGui/private/qtextdocument_p.h>
 #include <algorithm>
 #include <atomic>
 #include <barrier>
@@ -123,84 +122,6 @@ void asPlainText(QString& raw) {
     }
 }
 
-// The document's characters [from, to) through its public interface: a
-// short stretch paragraph by paragraph; a long one by a text cursor in one
-// go, far faster. A cursor lays out the paragraph its end is put in, so that
-// end goes to an empty paragraph at or just after the stretch, which costs
-// nothing to lay out.
-QString rawBetweenByBlocks(const QTextDocument* document, qsizetype from, qsizetype to) {
-    QString raw;
-    if (from >= to) return raw;
-    constexpr qsizetype LongStretch = 16 * 1024;
-    if (to - from >= LongStretch) {
-        QTextBlock end = document->findBlock(int(to));
-        for (int tries = 0; tries < 16 && end.isValid() && end.length() > 1; ++tries)
-            end = end.next();
-        if (end.isValid() && end.length() <= 1 && end.position() >= to) {
-            QTextCursor c(document->findBlock(int(from)));
-            const qsizetype start = c.position();
-            c.setPosition(end.position(), QTextCursor::KeepAnchor);
-            raw = c.selectedText();
-            raw.truncate(to - start);
-            raw.remove(0, from - start);
-            return raw;
-        }
-    }
-    raw.reserve(to - from);
-    for (QTextBlock b = document->findBlock(int(from)); b.isValid() && from < to; b = b.next()) {
-        const QString text = b.text();
-        const qsizetype within = from - b.position();
-        const qsizetype take = std::min(to - from, text.size() - within);
-        if (take > 0) {
-            raw += QStringView(text).mid(within, take);
-            from += take;
-        }
-        if (from < to) {
-            raw += QChar(QChar::ParagraphSeparator);
-            ++from;
-        }
-    }
-    return raw;
-}
-
-// Qt's private headers hold only for the very Qt they came with.
-bool sameQtAsBuilt() {
-    static const bool same = std::strcmp(qVersion(), QT_VERSION_STR) == 0;
-    return same;
-}
-
-// The document's characters [from, to), as it keeps them: paragraphs broken
-// by U+2029. They are copied from the document's own buffer, run by run in
-// order: the public ways of reading a stretch look up each paragraph or run
-// in the document's trees again, which for a whole book costs many times the
-// copy itself. Another Qt at run time takes the public way.
-QString rawBetween(const QTextDocument* document, qsizetype from, qsizetype to) {
-    if (!sameQtAsBuilt()) return rawBetweenByBlocks(document, from, to);
-    QString raw;
-    if (from >= to) return raw;
-    const QTextDocumentPrivate* d = QTextDocumentPrivate::get(document);
-    const QString buffer = d->buffer();
-    raw.resize(to - from);
-    QChar* out = raw.data();
-    QTextDocumentPrivate::FragmentIterator run = d->find(int(from));
-    qsizetype runStart = run.atEnd() ? to : run.position();
-    for (; from < to && !run.atEnd(); ++run) {
-        const QTextFragmentData* f = run.value();
-        const qsizetype size = f->size_array[0];
-        const qsizetype within = from - runStart;
-        const qsizetype take = std::min(size - within, to - from);
-        if (take > 0) {
-            std::memcpy(out, buffer.constData() + f->stringPosition + within,
-                        size_t(take) * sizeof(QChar));
-            out += take;
-            from += take;
-        }
-        runStart += size;
-    }
-    raw.truncate(out - raw.constData());
-    return raw;
-}
-
 // The number of UTF-16 characters that UTF-8 bytes decode to.
 qsizetype utf16Length(QByteArrayView utf8) {
     qsizetype length = 0;
@@ -224,7 +145,7 @@ QByteArray countSnapshot(const QTextDocument* document) {
     utf8.reserve(length);
     for (qsizetype from = 0; from < length;) {
         qsizetype to = std::min(length, from + Stretch);
-        QString piece = rawBetween(document, from, to);
+        QString piece = documentRawBetween(document, from, to);
         if (to < length && !piece.isEmpty() && piece.back().isHighSurrogate()) {
             piece.chop(1);
             --to;
@@ -787,7 +708,8 @@ TextReader BookTextField::readerFor(QStringView what) const {
     return {textLength(), [this](qsizetype from, qsizetype to) {
                 const qsizetype length = textLength();
                 from = std::clamp<qsizetype>(from, 0, length);
-                return rawBetween(document(), from, std::clamp<qsizetype>(to, from, length));
+                return documentRawBetween(document(), from,
+                                          std::clamp<qsizetype>(to, from, length));
             }};
 }
 
@@ -795,7 +717,7 @@ QString BookTextField::textBetween(qsizetype from, qsizetype to) const {
     const qsizetype length = textLength();
     from = std::clamp<qsizetype>(from, 0, length);
     to = std::clamp<qsizetype>(to, from, length);
-    QString text = rawBetween(document(), from, to);
+    QString text = documentRawBetween(document(), from, to);
     asPlainText(text);
     return text;
 }

@@ -6,6 +6,7 @@
 #include <QtGui/private/qfragmentmap_p.h>
 #include <QtGui/private/qtextdocument_p.h>
 #include <QtGui/private/qtextformat_p.h>
+#include <algorithm>
 #include <bit>
 #include <cstdlib>
 #include <cstring>
@@ -344,6 +345,68 @@ void DocumentFill::buildParagraphs() {
     // The new trees take the old ones' place.
     replaceTree(fragments, newFragments, f, mostFragments);
     replaceTree(blocks, newBlocks, blockCount, blockCount);
+}
+
+QString documentRawBetweenByBlocks(const QTextDocument* document, qsizetype from, qsizetype to) {
+    QString raw;
+    if (from >= to) return raw;
+    constexpr qsizetype LongStretch = 16 * 1024;
+    if (to - from >= LongStretch) {
+        QTextBlock end = document->findBlock(int(to));
+        for (int tries = 0; tries < 16 && end.isValid() && end.length() > 1; ++tries)
+            end = end.next();
+        if (end.isValid() && end.length() <= 1 && end.position() >= to) {
+            QTextCursor c(document->findBlock(int(from)));
+            const qsizetype start = c.position();
+            c.setPosition(end.position(), QTextCursor::KeepAnchor);
+            raw = c.selectedText();
+            raw.truncate(to - start);
+            raw.remove(0, from - start);
+            return raw;
+        }
+    }
+    raw.reserve(to - from);
+    for (QTextBlock b = document->findBlock(int(from)); b.isValid() && from < to; b = b.next()) {
+        const QString text = b.text();
+        const qsizetype within = from - b.position();
+        const qsizetype take = std::min(to - from, text.size() - within);
+        if (take > 0) {
+            raw += QStringView(text).mid(within, take);
+            from += take;
+        }
+        if (from < to) {
+            raw += QChar(QChar::ParagraphSeparator);
+            ++from;
+        }
+    }
+    return raw;
+}
+
+QString documentRawBetween(const QTextDocument* document, qsizetype from, qsizetype to) {
+    if (!sameQtAsBuilt()) return documentRawBetweenByBlocks(document, from, to);
+    QString raw;
+    if (from >= to) return raw;
+    const QTextDocumentPrivate* d = QTextDocumentPrivate::get(document);
+    const QString buffer = d->buffer();
+    raw.resize(to - from);
+    QChar* out = raw.data();
+    QTextDocumentPrivate::FragmentIterator run = d->find(int(from));
+    qsizetype runStart = run.atEnd() ? to : run.position();
+    for (; from < to && !run.atEnd(); ++run) {
+        const QTextFragmentData* f = run.value();
+        const qsizetype size = f->size_array[0];
+        const qsizetype within = from - runStart;
+        const qsizetype take = std::min(size - within, to - from);
+        if (take > 0) {
+            std::memcpy(out, buffer.constData() + f->stringPosition + within,
+                        size_t(take) * sizeof(QChar));
+            out += take;
+            from += take;
+        }
+        runStart += size;
+    }
+    raw.truncate(out - raw.constData());
+    return raw;
 }
 
 void setLineCounts(QTextDocument* document, const std::vector<int>& counts) {

@@ -59,4 +59,16 @@ private:
 // Paragraphs beyond the counts keep theirs.
 void setLineCounts(QTextDocument* document, const std::vector<int>& counts);
 
+// The document's characters [from, to), as it keeps them: paragraphs broken
+// by U+2029. Copied from the document's own buffer, run by run: the public
+// ways of reading a stretch look up each paragraph or run in the document's
+// trees again, which for a whole book costs many times the copy itself.
+// Another Qt at run time takes the public way below.
+QString documentRawBetween(const QTextDocument* document, qsizetype from, qsizetype to);
+// The same through the public interface: a short stretch paragraph by
+// paragraph; a long one by a text cursor in one go, far faster. A cursor lays
+// out the paragraph its end is put in, so that end goes to an empty paragraph
+// at or just after the stretch, which costs nothing to lay out.
+QString documentRawBetweenByBlocks(const QTextDocument* document, qsizetype from, qsizetype to);
+
 } // namespace platform

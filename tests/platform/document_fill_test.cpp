@@ -331,4 +331,30 @@ TEST(DocumentFill, LineCountsInOnePassNumberLinesAsEachParagraphsOwn) {
     }
 }
 
+// A stretch read from the document's buffer, and through the public
+// classes as another Qt at run time reads it, is the document's own text,
+// also after edits have left that text out of order in the buffer: short
+// stretches within and across paragraphs, and long ones read by a cursor.
+TEST(DocumentFill, StretchesReadEitherWayAreTheDocumentsText) {
+    QTextDocument document;
+    document.setUndoRedoEnabled(false);
+    insertWhole(document, breaksOfEveryKind().repeated(400));
+    QTextDocument twin;
+    insertWhole(twin, document.toRawText());
+    editBoth(document, twin);
+    const QString raw = document.toRawText();
+    ASSERT_GT(raw.size(), 40'000);
+    for (qsizetype from = 0; from < raw.size(); from += 997) {
+        for (const qsizetype length :
+             {qsizetype(0), qsizetype(1), qsizetype(37), qsizetype(20'000)}) {
+            const qsizetype to = std::min(from + length, raw.size());
+            const QString expected = raw.mid(from, to - from);
+            ASSERT_EQ(platform::documentRawBetween(&document, from, to), expected)
+                << from << ".." << to;
+            ASSERT_EQ(platform::documentRawBetweenByBlocks(&document, from, to), expected)
+                << from << ".." << to;
+        }
+    }
+}
+
 } // namespace
