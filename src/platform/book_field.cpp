@@ -98,6 +98,29 @@ QByteArray countText(QStringView stretch) {
     return text.toUtf8();
 }
 
+// Puts a text into a field's document anew through a fill, which put is
+// given: one edit, as from setPlainText(), that leaves nothing to undo, the
+// document unmodified and the caret at the start. Returns what put returns.
+bool fillAnew(QPlainTextEdit* field, const std::function<bool(DocumentFill&)>& put) {
+    field->setPlainText(QString());
+    QTextDocument* doc = field->document();
+    const bool undo = doc->isUndoRedoEnabled();
+    doc->setUndoRedoEnabled(false);
+    bool result = false;
+    {
+        // The document layout and the field see the whole text arrive at
+        // once, when the fill finishes.
+        DocumentFill fill(doc);
+        result = put(fill);
+        fill.finish();
+    }
+    doc->setUndoRedoEnabled(undo);
+    doc->setModified(false);
+    // The insertion carried the caret along to the end.
+    field->setTextCursor(QTextCursor(doc));
+    return result;
+}
+
 QPlainTextDocumentLayout* plainLayout(const QTextDocument* document) {
     return qobject_cast<QPlainTextDocumentLayout*>(document->documentLayout());
 }
@@ -757,17 +780,10 @@ void BookTextField::setText(const QString& text) {
     } else {
         // A long text goes in as a book file's does: the document builds
         // its paragraphs in one pass instead of one insertion each.
-        setPlainText(QString());
-        QTextDocument* doc = document();
-        const bool undo = doc->isUndoRedoEnabled();
-        doc->setUndoRedoEnabled(false);
-        {
-            DocumentFill fill(doc);
+        fillAnew(this, [&text](DocumentFill& fill) {
             fill.append(text);
-        }
-        doc->setUndoRedoEnabled(undo);
-        doc->setModified(false);
-        setTextCursor(QTextCursor(doc));
+            return true;
+        });
     }
     endSettingText();
 }
@@ -804,16 +820,8 @@ bool BookTextField::setFileText(OpenTextFile file, QString* error) {
         digest->add(text);
         digested += text.size();
     };
-    setPlainText(QString());
-    QTextDocument* doc = document();
-    const bool undo = doc->isUndoRedoEnabled();
-    doc->setUndoRedoEnabled(false);
-    bool read = false;
-    {
-        // One edit: the document layout and the field see the whole text
-        // arrive at once, as from setPlainText.
-        DocumentFill fill(doc);
-        read = decodeFileInStretches(
+    const bool read = fillAnew(this, [&](DocumentFill& fill) {
+        const bool whole = decodeFileInStretches(
             file,
             [&] {
                 // No UTF-8 after all.
@@ -829,9 +837,9 @@ bool BookTextField::setFileText(OpenTextFile file, QString* error) {
             error, FileStretch);
         // Part of a book passes for none: nothing could store it over the
         // whole file later.
-        if (!read) fill.restart();
-        fill.finish();
-    }
+        if (!whole) fill.restart();
+        return whole;
+    });
     if (read && digest) {
         digest->finish();
         digested_ = std::move(digest);
@@ -841,10 +849,6 @@ bool BookTextField::setFileText(OpenTextFile file, QString* error) {
         // document.
         if (asKept) textFile_ = std::make_shared<const OpenTextFile>(std::move(file));
     }
-    doc->setUndoRedoEnabled(undo);
-    doc->setModified(false);
-    // The insertion carried the caret along to the end.
-    setTextCursor(QTextCursor(doc));
 #ifdef __GLIBC__
     // What reading and decoding used is free again, but the allocator keeps
     // the pages: they go back to the system before the line count, whose

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QStringDecoder>
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -121,57 +122,6 @@ QString decodeText(const QByteArray& bytes) {
     QStringDecoder cp1252("windows-1252");
     if (cp1252.isValid()) return QString(cp1252.decode(bytes));
     return QString::fromLatin1(bytes);
-}
-
-namespace {
-
-// Where the stretch that starts at from ends: after the last line feed within
-// stretchBytes, else after the last ASCII character that is no carriage
-// return, else at the next such character after it. Such a cut never splits
-// a UTF-8 sequence or a CR LF.
-qsizetype stretchEnd(QByteArrayView bytes, qsizetype from, qsizetype stretchBytes) {
-    const qsizetype limit = from + std::max<qsizetype>(stretchBytes, 1);
-    if (limit >= bytes.size()) return bytes.size();
-    const qsizetype lf = bytes.sliced(from, limit - from).lastIndexOf('\n');
-    if (lf >= 0) return from + lf + 1;
-    const auto fits = [](char c) { return static_cast<unsigned char>(c) < 0x80 && c != '\r'; };
-    for (qsizetype i = limit; i > from; --i)
-        if (fits(bytes[i - 1])) return i;
-    for (qsizetype i = limit; i < bytes.size(); ++i)
-        if (fits(bytes[i])) return i + 1;
-    return bytes.size();
-}
-
-} // namespace
-
-void decodeTextInStretches(QByteArrayView bytes, const std::function<void()>& restart,
-                           const std::function<void(const QString&)>& use, qsizetype stretchBytes) {
-    // Only the first stretch may begin with the byte-order mark that is
-    // dropped; one further in is a character of the text.
-    bool utf8 = true;
-    for (qsizetype from = 0; from < bytes.size();) {
-        const qsizetype to = stretchEnd(bytes, from, stretchBytes);
-        QStringDecoder decoder(QStringDecoder::Utf8,
-                               from == 0 ? QStringDecoder::Flag::Stateless
-                                         : QStringDecoder::Flag::Stateless |
-                                               QStringDecoder::Flag::ConvertInitialBom);
-        const QString text = decoder.decode(bytes.sliced(from, to - from));
-        if (decoder.hasError()) {
-            utf8 = false;
-            break;
-        }
-        use(text);
-        from = to;
-    }
-    if (utf8) return;
-    restart();
-    QStringDecoder cp1252("windows-1252");
-    for (qsizetype from = 0; from < bytes.size();) {
-        const qsizetype to = stretchEnd(bytes, from, stretchBytes);
-        const QByteArrayView piece = bytes.sliced(from, to - from);
-        use(cp1252.isValid() ? QString(cp1252.decode(piece)) : QString::fromLatin1(piece));
-        from = to;
-    }
 }
 
 QByteArray encodeText(const QString& text) {
@@ -321,10 +271,14 @@ qsizetype cutOfRead(QByteArrayView bytes, qsizetype stretchBytes, bool atEnd) {
     return atEnd ? bytes.size() : -1;
 }
 
-// Reads the file from its start a stretch at a time, each cut as
-// cutOfRead() cuts it. False when the file cannot be read to its end.
-bool readInStretches(const OpenTextFile& file, qsizetype stretchBytes, QString* error,
-                     qint64 maxBytes, const std::function<bool(QByteArrayView)>& use) {
+// Up to size bytes from offset into memory of the caller's: the number read,
+// fewer at the end, or -1 when they cannot be read.
+using ReadBytes = std::function<qsizetype(qint64 offset, char* into, qsizetype size)>;
+
+// Reads bytes from their start a stretch at a time, each cut as cutOfRead()
+// cuts it. False when they cannot be read to their end.
+bool readInStretches(const ReadBytes& read, qsizetype stretchBytes, QString* error, qint64 maxBytes,
+                     const std::function<bool(QByteArrayView)>& use) {
     stretchBytes = std::max<qsizetype>(stretchBytes, 1);
     QByteArray pending;
     qint64 offset = 0;
@@ -333,7 +287,7 @@ bool readInStretches(const OpenTextFile& file, qsizetype stretchBytes, QString* 
     const auto readMore = [&](qsizetype want) {
         const qsizetype had = pending.size();
         pending.resize(had + want);
-        const qsizetype got = file.readInto(offset, pending.data() + had, want, error);
+        const qsizetype got = read(offset, pending.data() + had, want);
         pending.truncate(had + std::max<qsizetype>(got, 0));
         if (got < 0) return false;
         atEnd = got == 0;
@@ -360,15 +314,15 @@ bool readInStretches(const OpenTextFile& file, qsizetype stretchBytes, QString* 
     return true;
 }
 
-} // namespace
-
-bool decodeFileInStretches(const OpenTextFile& file, const std::function<void()>& restart,
-                           const std::function<void(const QString&, QByteArrayView)>& use,
-                           QString* error, qsizetype stretchBytes) {
+// The text of the bytes read, a stretch at a time, as decodeFileInStretches()
+// gives it.
+bool decodeStretches(const ReadBytes& read, qint64 maxBytes, const std::function<void()>& restart,
+                     const std::function<void(const QString&, QByteArrayView)>& use, QString* error,
+                     qsizetype stretchBytes) {
     bool first = true;
     bool utf8 = true;
-    const bool read =
-        readInStretches(file, stretchBytes, error, file.maxBytes(), [&](QByteArrayView bytes) {
+    const bool whole =
+        readInStretches(read, stretchBytes, error, maxBytes, [&](QByteArrayView bytes) {
             // Only the first stretch may begin with the byte-order mark
             // that is dropped.
             QStringDecoder decoder(QStringDecoder::Utf8,
@@ -384,14 +338,37 @@ bool decodeFileInStretches(const OpenTextFile& file, const std::function<void()>
             use(text, bytes);
             return true;
         });
-    if (!read) return false;
+    if (!whole) return false;
     if (utf8) return true;
     restart();
     QStringDecoder cp1252("windows-1252");
-    return readInStretches(file, stretchBytes, error, file.maxBytes(), [&](QByteArrayView bytes) {
+    return readInStretches(read, stretchBytes, error, maxBytes, [&](QByteArrayView bytes) {
         use(cp1252.isValid() ? QString(cp1252.decode(bytes)) : QString::fromLatin1(bytes), bytes);
         return true;
     });
+}
+
+} // namespace
+
+bool decodeFileInStretches(const OpenTextFile& file, const std::function<void()>& restart,
+                           const std::function<void(const QString&, QByteArrayView)>& use,
+                           QString* error, qsizetype stretchBytes) {
+    const ReadBytes read = [&file, error](qint64 offset, char* into, qsizetype size) {
+        return file.readInto(offset, into, size, error);
+    };
+    return decodeStretches(read, file.maxBytes(), restart, use, error, stretchBytes);
+}
+
+void decodeTextInStretches(QByteArrayView bytes, const std::function<void()>& restart,
+                           const std::function<void(const QString&)>& use, qsizetype stretchBytes) {
+    const ReadBytes read = [bytes](qint64 offset, char* into, qsizetype size) {
+        const qsizetype n = std::clamp<qsizetype>(bytes.size() - offset, 0, size);
+        if (n > 0) std::memcpy(into, bytes.data() + offset, size_t(n));
+        return n;
+    };
+    decodeStretches(
+        read, bytes.size(), restart, [&use](const QString& text, QByteArrayView) { use(text); },
+        nullptr, stretchBytes);
 }
 
 namespace {

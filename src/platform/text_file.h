@@ -29,8 +29,8 @@ bool isTempFileName(const QString& name);
 // there is one, is dropped; a file that is not valid UTF-8 (put there by
 // other means) is read as Windows-1252 so that no character is lost.
 QString decodeText(const QByteArray& bytes);
-// The same text in stretches, for a long text that is to be kept in pieces
-// (a document): use gets them in order, each made from about stretchBytes
+// The same text in stretches, cut and decoded as decodeFileInStretches()
+// reads a file: use gets them in order, each made from about stretchBytes
 // bytes and cut only after a line feed or, in a very long line, another
 // ASCII character other than a carriage return, so that a CR LF stays whole.
 // When a stretch shows that the bytes are no UTF-8, restart is called and
@@ -94,8 +94,7 @@ bool decodeFileInStretches(const OpenTextFile& file, const std::function<void()>
 // (the system's own, such as "Permission denied").
 std::optional<QString> readTextFile(const QString& path, QString* error = nullptr,
                                     const FileRules& rules = {});
-// The same file's bytes, undecoded: a third of the memory of the decoded text
-// for most books, and decodeTextInStretches() reads them.
+// The same file's bytes, undecoded.
 std::optional<QByteArray> readFileBytes(const QString& path, QString* error = nullptr,
                                         const FileRules& rules = {});
 

@@ -73,6 +73,11 @@ bool entryExists(const QString& path) {
     return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
 }
 
+// An ASCII character in its small letter, as Qt folds it.
+char16_t smallAscii(char16_t c) {
+    return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c;
+}
+
 // A name in small letters, as UTF-8, for telling names apart whatever their
 // case: shelf names are mostly ASCII, made small here without a QString.
 std::string lowerKey(const QString& name) {
@@ -80,7 +85,7 @@ std::string lowerKey(const QString& name) {
     for (qsizetype i = 0; i < name.size(); ++i) {
         const char16_t c = name.at(i).unicode();
         if (c >= 0x80) return name.toLower().toStdString();
-        key[size_t(i)] = char(c >= u'A' && c <= u'Z' ? c + 32 : c);
+        key[size_t(i)] = char(smallAscii(c));
     }
     return key;
 }
@@ -106,12 +111,10 @@ bool lessIgnoringCase(const QString& a, const QString& b) {
     const QChar* x = a.constData();
     const QChar* y = b.constData();
     for (qsizetype i = 0; i < common; ++i) {
-        char16_t c = x[i].unicode();
-        char16_t d = y[i].unicode();
+        const char16_t c = x[i].unicode();
+        const char16_t d = y[i].unicode();
         if (c >= 0x80 || d >= 0x80) return a.compare(b, Qt::CaseInsensitive) < 0;
-        if (c >= u'A' && c <= u'Z') c += 32;
-        if (d >= u'A' && d <= u'Z') d += 32;
-        if (c != d) return c < d;
+        if (smallAscii(c) != smallAscii(d)) return smallAscii(c) < smallAscii(d);
     }
     return a.size() < b.size();
 }
