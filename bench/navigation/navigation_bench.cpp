@@ -11,6 +11,7 @@
 #include "platform/line_count_cache.h"
 #include "platform/spell_highlighter.h"
 #include "platform/text_file.h"
+#include "platform/wrap_count.h"
 #include "support/scripted.h"
 
 #include <QApplication>
@@ -23,6 +24,7 @@
 #include <QTemporaryDir>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextLayout>
 #include <benchmark/benchmark.h>
 #include <cstring>
 #include <malloc.h>
@@ -438,6 +440,66 @@ BENCHMARK(BM_FillDocument16x)
     ->Arg(1)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
+
+// Counting the display lines of every paragraph of War and Peace as the
+// field wraps them (18 points, a line of 811 pixels), on one thread: layout:1
+// lays each paragraph out as the field would, layout:0 counts it with the
+// font's measures, laying out only what that cannot follow. Each iteration
+// counts every paragraph; the count of lines is checked to be the same.
+void BM_CountLinesOfEveryParagraph(benchmark::State& state) {
+    if (!haveBook(state)) return;
+    const bool layOut = state.range(0) != 0;
+    static const QStringList paragraphs = [] {
+        QStringList all;
+        for (const QString& p : QString(bookText())
+                                    .remove(QLatin1Char('\r'))
+                                    .split(QRegularExpression(QStringLiteral("\n\\s*\n"))))
+            all.append(p.simplified());
+        return all;
+    }();
+    platform::BookTextField field;
+    field.setTextSize(18);
+    QFont font = field.document()->defaultFont();
+    QTextOption option = field.document()->defaultTextOption();
+    constexpr qreal Width = 811;
+    const auto layoutLines = [&](const QString& p) {
+        if (p.isEmpty()) return 1;
+        QTextLayout layout(p, font);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        int lines = 0;
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(Width);
+            ++lines;
+        }
+        layout.endLayout();
+        return lines;
+    };
+    qint64 lines = 0;
+    qint64 laidOut = 0;
+    for (auto _ : state) {
+        const auto count = layOut ? nullptr : platform::WrapCount::make(font, option, Width);
+        lines = 0;
+        laidOut = 0;
+        for (const QString& p : paragraphs) {
+            int n = count ? count->linesOf(QStringView(p)) : 0;
+            if (n == 0) {
+                n = layoutLines(p);
+                ++laidOut;
+            }
+            lines += n;
+        }
+        benchmark::DoNotOptimize(lines);
+    }
+    state.counters["lines"] = double(lines);
+    state.counters["laid_out"] = double(laidOut);
+    state.counters["paragraphs"] = double(paragraphs.size());
+}
+BENCHMARK(BM_CountLinesOfEveryParagraph)
+    ->ArgName("layout")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

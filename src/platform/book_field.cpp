@@ -4,6 +4,7 @@
 #include "platform/line_count_cache.h"
 #include "platform/spell_highlighter.h"
 #include "platform/text_file.h"
+#include "platform/wrap_count.h"
 
 #include <QAccessible>
 #include <QCoreApplication>
@@ -400,7 +401,9 @@ private:
 // the text. The text is the document's own in UTF-8, paragraphs broken by
 // line feeds (see CountText): for a book mostly in Latin letters a copy
 // takes half the memory of one as the document holds it, and one read again
-// from the book file takes only a piece a thread.
+// from the book file takes only a piece a thread. Paragraphs in Latin
+// letters are counted with the font's measures (see WrapCount), the rest
+// laid out as the field lays them out.
 //
 // With a folder to keep counts in, the threads first digest the text
 // together, unless its digest was made beforehand; counts kept for that text
@@ -414,6 +417,8 @@ public:
         qreal width = 0;
         // Everything besides the text that decides the counts; see countKey().
         QByteArray key;
+        // Counts most paragraphs without laying them out, when it can.
+        std::shared_ptr<const WrapCount> wrap;
     };
 
     // Where counts are kept; an empty folder keeps none. Counts found there
@@ -432,7 +437,7 @@ public:
     // digested, when given, is the digest of this text worked out in advance.
     LineCounting(quint64 id, CountText text, Setting setting, Keeping keeping,
                  std::shared_ptr<TextDigestRun> digested, std::function<void()> done)
-        : id(id), text_(std::move(text)), setting_(std::move(setting)),
+        : id(id), text_(std::move(text)), setting_(std::move(setting)), wrap_(setting_.wrap),
           keeping_(std::move(keeping)), done_(std::move(done)), digested_(std::move(digested)) {
         const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
         const qsizetype size = text_.size();
@@ -472,6 +477,12 @@ public:
         return kept_;
     }
 
+    // Whether some paragraphs were counted without a layout.
+    bool wrapCounted() {
+        wait();
+        return wrap_ != nullptr;
+    }
+
     // Whether the text could not be read whole: the book file it was to be
     // read from has changed since. The counts are then no text's.
     bool failed() {
@@ -479,12 +490,13 @@ public:
         return failed_;
     }
 
-    // Counts after all, when the kept counts turn out not to be the field's:
-    // done is called again once the count is in, and the counts replace the
-    // kept ones.
+    // Counts after all, when the kept counts turn out not to be the field's,
+    // laying out every paragraph: done is called again once the count is
+    // in, and the counts replace the kept ones.
     void recount() {
         wait();
         threads_.clear();
+        wrap_.reset();
         kept_ = false;
         keptCounts_.clear();
         keeping_.read = false;
@@ -637,6 +649,8 @@ private:
     // The same wrapping as the field's document layout gives one paragraph.
     int linesOf(QByteArrayView paragraph, const Part& part) const {
         if (paragraph.isEmpty()) return 1;
+        if (wrap_)
+            if (const int lines = wrap_->linesOf(paragraph)) return lines;
         QTextLayout layout(QString::fromUtf8(paragraph), part.font);
         layout.setTextOption(part.option);
         layout.beginLayout();
@@ -652,6 +666,7 @@ private:
     const CountText text_;
     static constexpr char separator_ = '\n';
     const Setting setting_;
+    std::shared_ptr<const WrapCount> wrap_;
     Keeping keeping_;
     const std::function<void()> done_;
     std::vector<Part> parts_;
@@ -963,6 +978,7 @@ void BookTextField::startCounting() {
     setting.option = document()->defaultTextOption();
     setting.width = wrapWidth_ - 2 * document()->documentMargin();
     setting.key = countKey(setting.font, device, setting.option, setting.width);
+    setting.wrap = WrapCount::make(setting.font, setting.option, setting.width);
     const quint64 id = ++countingId_;
     counting_ = std::make_unique<LineCounting>(
         id, countingText(), setting, LineCounting::Keeping{lineCountCache::folder()}, digested_,
@@ -989,9 +1005,11 @@ void BookTextField::countingDone(quint64 id) {
 void BookTextField::takeCounts() {
     if (!counting_) return;
     const std::vector<int> counts = counting_->counts();
-    if (counting_->kept() && !agreesWithView(counts)) {
+    if ((counting_->kept() || counting_->wrapCounted()) && !agreesWithView(counts)) {
         // Kept from a run whose font wrapped otherwise, though it had the
-        // same name and size: counted anew, the view meanwhile unchanged.
+        // same name and size, or counted without a layout in a font that
+        // wraps otherwise than it measures: every paragraph is laid out
+        // anew, the view meanwhile unchanged.
         counting_->recount();
         return;
     }

@@ -16,15 +16,12 @@
 
 namespace platform {
 
-namespace {
-
-// The document's trees are reached through Qt's private headers, which hold
-// only for the very Qt they came with: another Qt at run time takes the
-// text cursor's way.
 bool sameQtAsBuilt() {
     static const bool same = std::strcmp(qVersion(), QT_VERSION_STR) == 0;
     return same;
 }
+
+namespace {
 
 // A fragment map holds nothing but its tree, which it keeps to itself; being
 // of standard layout, the map and its tree have the same address.

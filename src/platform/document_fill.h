@@ -8,6 +8,11 @@ class QTextDocument;
 
 namespace platform {
 
+// Whether the Qt running is the one built with. Qt's private headers, which
+// the document fill and the wrap count reach into, hold only for that very
+// Qt: with another, both take the public classes' slower way.
+bool sameQtAsBuilt();
+
 // Puts a long plain text into an empty document a stretch at a time, giving
 // the very document that QTextCursor::insertText() of the whole text gives:
 // the same characters, paragraphs and formats, broken at the same line
