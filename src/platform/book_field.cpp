@@ -439,8 +439,15 @@ public:
                  std::shared_ptr<TextDigestRun> digested, std::function<void()> done)
         : id(id), text_(std::move(text)), setting_(std::move(setting)), wrap_(setting_.wrap),
           keeping_(std::move(keeping)), done_(std::move(done)), digested_(std::move(digested)) {
-        const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
+        // A thread for every few megabytes, as many as there are cores: a
+        // thread of its own costs the process memory for as long as it runs
+        // (its stack, and memory the allocator keeps for it), which a book
+        // of a few megabytes, counted in a few tens of milliseconds, need
+        // not pay.
+        constexpr qsizetype ShareOfAThread = 4 << 20;
         const qsizetype size = text_.size();
+        const unsigned threads = unsigned(std::clamp<qsizetype>(
+            size / ShareOfAThread + 1, 1, std::clamp(std::thread::hardware_concurrency(), 1u, 4u)));
         for (unsigned k = 0; k < threads; ++k) {
             const qsizetype from = size * k / threads;
             // The last share takes the paragraph that starts at the very end.

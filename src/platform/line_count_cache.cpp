@@ -52,23 +52,28 @@ quint64 numberAt(const char* at, int size) {
 // Keeps the most recently used files within the bounds; the newest, just
 // written, always stays. Leftovers of a write cut off long ago go too.
 void prune(const QString& folder, const QString& newest) {
-    const QDir dir(folder);
     const QFileInfo written(newest);
     qint64 bytes = written.size();
     int kept = 1;
-    for (const QFileInfo& file :
-         dir.entryInfoList({QLatin1String("*") + Suffix}, QDir::Files | QDir::Hidden, QDir::Time)) {
-        if (file.fileName() == written.fileName()) continue;
-        bytes += file.size();
-        if (kept < MaxFiles && bytes <= MaxBytes)
-            ++kept;
-        else
-            QFile::remove(file.filePath());
-    }
     const QDateTime dayAgo = QDateTime::currentDateTimeUtc().addDays(-1);
+    // One listing, its names told apart by their ends: a name filter would
+    // build and compile a pattern in the middle of a count, for each filter.
     for (const QFileInfo& file :
-         dir.entryInfoList({QLatin1String("*") + Suffix + QLatin1String(".*")}, QDir::Files))
-        if (file.lastModified() < dayAgo) QFile::remove(file.filePath());
+         QDir(folder).entryInfoList(QDir::Files | QDir::Hidden, QDir::Time)) {
+        const QString name = file.fileName();
+        if (name == written.fileName()) continue;
+        if (name.endsWith(Suffix)) {
+            bytes += file.size();
+            if (kept < MaxFiles && bytes <= MaxBytes)
+                ++kept;
+            else
+                QFile::remove(file.filePath());
+        } else if (!file.isHidden() && name.contains(Suffix + u'.') &&
+                   file.lastModified() < dayAgo) {
+            // Left by a save stopped half-way.
+            QFile::remove(file.filePath());
+        }
+    }
 }
 
 } // namespace
