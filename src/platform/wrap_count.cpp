@@ -94,14 +94,44 @@ std::shared_ptr<const WrapCount> WrapCount::make(const QFont& font, const QTextO
         glyph.space = QChar::isSpace(c) && QChar::decompositionTag(c) != QChar::NoBreak;
         glyph.known = glyph.advance >= 0 && glyph.advance < TooWide / RunLength;
     };
-    for (char16_t c = 0; c < LatinEnd; ++c)
+    // A character of each class, to ask Qt whether a line breaks between two
+    // classes.
+    std::array<char16_t, PairedClasses> ofClass{};
+    const auto classify = [&](char16_t c, Glyph& glyph) {
+        if (!glyph.known || glyph.space) return;
+        const auto breakClass = QUnicodeTables::lineBreakClass(char32_t(c));
+        if (breakClass >= PairedClasses || breakClass == QUnicodeTables::LineBreak_NU) return;
+        glyph.breakClass = quint8(breakClass);
+        if (!ofClass[breakClass]) ofClass[breakClass] = c;
+    };
+    for (char16_t c = 0; c < LatinEnd; ++c) {
         measure(c, count->latin_[c]);
-    for (char16_t c = PunctuationFrom; c < PunctuationEnd; ++c)
+        classify(c, count->latin_[c]);
+    }
+    for (char16_t c = PunctuationFrom; c < PunctuationEnd; ++c) {
         measure(c, count->punctuation_[c - PunctuationFrom]);
+        classify(c, count->punctuation_[c - PunctuationFrom]);
+    }
+    // Between two characters that are neither spaces nor digits, Qt breaks
+    // by their classes alone: the class before and the class after, with no
+    // space between to make an indirect break, and no number whose rules
+    // undo breaks inside it.
+    for (int before = 0; before < PairedClasses; ++before) {
+        for (int after = 0; after < PairedClasses; ++after) {
+            if (!ofClass[before] || !ofClass[after]) continue;
+            const char16_t pair[2]{ofClass[before], ofClass[after]};
+            QCharAttributes attributes[3]{};
+            QUnicodeTools::initCharAttributes(
+                QStringView(pair, 2), nullptr, 0, attributes,
+                QUnicodeTools::CharAttributeOptions(QUnicodeTools::LineBreaks |
+                                                    QUnicodeTools::HangulLineBreakTailoring));
+            count->breaksBetween_[before][after] = attributes[1].lineBreak;
+        }
+    }
     return count;
 }
 
-const WrapCount::Glyph* WrapCount::glyphOf(char16_t c) const {
+inline const WrapCount::Glyph* WrapCount::glyphOf(char16_t c) const {
     const Glyph* glyph = nullptr;
     if (c < LatinEnd)
         glyph = &latin_[c];
@@ -133,20 +163,37 @@ int WrapCount::linesOf(QStringView paragraph) const {
     if (n == 0) return 1;
     if (paragraph.size() > qsizetype(TooWide / 64)) return 0;
     const char16_t* text = paragraph.utf16();
-    thread_local std::vector<const Glyph*> glyphs;
-    glyphs.resize(size_t(n));
-    for (int i = 0; i < n; ++i)
-        if (!(glyphs[size_t(i)] = glyphOf(text[i]))) return 0;
-    thread_local std::vector<QCharAttributes> attributes;
-    attributes.resize(size_t(n) + 1);
-    QUnicodeTools::initCharAttributes(
-        paragraph, nullptr, 0, attributes.data(),
-        QUnicodeTools::CharAttributeOptions(QUnicodeTools::LineBreaks |
-                                            QUnicodeTools::HangulLineBreakTailoring));
+    thread_local std::vector<const Glyph*> glyphsOf;
+    glyphsOf.resize(size_t(n));
+    const Glyph** const glyphs = glyphsOf.data();
+    bool paired = true;
+    for (int i = 0; i < n; ++i) {
+        const Glyph* glyph = glyphOf(text[i]);
+        if (!glyph) return 0;
+        glyphs[i] = glyph;
+        paired = paired && (glyph->breakClass != Unpaired || glyph->space);
+    }
+    // Where the pairs of classes cannot tell, Qt's line breaking goes
+    // through the whole paragraph.
+    thread_local std::vector<QCharAttributes> attributesOf;
+    if (!paired) {
+        attributesOf.resize(size_t(n) + 1);
+        QUnicodeTools::initCharAttributes(
+            paragraph, nullptr, 0, attributesOf.data(),
+            QUnicodeTools::CharAttributeOptions(QUnicodeTools::LineBreaks |
+                                                QUnicodeTools::HangulLineBreakTailoring));
+    }
+    const QCharAttributes* const attributes = attributesOf.data();
+    // Whether a line may break before the character at, which follows one
+    // that is not a space: the layout asks nowhere else.
+    const auto breakBefore = [&](int at) {
+        if (!paired) return bool(attributes[at].lineBreak);
+        return breaksBetween_[glyphs[at - 1]->breakClass][glyphs[at]->breakClass];
+    };
 
-    const auto space = [&](int at) { return glyphs[size_t(at)]->space; };
-    const auto advance = [&](int at) { return glyphs[size_t(at)]->advance; };
-    const auto bearing = [&](int at) { return glyphs[size_t(at)]->rightBearing; };
+    const auto space = [&](int at) { return glyphs[at]->space; };
+    const auto advance = [&](int at) { return glyphs[at]->advance; };
+    const auto bearing = [&](int at) { return glyphs[at]->rightBearing; };
     const int runs = (n + RunLength - 1) / RunLength;
     int lines = 0;
     for (int from = 0;;) {
@@ -213,7 +260,7 @@ int WrapCount::linesOf(QStringView paragraph) const {
                     wordWidth += advance(at);
                     ++wordLength;
                     ++at;
-                    if (at >= n || space(at) || attributes[size_t(at)].lineBreak) {
+                    if (at >= n || space(at) || breakBefore(at)) {
                         breakable = true;
                         break;
                     }

@@ -56,7 +56,17 @@ private:
         bool known = false;
         // A space the line may break after, rather than a no-break one.
         bool space = false;
+        // The character's line-break class where whether a line may break
+        // between it and the next character depends on their two classes
+        // alone; Unpaired where it takes Qt's whole line breaking: numbers,
+        // whose rules reach back over several characters, and classes the
+        // table below leaves out.
+        quint8 breakClass = Unpaired;
     };
+    static constexpr quint8 Unpaired = 0xff;
+    // As many classes as Qt's pair table of line breaks has, up to
+    // zero-width spaces and combining marks, which are left out.
+    static constexpr int PairedClasses = 20;
 
     WrapCount() = default;
     const Glyph* glyphOf(char16_t c) const;
@@ -66,6 +76,10 @@ private:
     static constexpr char16_t PunctuationEnd = 0x2070;
     std::array<Glyph, LatinEnd> latin_{};
     std::array<Glyph, PunctuationEnd - PunctuationFrom> punctuation_{};
+    // Whether a line may break between a character of one class and one of
+    // another right after it, as Qt's line breaking decides it, asked of
+    // Qt for each pair.
+    std::array<std::array<bool, PairedClasses>, PairedClasses> breaksBetween_{};
     qint32 width_ = 0;
     qint32 minimumRightBearing_ = 0;
 };

@@ -140,8 +140,14 @@ QString randomParagraph(QRandomGenerator& random) {
 TEST(WrapCount, CountsTheLinesALayoutGivesAnyLatinParagraph) {
     QRandomGenerator random(20261213);
     QStringList paragraphs;
-    for (int i = 0; i < 400; ++i)
-        paragraphs.append(randomParagraph(random));
+    for (int i = 0; i < 400; ++i) {
+        QString paragraph = randomParagraph(random);
+        paragraphs.append(paragraph);
+        // Without digits, whose rules for numbers reach over several
+        // characters, the breaks follow from each pair of characters.
+        paragraphs.append(
+            paragraph.replace(QRegularExpression(QStringLiteral("[0-9]")), QStringLiteral("x")));
+    }
     paragraphs.append(QString());
     paragraphs.append(QStringLiteral("   "));
     paragraphs.append(QString(9000, QLatin1Char(' ')));
