@@ -1,6 +1,7 @@
 // Find, Next, Previous and showing a hit on a whole long book (War and Peace),
 // reopening it four fifths in, with and without the line counts kept by the
-// open before, and putting a sixteen-fold one into a document.
+// open before, putting a sixteen-fold one into a document, and counting the
+// display lines of its paragraphs.
 #include "base/module1.h"
 #include "main_window/window1.h"
 #include "navigation/book_view.h"
