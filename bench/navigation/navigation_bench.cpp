@@ -25,7 +25,6 @@
 #include <QTemporaryDir>
 #include <QTextCursor>
 #include <QTextDocument>
-#include <QTextLayout>
 #include <benchmark/benchmark.h>
 #include <cstring>
 #include <malloc.h>
@@ -463,19 +462,6 @@ void BM_CountLinesOfEveryParagraph(benchmark::State& state) {
     QFont font = field.document()->defaultFont();
     QTextOption option = field.document()->defaultTextOption();
     constexpr qreal Width = 811;
-    const auto layoutLines = [&](const QString& p) {
-        if (p.isEmpty()) return 1;
-        QTextLayout layout(p, font);
-        layout.setTextOption(option);
-        layout.beginLayout();
-        int lines = 0;
-        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-            line.setLineWidth(Width);
-            ++lines;
-        }
-        layout.endLayout();
-        return lines;
-    };
     qint64 lines = 0;
     qint64 laidOut = 0;
     for (auto _ : state) {
@@ -485,7 +471,7 @@ void BM_CountLinesOfEveryParagraph(benchmark::State& state) {
         for (const QString& p : paragraphs) {
             int n = count ? count->linesOf(QStringView(p)) : 0;
             if (n == 0) {
-                n = layoutLines(p);
+                n = platform::laidOutLines(p, font, option, Width);
                 ++laidOut;
             }
             lines += n;

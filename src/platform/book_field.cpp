@@ -658,16 +658,7 @@ private:
         if (paragraph.isEmpty()) return 1;
         if (wrap_)
             if (const int lines = wrap_->linesOf(paragraph)) return lines;
-        QTextLayout layout(QString::fromUtf8(paragraph), part.font);
-        layout.setTextOption(part.option);
-        layout.beginLayout();
-        int lines = 0;
-        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-            line.setLineWidth(setting_.width);
-            ++lines;
-        }
-        layout.endLayout();
-        return lines;
+        return laidOutLines(QString::fromUtf8(paragraph), part.font, part.option, setting_.width);
     }
 
     const CountText text_;

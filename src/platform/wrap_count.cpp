@@ -3,6 +3,7 @@
 #include "platform/document_fill.h"
 
 #include <QFont>
+#include <QTextLayout>
 #include <QTextOption>
 #include <QtCore/private/qunicodetables_p.h>
 #include <QtCore/private/qunicodetools_p.h>
@@ -53,6 +54,21 @@ bool plainLatin(char16_t c) {
 }
 
 } // namespace
+
+int laidOutLines(const QString& paragraph, const QFont& font, const QTextOption& option,
+                 qreal width) {
+    if (paragraph.isEmpty()) return 1;
+    QTextLayout layout(paragraph, font);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    int lines = 0;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        ++lines;
+    }
+    layout.endLayout();
+    return lines;
+}
 
 std::shared_ptr<const WrapCount> WrapCount::make(const QFont& font, const QTextOption& option,
                                                  qreal width) {

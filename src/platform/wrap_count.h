@@ -6,9 +6,16 @@
 #include <memory>
 
 class QFont;
+class QString;
 class QTextOption;
 
 namespace platform {
+
+// The display lines of a paragraph laid out in the font and text option at
+// the line width, as the field's document layout wraps it: the count every
+// other way of counting must give.
+int laidOutLines(const QString& paragraph, const QFont& font, const QTextOption& option,
+                 qreal width);
 
 // Counts the display lines of a paragraph of plain text exactly as a
 // QTextLayout in the given font, text option and line width wraps it, many
