@@ -445,7 +445,8 @@ BENCHMARK(BM_FillDocument16x)
 // field wraps them (18 points, a line of 811 pixels), on one thread: layout:1
 // lays each paragraph out as the field would, layout:0 counts it with the
 // font's measures, laying out only what that cannot follow. Each iteration
-// counts every paragraph; the count of lines is checked to be the same.
+// counts every paragraph; once timing is done, the lines counted are checked
+// against a layout of every paragraph.
 void BM_CountLinesOfEveryParagraph(benchmark::State& state) {
     if (!haveBook(state)) return;
     const bool layOut = state.range(0) != 0;
@@ -478,6 +479,10 @@ void BM_CountLinesOfEveryParagraph(benchmark::State& state) {
         }
         benchmark::DoNotOptimize(lines);
     }
+    qint64 laidOutEverywhere = 0;
+    for (const QString& p : paragraphs)
+        laidOutEverywhere += platform::laidOutLines(p, font, option, Width);
+    if (lines != laidOutEverywhere) state.SkipWithError("the lines differ from a layout's");
     state.counters["lines"] = double(lines);
     state.counters["laid_out"] = double(laidOut);
     state.counters["paragraphs"] = double(paragraphs.size());

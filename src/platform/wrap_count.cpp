@@ -157,16 +157,15 @@ inline const WrapCount::Glyph* WrapCount::glyphOf(char16_t c) const {
 }
 
 int WrapCount::linesOf(QByteArrayView paragraph) const {
+    // ASCII, most paragraphs of most books, widens without a decoder.
     thread_local std::vector<char16_t> wide;
     wide.resize(size_t(paragraph.size()));
     const auto* bytes = reinterpret_cast<const unsigned char*>(paragraph.data());
-    bool ascii = true;
     for (qsizetype i = 0; i < paragraph.size(); ++i) {
+        if (bytes[i] >= 0x80) return linesOf(QStringView(QString::fromUtf8(paragraph)));
         wide[size_t(i)] = bytes[i];
-        ascii = ascii && bytes[i] < 0x80;
     }
-    if (ascii) return linesOf(QStringView(wide.data(), paragraph.size()));
-    return linesOf(QStringView(QString::fromUtf8(paragraph)));
+    return linesOf(QStringView(wide.data(), paragraph.size()));
 }
 
 // Follows the line breaking of QTextLine::setLineWidth() (QTextLine's
