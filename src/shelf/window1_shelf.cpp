@@ -16,6 +16,25 @@
 
 namespace shelf {
 
+namespace {
+
+// Which of the book's two files could not be written: the user loses the
+// edits when it is the book file, only the reading place when it is the
+// pointer file.
+enum class StoreFailure { None, BookText, Place };
+
+// The message for a reading place that could not be kept: the book's text
+// is safe, so it speaks of the place alone.
+QString placeNotKeptText(const QString& title, const QString& reason) {
+    return QStringLiteral("The reading place in \"%1\" could not be kept in \"%2\": %3")
+        .arg(title, shelf::pointerFileName(title), reason);
+}
+
+QString failureText(StoreFailure failure, const QString& title, const QString& reason) {
+    return failure == StoreFailure::Place ? placeNotKeptText(title, reason)
+                                          : shelf::storeFailedText(title, reason);
+}
+
 // Stores the loaded book under the window title with the reading position
 // at the insertion point, and makes it the book to reopen at start-up. The
 // book file is written only when the text is not the one last read from it
@@ -23,14 +42,14 @@ namespace shelf {
 // insertion point's display line: while the field is still numbering its
 // lines it is written as soon as that line is known, and a failure then is
 // told when it happens.
-bool storeLoadedBook(Window1* w, QString* reason) {
+StoreFailure storeBookAndPlace(Window1* w, QString* reason) {
     const QString t = w->windowTitle();
-    if (t.isEmpty()) return true;
+    if (t.isEmpty()) return StoreFailure::None;
     const QString bookFile = shelf::bookFileName(t);
     prefModule.CurrentBook = bookFile;
     Module1.CurPos = w->BookField->selStart();
     if (!w->BookField->inStepWith(bookFile) || !shelf::bookFileExists(bookFile)) {
-        if (!shelf::storeBookText(t, w->BookField->reader(), reason)) return false;
+        if (!shelf::storeBookText(t, w->BookField->reader(), reason)) return StoreFailure::BookText;
         w->BookField->markInStepWith(bookFile);
     }
     struct Outcome {
@@ -47,20 +66,28 @@ bool storeLoadedBook(Window1* w, QString* reason) {
             outcome->stored = !shelf::bookFileExists(bookFile) ||
                               shelf::storePointer(t, line + 2, position, &outcome->reason);
             if (outcome->later && !outcome->stored)
-                platform::msgBox(shelf::storeFailedText(t, outcome->reason));
+                platform::msgBox(placeNotKeptText(t, outcome->reason));
         });
     if (!outcome->known) {
         outcome->later = true;
-        return true;
+        return StoreFailure::None;
     }
-    if (reason && !outcome->stored) *reason = outcome->reason;
-    return outcome->stored;
+    if (outcome->stored) return StoreFailure::None;
+    if (reason) *reason = outcome->reason;
+    return StoreFailure::Place;
+}
+
+} // namespace
+
+bool storeLoadedBook(Window1* w, QString* reason) {
+    return storeBookAndPlace(w, reason) == StoreFailure::None;
 }
 
 bool storeLoadedBookOrTell(Window1* w) {
     QString reason;
-    if (storeLoadedBook(w, &reason)) return true;
-    platform::msgBox(shelf::storeFailedText(w->windowTitle(), reason));
+    const StoreFailure failure = storeBookAndPlace(w, &reason);
+    if (failure == StoreFailure::None) return true;
+    platform::msgBox(failureText(failure, w->windowTitle(), reason));
     return false;
 }
 
@@ -237,11 +264,17 @@ bool Window1::Event_Close() {
     if (!shelf::mayGiveUpUntitledText(this)) return false;
     if (!windowTitle().isEmpty()) {
         QString reason;
-        if (!shelf::storeLoadedBook(this, &reason)) {
+        if (const shelf::StoreFailure failure = shelf::storeBookAndPlace(this, &reason);
+            failure != shelf::StoreFailure::None) {
             platform::MessageRequest ask;
-            ask.text = shelf::storeFailedText(windowTitle(), reason);
+            ask.text = shelf::failureText(failure, windowTitle(), reason);
+            // With the text on the shelf, quitting loses only the place.
             ask.secondaryText =
-                QStringLiteral("Stay to keep the text on screen, or quit and lose the changes.");
+                failure == shelf::StoreFailure::Place
+                    ? QStringLiteral("The book's text is saved.  Stay to keep your place on "
+                                     "screen, or quit without keeping it.")
+                    : QStringLiteral(
+                          "Stay to keep the text on screen, or quit and lose the changes.");
             ask.icon = platform::Icon::Caution;
             ask.buttons = {platform::Button::Alternate, platform::Button::Cancel};
             ask.alternateCaption = QStringLiteral("Quit Anyway");

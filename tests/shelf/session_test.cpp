@@ -7,12 +7,16 @@
 #include "shelf/save_file.h"
 #include "shelf_helpers.h"
 
+#include <QApplication>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QListWidget>
 #include <QPushButton>
 #include <functional>
 #include <gmock/gmock.h>
+#include <ostream>
+#include <string>
 #include <sys/stat.h>
 
 using namespace testsupport;
@@ -345,4 +349,124 @@ TEST_F(SessionTest, ClosingTheWindowStaysOpenWhenTheUserChoosesToStay) {
     writeFile(home->bookshelf(), QStringLiteral("not a folder"));
     EXPECT_FALSE(w->close());
     EXPECT_TRUE(w->isVisible());
+}
+
+// A folder in the way of the pointer file: the book's text can still be
+// stored, but the reading place cannot. What the user is told depends on
+// whether the text needed storing at all.
+struct PointerInTheWayCase {
+    const char* name;
+    bool edited;           // the user typed into the book before closing
+    QString text;          // the message box's text
+    QString secondaryText; // what staying or quitting costs
+    friend void PrintTo(const PointerInTheWayCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class PointerInTheWayTest : public SessionTest,
+                            public ::testing::WithParamInterface<PointerInTheWayCase> {
+protected:
+    void SetUp() override {
+        SessionTest::SetUp();
+        writeFile(shelfPath("Emma.txt"), shortLines(50));
+        writePrefs(QStringLiteral("Emma.txt"));
+        openWindow();
+        w->show();
+        ASSERT_EQ(w->windowTitle(), QStringLiteral("Emma"));
+        ASSERT_TRUE(QDir().mkpath(shelfPath("Emma-Pointers.txt")));
+        if (GetParam().edited) {
+            w->BookField->setSelection(0);
+            w->BookField->insertPlainText(QStringLiteral("EDITED "));
+        }
+        w->BookField->setSelection(lineStart(12));
+    }
+};
+
+TEST_P(PointerInTheWayTest, ClosingTellsWhatCouldNotBeKeptAndLetsTheUserStayOrQuit) {
+    const PointerInTheWayCase& c = GetParam();
+    const QString prefsBefore = readFile(home->preferences());
+
+    EXPECT_FALSE(w->close()); // default answer: stay
+    EXPECT_TRUE(w->isVisible());
+    ASSERT_EQ(dialogs->shown.size(), 1);
+    const platform::MessageRequest& box = dialogs->shown[0];
+    EXPECT_EQ(box.text, c.text);
+    EXPECT_EQ(box.secondaryText, c.secondaryText);
+    EXPECT_EQ(box.icon, platform::Icon::Caution);
+    EXPECT_THAT(box.buttons, ElementsAre(platform::Button::Alternate, platform::Button::Cancel));
+    EXPECT_EQ(box.alternateCaption, QStringLiteral("Quit Anyway"));
+    EXPECT_EQ(box.captions.value(platform::Button::Cancel), QStringLiteral("Stay"));
+    EXPECT_EQ(box.defaultButton, platform::Button::Cancel);
+    // Either way the book file holds the text as it was last stored: an
+    // edited text is not stored beside a place that cannot be.
+    EXPECT_EQ(readFile(shelfPath("Emma.txt")), shortLines(50));
+    EXPECT_TRUE(QFileInfo(shelfPath("Emma-Pointers.txt")).isDir());
+    EXPECT_EQ(readFile(home->preferences()), prefsBefore);
+    EXPECT_EQ(w->BookField->text().startsWith(QStringLiteral("EDITED ")), c.edited);
+
+    dialogs->answers = {platform::Button::Alternate};
+    EXPECT_TRUE(w->close());
+    ASSERT_EQ(dialogs->shown.size(), 2);
+    EXPECT_EQ(dialogs->shown[1].text, c.text);
+    EXPECT_TRUE(readFile(home->preferences()).endsWith(QStringLiteral("#CurrentBook Emma.txt\n")));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Closing, PointerInTheWayTest,
+    ::testing::Values(
+        PointerInTheWayCase{
+            "UnchangedBookLosesOnlyItsPlace", false,
+            QStringLiteral(
+                "The reading place in \"Emma\" could not be kept in \"Emma-Pointers.txt\": "
+                "it is a folder"),
+            QStringLiteral("The book's text is saved.  Stay to keep your place on screen, or "
+                           "quit without keeping it.")},
+        PointerInTheWayCase{
+            "EditedBookCannotBeSaved", true,
+            QStringLiteral(
+                "The book \"Emma\" could not be saved: \"Emma-Pointers.txt\" is a folder"),
+            QStringLiteral("Stay to keep the text on screen, or quit and lose the changes.")}),
+    [](const ::testing::TestParamInfo<PointerInTheWayCase>& info) {
+        return std::string(info.param.name);
+    });
+
+// Select Book stores the book before it opens the shelf: a place that
+// cannot be kept is told as such, and the book stays loaded.
+TEST_P(PointerInTheWayTest, SelectBookTellsWhatCouldNotBeKeptAndStaysWithTheBook) {
+    const PointerInTheWayCase& c = GetParam();
+    w->SelectBook->click();
+    ASSERT_EQ(dialogs->shown.size(), 1);
+    EXPECT_EQ(dialogs->shown[0].text, c.text);
+    EXPECT_THAT(dialogs->shown[0].buttons, ElementsAre(platform::Button::OK));
+    EXPECT_EQ(MyBookshelf::current(), nullptr);
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Emma"));
+    EXPECT_TRUE(w->PageGroupBox->isEnabled());
+    EXPECT_EQ(readFile(shelfPath("Emma.txt")), shortLines(50));
+}
+
+// Select Book on a long book whose lines above the place are still being
+// numbered opens the shelf at once and writes the pointer file once the line
+// is known: a place that cannot be kept then is told as such.
+TEST_F(SessionTest, APlaceThatCannotBeKeptOnceItsLineIsKnownIsToldAsSuch) {
+    PV_REQUIRE_CORPUS(path, "pg2600-war-and-peace.txt");
+    writeFile(shelfPath("War and Peace.txt"), readFile(path));
+    ASSERT_TRUE(QDir().mkpath(shelfPath("War and Peace-Pointers.txt")));
+    writePrefs(QStringLiteral("War and Peace.txt"));
+    openWindow();
+    w->show();
+    ASSERT_EQ(w->windowTitle(), QStringLiteral("War and Peace"));
+    w->BookField->setSelection(w->BookField->textLength() * 4 / 5);
+
+    w->SelectBook->click();
+    ASSERT_TRUE(w->BookField->lineNumbersWanted()) << "the line was known at once";
+    EXPECT_TRUE(MyBookshelf::current());
+    EXPECT_TRUE(dialogs->shown.isEmpty());
+    QElapsedTimer clock;
+    clock.start();
+    while (w->BookField->lineNumbersWanted() && !clock.hasExpired(60'000))
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
+    ASSERT_EQ(dialogs->shown.size(), 1);
+    EXPECT_EQ(dialogs->shown[0].text,
+              QStringLiteral("The reading place in \"War and Peace\" could not be kept in \"War "
+                             "and Peace-Pointers.txt\": it is a folder"));
+    EXPECT_TRUE(QFileInfo(shelfPath("War and Peace-Pointers.txt")).isDir());
 }
