@@ -2,7 +2,10 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QList>
+#include <QRegularExpression>
 #include <QStringDecoder>
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -141,17 +144,40 @@ QString cleanTitle(QString title) {
     return title;
 }
 
-QString titleLine(QStringView text) {
-    // Only the header: the title block comes before the start-of-book line.
-    constexpr qsizetype HeaderChars = 20000;
-    qsizetype headerEnd = text.indexOf(u"***");
-    if (headerEnd < 0 || headerEnd > HeaderChars) headerEnd = std::min(text.size(), HeaderChars);
-    const QStringView header = text.left(headerEnd);
+// Where the book itself begins, which ends the header: the start line of
+// newer e-texts ("*** START OF THE PROJECT GUTENBERG EBOOK ...") or the end
+// of the small print of older ones ("*END*THE SMALL PRINT! ..."). Other lines
+// of asterisks are banners ("*****These Etexts Are Prepared By ...") that
+// older e-texts put before their title.
+bool startsTheBook(QStringView line) {
+    line = line.trimmed();
+    if (line.startsWith(u"*END*THE SMALL PRINT", Qt::CaseInsensitive) ||
+        line.startsWith(u"*END THE SMALL PRINT", Qt::CaseInsensitive))
+        return true;
+    if (!line.startsWith(u"***")) return false;
+    while (line.startsWith(u'*'))
+        line = line.mid(1);
+    return line.trimmed().startsWith(u"START OF", Qt::CaseInsensitive);
+}
 
+// The lines of the header, each without its line end.
+QList<QStringView> headerLines(QStringView text) {
+    // A text without either start line is searched no further than this.
+    constexpr qsizetype HeaderChars = 20000;
+    QList<QStringView> lines;
+    for (QStringView line : text.left(HeaderChars).split(u'\n')) {
+        if (line.endsWith(u'\r')) line.chop(1);
+        if (startsTheBook(line)) break;
+        lines.append(line);
+    }
+    return lines;
+}
+
+// The "Title:" line, with the indented lines a long title goes on in.
+QString titleField(const QList<QStringView>& lines) {
     QString title;
     bool inTitle = false;
-    for (QStringView line : header.split(u'\n')) {
-        if (line.endsWith(u'\r')) line.chop(1);
+    for (QStringView line : lines) {
         if (!inTitle) {
             if (line.startsWith(u"Title:", Qt::CaseInsensitive)) {
                 title = line.mid(6).toString();
@@ -159,11 +185,77 @@ QString titleLine(QStringView text) {
             }
             continue;
         }
-        // A long title goes on in indented lines.
         if (line.isEmpty() || !line.front().isSpace() || line.trimmed().isEmpty()) break;
         title += u' ' + line.trimmed().toString();
     }
     return title;
+}
+
+// Where the author follows the title in a naming line: ", by", or a closing
+// quote and "by" ("Siddhartha," by ...). A "by" without either may belong to
+// the title ("Stories by English Authors").
+qsizetype authorAt(QStringView line) {
+    static const QRegularExpression by(
+        QStringLiteral(R"((?:,["\x{201D}]?|["\x{201D}])\s+by(?=\s|$))"),
+        QRegularExpression::CaseInsensitiveOption);
+    qsizetype at = -1;
+    for (const QRegularExpressionMatch& m : by.globalMatch(line))
+        at = m.capturedStart();
+    return at;
+}
+
+// A title in quotes loses them: "Siddhartha" is the book's name.
+QString withoutQuotes(QString title) {
+    const auto isQuote = [](QChar c) { return c == u'"' || c == u'\u201C' || c == u'\u201D'; };
+    const qsizetype quotes = std::count_if(title.cbegin(), title.cend(), isQuote);
+    if (title.isEmpty() || !isQuote(title.front())) return title;
+    if (quotes == 1) return title.mid(1);
+    if (quotes == 2 && isQuote(title.back())) return title.mid(1, title.size() - 2);
+    return title;
+}
+
+// Older e-texts have no "Title:" line and name the book in a line of their
+// header instead: "The Project Gutenberg Etext of <title>, by <author>",
+// "Project Gutenberg's Etext of ...", "The Project Gutenberg EBook of ...",
+// at times between asterisks. A title wrapped onto the next line before its
+// author is joined to it.
+QString namingLineTitle(const QList<QStringView>& lines) {
+    static const QRegularExpression etextOf(
+        QStringLiteral(R"(^[\s*]*(?:the\s+)?project\s+gutenberg(?:['\x{2019}]s)?\s+)"
+                       R"((?:e-?text|e-?book|edition)(?:\s+of\s+|\s*[;:]\s*)(.*?)[\s*]*$)"),
+        QRegularExpression::CaseInsensitiveOption);
+    // "Project Gutenberg's <title>, by <author>": only with its author, as
+    // sentences of the header begin so too.
+    static const QRegularExpression possessive(
+        QStringLiteral(R"(^[\s*]*project\s+gutenberg['\x{2019}]s\s+(.*?)[\s*]*$)"),
+        QRegularExpression::CaseInsensitiveOption);
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (!lines[i].contains(u"gutenberg", Qt::CaseInsensitive)) continue;
+        QString named;
+        if (const QRegularExpressionMatch m = etextOf.match(lines[i]); m.hasMatch()) {
+            named = m.captured(1);
+        } else if (const QRegularExpressionMatch p = possessive.match(lines[i]);
+                   p.hasMatch() && authorAt(p.capturedView(1)) > 0) {
+            named = p.captured(1);
+        } else {
+            continue;
+        }
+        if (authorAt(named) < 0 && i + 1 < lines.size()) {
+            const QStringView next = lines[i + 1].trimmed();
+            if (!next.isEmpty() && !next.startsWith(u'*') && authorAt(next) >= 0)
+                named += u' ' + next.toString();
+        }
+        if (const qsizetype at = authorAt(named); at >= 0) named.truncate(at);
+        named = withoutQuotes(named.trimmed());
+        if (!named.isEmpty()) return named;
+    }
+    return {};
+}
+
+QString titleLine(QStringView text) {
+    const QList<QStringView> lines = headerLines(text);
+    const QString title = titleField(lines);
+    return title.trimmed().isEmpty() ? namingLineTitle(lines) : title;
 }
 
 QString nameOfFile(const QString& path) {

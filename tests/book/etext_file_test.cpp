@@ -153,6 +153,10 @@ TEST(EtextTitle, TakesTheTitleLineOrElseTheFileName) {
         {"no title line: the file's name less .txt", "Just text\n", "/d/pg1342-0.TXT", "pg1342-0"},
         {"title line only in the book, after the marker",
          "Header\n*** START OF THE BOOK ***\nTitle: Chapter\n", "/d/my book.txt", "my book"},
+        {"title line only in the book, after the small print",
+         "The small print\n*END*THE SMALL PRINT! FOR PUBLIC DOMAIN ETEXTS*Ver.04.29.93*END*\n"
+         "Title: Chapter\n",
+         "/d/my book.txt", "my book"},
         {"empty title", "Title:   \n", "/d/b.txt", "b"},
         {"a dot cannot name a book", "Title: ..\n", "/d/c.txt", "c"},
         {"other extensions stay", "", "/d/notes.text", "notes.text"},
@@ -162,6 +166,104 @@ TEST(EtextTitle, TakesTheTitleLineOrElseTheFileName) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(book::etextTitle(c.text, c.path), c.title);
+    }
+}
+
+// Older e-texts put banners of asterisks before their "Title:" line, or have
+// none and name the book in a line of their header. The header ends where
+// the book begins, at the start line or at the end of the small print.
+TEST(EtextTitle, FindsTheTitleInTheHeadersOfOlderEtexts) {
+    const QString banner =
+        "**Welcome To The World of Free Plain Vanilla Electronic Texts**\r\n\r\n"
+        "**eBooks Readable By Both Humans and By Computers, Since 1971**\r\n\r\n"
+        "*****These eBooks Were Prepared By Thousands of Volunteers!*****\r\n\r\n";
+    const QString smallPrint = "**The Project Gutenberg Etext of Lover's Vows, by Inchbald**\n"
+                               "***START**THE SMALL PRINT!**FOR PUBLIC DOMAIN ETEXTS**START***\n"
+                               "Why is this \"Small Print!\" statement here?\n"
+                               "*END*THE SMALL PRINT! FOR PUBLIC DOMAIN ETEXTS*Ver.04.29.93*END*\n"
+                               "\n";
+    const struct {
+        const char* name;
+        QString text;
+        QString title;
+    } cases[] = {
+        {"newer header: the Title: line, not the naming line",
+         "The Project Gutenberg eBook of Pride and Prejudice, by Jane Austen\r\n\r\n"
+         "Title: Pride and Prejudice\r\n\r\nAuthor: Jane Austen\r\n\r\n"
+         "*** START OF THE PROJECT GUTENBERG EBOOK PRIDE AND PREJUDICE ***\r\n",
+         "Pride and Prejudice"},
+        {"banner before the Title: line",
+         "The Project Gutenberg EBook of Lovers' Vows, by Elizabeth Inchbald\r\n\r\n" + banner +
+             "Title: Lover's Vows\r\n\r\nAuthor: Elizabeth Inchbald\r\n\r\n"
+             "*** START OF THE PROJECT GUTENBERG EBOOK LOVERS' VOWS ***\r\n",
+         "Lover's Vows"},
+        {"a line of asterisks alone before the Title: line",
+         "*******************************************\nTitle: Emma\n"
+         "*** START OF THIS PROJECT GUTENBERG EBOOK EMMA ***\n",
+         "Emma"},
+        {"Etext of, with its author",
+         "The Project Gutenberg Etext of Evangeline, by Henry W. "
+         "Longfellow\n#6 in our series by Henry W. Longfellow\n\n" +
+             banner,
+         "Evangeline"},
+        {"Project Gutenberg's Etext of",
+         "Project Gutenberg's Etext of The Pit, by Frank Norris\n\n" + banner, "The Pit"},
+        {"EBook of, after a banner",
+         banner + "The Project Gutenberg EBook of The Phantom of the Opera, by Gaston Leroux\n",
+         "The Phantom of the Opera"},
+        {"between asterisks",
+         "**The Project Gutenberg Etext of Tom Sawyer, by Twain/Clemens**\n"
+         "******This file should be named sawyr10.txt or sawyr10.zip*****\n",
+         "Tom Sawyer"},
+        {"between asterisks, without author",
+         "*******The Project Gutenberg Etext of The Marvelous Land of Oz*\n",
+         "The Marvelous Land of Oz"},
+        {"The Project Gutenberg's Etext of, between asterisks",
+         "***The Project Gutenberg's Etext of Shakespeare's First Folio***\n"
+         "*******************The Tragedie of Macbeth*******************\n",
+         "Shakespeare's First Folio"},
+        {"a comma in the title, no author",
+         "Project Gutenberg Etext of Bulfinch's Mythology, The Age of Fable\n"
+         "#1 in our series by Thomas Bulfinch\n",
+         "Bulfinch's Mythology, The Age of Fable"},
+        {"no comma and no author: the next line is not the title's",
+         "The Project Gutenberg Etext of A Week on the Concord and Merrimack Rivers\n"
+         "by Henry David Thoreau\n",
+         "A Week on the Concord and Merrimack Rivers"},
+        {"a title in quotes", "The Project Gutenberg Etext of \"Siddhartha,\" by Hermann Hesse\n",
+         "Siddhartha"},
+        {"a title wrapped before its author",
+         "The Project Gutenberg EBook of The Life and Adventures of\r\n"
+         "Robinson Crusoe, by Daniel Defoe\r\n",
+         "The Life and Adventures of Robinson Crusoe"},
+        {"a title whose author is wrapped",
+         "The Project Gutenberg EBook of Emma, by\nJane Austen\n", "Emma"},
+        {"Project Gutenberg's <title>, by <author>",
+         "Project Gutenberg's The Adventures of Tom Sawyer, Complete, by Mark Twain\n",
+         "The Adventures of Tom Sawyer, Complete"},
+        {"Project Gutenberg's in a sentence is no naming line",
+         "Project Gutenberg's Etexts are usually created from several editions.\n", "lvows10"},
+        {"naming line and small print before the book", smallPrint + "Title: Act One\n",
+         "Lover's Vows"},
+        {"no naming line: the small print ends the search",
+         "Copyright laws are changing.\n"
+         "*END*THE SMALL PRINT! FOR PUBLIC DOMAIN ETEXTS*Ver.04.29.93*END*\n"
+         "The Project Gutenberg Etext of Chapter One, by Nobody\n",
+         "lvows10"},
+        {"no naming line: the start line ends the search",
+         "Header\n***START OF THE PROJECT GUTENBERG EBOOK X***\n"
+         "The Project Gutenberg Etext of Chapter One, by Nobody\n",
+         "lvows10"},
+        {"a naming line that names nothing", "The Project Gutenberg Etext of , by Nobody\n",
+         "lvows10"},
+        {"no title anywhere: the file's name", banner + "Just a book.\n", "lvows10"},
+        {"a long naming line cut at a word",
+         "The Project Gutenberg Etext of " + QString("Word ").repeated(40) + ", by X\n",
+         QString("Word ").repeated(24).trimmed()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(book::etextTitle(c.text, "/d/lvows10.txt"), c.title);
     }
 }
 
