@@ -5,8 +5,8 @@
 #include <QStringList>
 #include <optional>
 
-class QLocalServer;
 class QLocalSocket;
+class QSocketNotifier;
 
 namespace platform {
 
@@ -15,6 +15,11 @@ namespace platform {
 // that two programs never write the same bookshelf and preferences. Only
 // processes of the same user can connect, and what arrives is taken as
 // absolute file paths and nothing else: the files are then read, never run.
+//
+// The later start trusts only a listener of its own user, and counts its files
+// as taken only once that listener has answered; otherwise it runs on its own
+// rather than end with its files lost. Whatever else lies at the socket's path
+// (a file, a folder, a link, a socket someone is listening on) is left alone.
 class SingleInstance : public QObject {
     Q_OBJECT
 public:
@@ -29,7 +34,8 @@ public:
     enum class Start {
         First,      // no program was running: this one listens now
         HandedOver, // a running program took the files: this start should end
-        Alone,      // nothing to hand over to, and listening failed: run anyway
+        Alone,      // no program of ours took the files, and this one cannot
+                    // listen (something else holds the path): run anyway
     };
     // Hands the files (absolute paths; none: just bring the window forward)
     // to a running program, or else starts listening.
@@ -46,13 +52,28 @@ signals:
     void filesArrived(const QStringList& files);
 
 private:
-    bool handOver(const QStringList& files);
-    bool listen();
+    // Which file a path held when it was looked at, to make sure that the
+    // file removed later is that very one.
+    struct FileId {
+        quint64 device = 0;
+        quint64 inode = 0;
+        bool operator==(const FileId&) const = default;
+    };
+    enum class Peer {
+        Took,     // a program of ours answered that it has the files
+        Absent,   // nothing at the path
+        Stale,    // a socket nobody listens on, left by a program that died
+        Unusable, // anything else: not a socket, another user's, no answer
+    };
+    Peer handOver(const QStringList& files, FileId& found);
+    bool listen(const std::optional<FileId>& stale);
     void acceptConnection();
     void readFrom(QLocalSocket* socket);
 
     QString path_;
-    QLocalServer* server_ = nullptr;
+    int listener_ = -1;
+    QSocketNotifier* notifier_ = nullptr;
+    FileId listening_;
 };
 
 // The message a later start sends, and its reading. Paths are percent-encoded

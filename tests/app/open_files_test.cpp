@@ -202,15 +202,6 @@ TEST_F(OpenFilesTest, SecondStartHandsItsFilesToTheRunningProgram) {
     EXPECT_FALSE(QFile::exists(home->preferences()));
 }
 
-TEST_F(OpenFilesTest, LeftOverSocketOfAProgramThatDiedIsTakenOver) {
-    QTemporaryDir runtime;
-    const QString socket = runtime.path() + "/parlavox.socket";
-    testsupport::writeFile(socket, "left over");
-    platform::SingleInstance first(socket);
-    EXPECT_EQ(first.start({}), platform::SingleInstance::Start::First);
-    EXPECT_NE(QFileInfo(socket).size(), qint64(9)) << "the old file is still there";
-}
-
 // A program on its way out takes no more files: the next start runs itself.
 TEST_F(OpenFilesTest, AProgramThatIsEndingTakesNoFiles) {
     QTemporaryDir runtime;
