@@ -1,5 +1,8 @@
 #include "navigation/book_view.h"
 
+#include <QScrollBar>
+#include <algorithm>
+
 namespace navigation {
 
 void showHit(platform::BookTextField& field, int p, int length) {
@@ -17,12 +20,12 @@ void placeCaret(platform::BookTextField& field, int offset) {
 }
 
 bool caretInView(platform::BookTextField& field) {
-    // By line numbers: the field's cursorRect places only the top paragraph
-    // truly.
-    const int line = field.lineNumberOf(field.selStart());
-    const int top = field.scrollPosition();
-    const int shown = field.viewport()->height() / std::max(field.fontMetrics().lineSpacing(), 1);
-    return line >= top && line < top + shown;
+    return field.showsLineOf(field.selStart());
+}
+
+int clampTopLine(platform::BookTextField& field, int line) {
+    field.settleLineNumbers();
+    return std::clamp(line, 0, field.verticalScrollBar()->maximum());
 }
 
 } // namespace navigation

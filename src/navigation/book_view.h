@@ -19,6 +19,10 @@ void placeCaret(platform::BookTextField& field, int offset);
 // Whether the line holding the insertion point is wholly in view.
 bool caretInView(platform::BookTextField& field);
 
+// line, kept between the field's first line and the top line of its last
+// page, the furthest the field scrolls.
+int clampTopLine(platform::BookTextField& field, int line);
+
 // The hidden hit fields and the search field drive the buttons through their
 // change handlers, and every assignment the program makes must run them;
 // QLineEdit notifies only when the text really changes, so an unchanged text

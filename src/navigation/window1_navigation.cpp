@@ -6,15 +6,12 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <climits>
 
 namespace {
 
 const QString RememberText = QStringLiteral("Remember Place");
 const QString ReturnText = QStringLiteral("Return to Place");
-
-// Far beyond the last line of any book, and far enough below the integer
-// limit that the field's own arithmetic on a line number stays in range.
-constexpr int LastTrackedLine = 1 << 30;
 
 // The label's colour is the toggle's state: black, nothing remembered.
 bool placeRemembered(const ColorLabel& label) {
@@ -25,27 +22,30 @@ bool placeRemembered(const ColorLabel& label) {
 
 // Paging works on the program's own idea of the top line, never on where the
 // user has scrolled by hand. Right after a book is opened that line is known
-// only once the field has numbered its lines, hence the wait.
+// only once the field has numbered its lines, hence the wait. The tracked
+// line stays within what the field can show, from its first line to the
+// top line of its last page: a press at either end moves nothing, and the
+// next press the other way moves at once.
 void Window1::PageUp_Action() {
     BookField->settleLineNumbers();
-    Module1.BookSPos = std::max(Module1.BookSPos - Module1.ScrollDelta, 1);
+    Module1.BookSPos = navigation::clampTopLine(*BookField, Module1.BookSPos - Module1.ScrollDelta);
     BookField->setScrollPosition(Module1.BookSPos);
     MySpeak->setEnabled(true);
 }
 
 void Window1::PageDown_Action() {
     BookField->settleLineNumbers();
-    // Past the end of the text the tracked line keeps growing, up to a bound
-    // no book reaches, so it can never wrap round.
-    Module1.BookSPos = static_cast<int>(
-        std::min<qint64>(qint64{Module1.BookSPos} + Module1.ScrollDelta, LastTrackedLine));
+    Module1.BookSPos = navigation::clampTopLine(
+        *BookField, static_cast<int>(
+                        std::min<qint64>(qint64{Module1.BookSPos} + Module1.ScrollDelta, INT_MAX)));
     BookField->setScrollPosition(Module1.BookSPos);
     MySpeak->setEnabled(true);
 }
 
 void Window1::StartAtBeginning_Action() {
-    Module1.BookSPos = 1;
-    BookField->setScrollPosition(1);
+    // Line 0 is the book's first line.
+    Module1.BookSPos = 0;
+    BookField->setScrollPosition(0);
     MySpeak->setEnabled(true);
     navigation::setFieldText(*FindString, QString(), [this] { FindString_TextChange(); });
     navigation::setFieldText(*FindCount, QString(), [this] { FindCount_TextChange(); });
@@ -96,14 +96,22 @@ bool Window1::Canvas1_MouseDown(int, int) {
 }
 
 bool Window1::fontSizeCommand(int points) {
+    // What the user reads stays in view at the new size: the reading
+    // position's line when it is on screen, else the text at the top. A line
+    // number would mean another place once the text wraps anew.
+    const bool placeInView = BookField->showsLineOf(Module1.CurPos);
+    const int topText = BookField->topLineStart();
     checkFontSizeItem(points);
     applyLayoutStep(points);
     prefModule.TextFontSize = points;
     BookField->setTextSize(points);
-    // The old top line's number means another place at the new size: the
-    // caret's line stays in view instead, a quarter page below the top, and
-    // paging goes on from there.
-    BookField->showPlace(Module1.CurPos, Module1.ScrollDelta / 4);
+    if (placeInView) {
+        // A quarter page above it, as when the book was opened.
+        BookField->showPlace(Module1.CurPos, Module1.ScrollDelta / 4);
+    } else {
+        navigation::placeCaret(*BookField, Module1.CurPos);
+        BookField->showLineOf(topText);
+    }
     followRestoredView();
     update();
     return true;

@@ -1031,12 +1031,15 @@ void BookTextField::takeCounts() {
     // go. A book file to read it from stays, with its digest, for a count at
     // another width or font.
     counting_.reset();
+    const int topOffset = topLineStart();
     setLineCounts(document(), counts);
     numbering_ = Numbering::Exact;
-    // The scroll bar's range and value follow the new numbering; the view
-    // keeps its top paragraph.
+    // The scroll bar's range follows the new numbering. Its value is set
+    // anew from the text at the top: a range that shrinks below the old top
+    // line's number would otherwise clamp the view to the end of the book.
     QPlainTextDocumentLayout* layout = plainLayout(document());
     emit layout->documentSizeChanged(layout->documentSize());
+    verticalScrollBar()->setValue(lineNumberOf(topOffset));
     for (LineCounting::Wanted& w : wanted)
         w.use(lineNumberOf(w.offset));
     announceIfSettled();
@@ -1183,6 +1186,65 @@ void BookTextField::scrollToShow(int offset, int linesAbove) {
     verticalScrollBar()->setValue(b.firstLineNumber() + std::max(within - above, 0));
 }
 
+namespace {
+
+// The offset at which the within-th display line of a laid-out block starts.
+int startOfLine(const QTextBlock& block, int within) {
+    const QTextLayout* lines = block.layout();
+    if (within <= 0 || !lines || within >= lines->lineCount()) return block.position();
+    return block.position() + lines->lineAt(within).textStart();
+}
+
+} // namespace
+
+int BookTextField::topLineStart() const {
+    // The scroll bar counts display lines; the top block is laid out, as it
+    // is on screen. Both count alike whether or not every line is numbered.
+    const QTextBlock top = firstVisibleBlock();
+    if (!top.isValid()) return 0;
+    return startOfLine(top, verticalScrollBar()->value() - top.firstLineNumber());
+}
+
+std::optional<QRectF> BookTextField::shownLineRect(int offset) {
+    offset = std::clamp(offset, 0, textLength());
+    const QTextBlock target = document()->findBlock(offset);
+    QTextBlock block = firstVisibleBlock();
+    if (!target.isValid() || !block.isValid() || target.blockNumber() < block.blockNumber())
+        return std::nullopt;
+    // Walks down the screen from the top paragraph, as the view paints it.
+    QPlainTextDocumentLayout* layout = plainLayout(document());
+    const QPointF origin = contentOffset();
+    qreal y = origin.y();
+    for (; block.isValid() && y < viewport()->height(); block = block.next()) {
+        layout->ensureBlockLayout(block);
+        if (block == target) {
+            const QTextLine line = block.layout()->lineForTextPosition(offset - block.position());
+            if (!line.isValid()) return std::nullopt;
+            return QRectF(origin.x(), y + line.y(), line.width(), line.height());
+        }
+        y += blockBoundingRect(block).height();
+    }
+    return std::nullopt;
+}
+
+bool BookTextField::showsLineOf(int offset) {
+    const std::optional<QRectF> line = shownLineRect(offset);
+    return line && line->top() >= 0 && line->bottom() <= viewport()->height();
+}
+
+int BookTextField::firstParagraphShown() {
+    QPlainTextDocumentLayout* layout = plainLayout(document());
+    QTextBlock block = firstVisibleBlock();
+    qreal y = contentOffset().y();
+    for (; block.isValid() && y < viewport()->height(); block = block.next()) {
+        // A paragraph begun above the top line is not one that starts here.
+        if (y >= 0 && !block.text().trimmed().isEmpty()) return block.position();
+        layout->ensureBlockLayout(block);
+        y += blockBoundingRect(block).height();
+    }
+    return topLineStart();
+}
+
 void BookTextField::markInStepWith(const QString& file) {
     inStepFile_ = file;
     inStepRevision_ = revision_;
@@ -1220,6 +1282,14 @@ int BookTextField::lineNumberOf(int offset) {
 int BookTextField::scrollPosition() {
     settleLineNumbers();
     return verticalScrollBar()->value();
+}
+
+int BookTextField::lineStart(int line) {
+    settleLineNumbers();
+    const QTextBlock block = document()->findBlockByLineNumber(std::max(line, 0));
+    if (!block.isValid()) return textLength();
+    plainLayout(document())->ensureBlockLayout(block);
+    return startOfLine(block, line - block.firstLineNumber());
 }
 
 void BookTextField::setScrollPosition(int line) {

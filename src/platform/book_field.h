@@ -74,6 +74,8 @@ public:
     int lineNumberOf(int offset);
     // The top visible line.
     int scrollPosition();
+    // The offset of the first character of display line line (clamped).
+    int lineStart(int line);
     // Makes line the top visible line; values past the end show the end.
     void setScrollPosition(int line);
     // Number of display lines of the whole text.
@@ -87,6 +89,17 @@ public:
     void withLineNumberOf(int offset, std::function<void(int)> use);
     bool lineNumbersWanted() const;
     void answerWantedLineNumbers();
+
+    // What the view shows, known without waiting for line numbers: the
+    // first character on the top line; the rectangle, in viewport
+    // coordinates, of the line holding offset, given while its paragraph
+    // starts above the view's bottom and ends below its top; whether that
+    // line is wholly in view; and the first paragraph that starts on screen,
+    // else (a paragraph longer than the view) the top line's first character.
+    int topLineStart() const;
+    std::optional<QRectF> shownLineRect(int offset);
+    bool showsLineOf(int offset);
+    int firstParagraphShown();
 
     // Makes the line holding offset the top line, or shows linesAbove lines
     // above it where there are, without waiting for the count: the same as

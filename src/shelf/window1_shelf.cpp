@@ -212,7 +212,6 @@ void Window1::restoreCurrentBook() {
     if (!book && !reason.isEmpty())
         platform::msgBox(shelf::openFailedText(titleOfCurrentBook(), reason));
     if (book) Module1.CurPos = book->position;
-    if (Module1.BookSPos < 1) Module1.BookSPos = 1;
     BookField->setTextSize(prefModule.TextFontSize);
     BookMarkPlace->setTextColor(Qt::black);
     // A book that cannot be read to its end is told like one that cannot be
@@ -251,7 +250,7 @@ void Window1::followRestoredView() {
     // reads these waits for that.
     const auto follow = [this] {
         Module1.LastBookSPos = BookField->scrollPosition();
-        Module1.BookSPos = std::max(Module1.LastBookSPos, 1);
+        Module1.BookSPos = Module1.LastBookSPos;
     };
     if (BookField->lineNumbersSettled())
         follow();

@@ -7,12 +7,15 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QTest>
 #include <QTextBlock>
 #include <iostream>
 
@@ -50,8 +53,41 @@ int lastWholeLine(platform::BookTextField& field) {
     return n;
 }
 
+// A made book of long paragraphs: at 10 points it has far fewer display lines
+// than at 24, and it is long enough to be counted in the background.
+QString longParagraphs(int count) {
+    QString text;
+    for (int i = 0; i < count; ++i)
+        text += QStringLiteral("Paragraph %1: ").arg(i) +
+                QStringLiteral("many words in a row ").repeated(30) + QStringLiteral("\n\n");
+    return text;
+}
+
 class NavigationTest : public testsupport::MainWindowTest {
 protected:
+    // A tall window at 18 points on a tall screen, as the user has it.
+    void openTallWindow() {
+        platform::setAvailableScreens({QRect(0, 0, 1920, 1200)});
+        testsupport::writeFile(home->preferences(),
+                               "#Window1Position 0,0,870,1100\n#TextFontSize 18\n#CurrentBook \n");
+    }
+
+    // Waits until the field has numbered every line at its font and width.
+    void settle() {
+        QElapsedTimer clock;
+        clock.start();
+        while (!w->BookField->lineNumbersSettled() && !clock.hasExpired(30000))
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+        ASSERT_TRUE(w->BookField->lineNumbersSettled());
+    }
+
+    // A key as the keyboard gives it to the focused control, shortcuts and
+    // all.
+    void press(int k, Qt::KeyboardModifiers modifiers) {
+        QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : w;
+        QTest::keyClick(target, Qt::Key(k), modifiers);
+    }
+
     void TearDown() override {
         platform::setAvailableScreens({});
         testsupport::MainWindowTest::TearDown();
@@ -378,42 +414,39 @@ TEST_F(NavigationTest, HitRuleFollowsBothHiddenFields) {
 
 // --- Paging and the remembered place ---
 
-TEST_F(NavigationTest, PageUpStopsAtLineOneAndPageDownHasNoEnd) {
+TEST_F(NavigationTest, PagingStopsAtTheFirstLineAndAtTheLastPage) {
     openBook(numberedLines(300));
     Module1.ScrollDelta = 100;
-    Module1.BookSPos = 1;
+    Module1.BookSPos = 0;
     const int bottom = [&] {
         w->BookField->setScrollPosition(100000);
         return w->BookField->scrollPosition();
     }();
-    ASSERT_LT(bottom, 301);
+    ASSERT_GT(bottom, 201);
+    ASSERT_LT(bottom, 300);
     const struct {
         bool down;
-        int bookSPos;
         int top;
     } steps[] = {
-        {false, 1, 1},
-        {true, 101, 101},
-        {true, 201, std::min(201, bottom)},
-        {true, 301, bottom},
-        {true, 401, bottom}, // past the end: the field shows the end
-        {false, 301, bottom},
-        {false, 201, std::min(201, bottom)},
-        {false, 101, 101},
-        {false, 1, 1},
-        {false, 1, 1},
+        {false, 0},
+        {true, 100},
+        {true, 200},
+        {true, bottom},
+        {true, bottom},        // the end: nothing more to show
+        {false, bottom - 100}, // the other way moves at once
+        {false, bottom - 200},
+        {false, 0},
+        {false, 0},
+        {true, 100},
     };
     for (const auto& s : steps) {
-        SCOPED_TRACE(s.bookSPos);
+        SCOPED_TRACE(testing::Message() << (s.down ? "down to " : "up to ") << s.top);
         w->MySpeak->setEnabled(false);
-        s.down ? w->PageDown_Action() : w->PageUp_Action();
-        EXPECT_EQ(Module1.BookSPos, s.bookSPos);
+        (s.down ? w->PageDown : w->PageUp)->click();
+        EXPECT_EQ(Module1.BookSPos, s.top);
         EXPECT_EQ(w->BookField->scrollPosition(), s.top);
         EXPECT_TRUE(w->MySpeak->isEnabled());
     }
-    Module1.BookSPos = 30;
-    w->PageUp_Action();
-    EXPECT_EQ(Module1.BookSPos, 1);
 }
 
 TEST_F(NavigationTest, PageDownAndPageUpNeverSkipALineAtAnySize) {
@@ -490,9 +523,10 @@ TEST_F(NavigationTest, GoToPageOneKeepsTheReadingPositionAndClearsTheSearch) {
     Module1.BookSPos = 200;
     w->MySpeak->setEnabled(false);
 
-    w->StartAtBeginning_Action();
-    EXPECT_EQ(Module1.BookSPos, 1);
-    EXPECT_EQ(w->BookField->scrollPosition(), 1);
+    w->StartAtBeginning->click();
+    EXPECT_EQ(Module1.BookSPos, 0);
+    EXPECT_EQ(w->BookField->scrollPosition(), 0);
+    EXPECT_TRUE(showsWhole(*w->BookField, 0)) << "the book's first line is hidden";
     EXPECT_EQ(Module1.CurPos, 1234);
     EXPECT_EQ(w->BookField->selStart(), 0);
     EXPECT_EQ(w->BookField->selLength(), 0);
@@ -659,10 +693,11 @@ TEST_F(NavigationTest, FontSizeCommandsFollowTheLayoutTableWithOneCheckMark) {
     }
 }
 
-// A line number means another place at another size: the command shows the
-// reading position's line a quarter page below the top line instead, at the
-// new size, and paging goes on from there. The same size does the same.
-TEST_F(NavigationTest, FontSizeCommandShowsTheCaretsLineAndPagingGoesOnFromIt) {
+// A line number means another place at another size. With the reading
+// position off screen the text at the top stays at the top, the insertion
+// point goes back to the reading position without moving the view, and
+// paging goes on from the top line. The same size does the same.
+TEST_F(NavigationTest, FontSizeCommandKeepsTheTopTextWhenTheReadingPositionIsOffScreen) {
     QString book;
     for (int i = 0; i < 200; ++i)
         book += QStringLiteral("Paragraph %1: ").arg(i) +
@@ -675,14 +710,104 @@ TEST_F(NavigationTest, FontSizeCommandShowsTheCaretsLineAndPagingGoesOnFromIt) {
         Module1.BookSPos = 3;
         w->BookField->setSelection(5, 0);
         w->BookField->setScrollPosition(3);
+        const int topText = w->BookField->lineStart(3);
         w->fontSizeItem(size)->trigger();
         EXPECT_EQ(w->BookField->textSize(), size);
         EXPECT_EQ(w->BookField->selStart(), Module1.CurPos);
-        const int top = w->BookField->lineNumberOf(Module1.CurPos) - Module1.ScrollDelta / 4;
+        const int top = w->BookField->lineNumberOf(topText);
         EXPECT_EQ(w->BookField->scrollPosition(), top);
         EXPECT_EQ(Module1.BookSPos, top);
         w->PageDown->click();
         EXPECT_EQ(w->BookField->scrollPosition(), top + Module1.ScrollDelta);
+    }
+}
+
+// Paging from the keyboard at each size: a press moves the view by the page
+// step, never past a line it has not shown whole; at the last page a press
+// moves nothing and is not counted, so the next press back moves at once; Go
+// to Page 1 shows the book's first line.
+TEST_F(NavigationTest, PagingKeysMoveWhatTheViewShowsAtEverySize) {
+    openTallWindow();
+    openBook(numberedLines(400));
+    w->activateWindow();
+    QApplication::setActiveWindow(w);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    w->BookField->setFocus();
+    for (int size : {10, 12, 14, 16, 18, 24}) {
+        SCOPED_TRACE(testing::Message() << size << " points");
+        w->fontSizeItem(size)->trigger();
+        press(Qt::Key_1, Qt::ControlModifier);
+        ASSERT_EQ(w->BookField->scrollPosition(), 0);
+        EXPECT_TRUE(showsWhole(*w->BookField, 0));
+        const int end = w->BookField->verticalScrollBar()->maximum();
+        const int step = Module1.ScrollDelta;
+        ASSERT_GT(step, 0);
+        // Down to the last page.
+        for (int guard = 0; guard < 100 && w->BookField->scrollPosition() < end; ++guard) {
+            const int top = w->BookField->scrollPosition();
+            const int last = lastWholeLine(*w->BookField);
+            press(Qt::Key_PageDown, Qt::ControlModifier);
+            EXPECT_EQ(w->BookField->scrollPosition(), std::min(top + step, end));
+            EXPECT_TRUE(showsWhole(*w->BookField, last)) << "line " << last << " was never shown";
+            EXPECT_EQ(Module1.BookSPos, w->BookField->scrollPosition());
+        }
+        ASSERT_EQ(w->BookField->scrollPosition(), end);
+        EXPECT_TRUE(showsWhole(*w->BookField, 399));
+        // Presses at the end are not counted.
+        press(Qt::Key_PageDown, Qt::ControlModifier);
+        press(Qt::Key_PageDown, Qt::ControlModifier);
+        EXPECT_EQ(w->BookField->scrollPosition(), end);
+        EXPECT_EQ(Module1.BookSPos, end);
+        press(Qt::Key_PageUp, Qt::ControlModifier);
+        EXPECT_EQ(w->BookField->scrollPosition(), end - step);
+        EXPECT_TRUE(showsWhole(*w->BookField, end)) << "line " << end << " left the view";
+        // And at the top.
+        press(Qt::Key_1, Qt::ControlModifier);
+        press(Qt::Key_PageUp, Qt::ControlModifier);
+        EXPECT_EQ(w->BookField->scrollPosition(), 0);
+        press(Qt::Key_PageDown, Qt::ControlModifier);
+        EXPECT_EQ(w->BookField->scrollPosition(), step);
+    }
+}
+
+// A new size keeps what the user reads in view: the reading position's line
+// a quarter page below the top when it was on screen, else the text that was
+// at the top. Counting the lines anew at a size where the book has fewer
+// lines than the old top line's number must not carry the view to the end.
+TEST_F(NavigationTest, ANewFontSizeKeepsThePlaceAtEverySize) {
+    openTallWindow();
+    const QString book = longParagraphs(1500);
+    openBook(book);
+    const int place = int(book.indexOf(QStringLiteral("Paragraph 1200:"))) + 40;
+    Module1.CurPos = place;
+    w->BookField->showPlace(place, Module1.ScrollDelta / 4);
+    w->followRestoredView();
+    settle();
+    for (int size : {10, 12, 14, 16, 18, 24, 10, 18}) {
+        SCOPED_TRACE(testing::Message() << size << " points, the place on screen");
+        w->fontSizeItem(size)->trigger();
+        settle();
+        const int top = w->BookField->scrollPosition();
+        EXPECT_EQ(top, w->BookField->lineNumberOf(place) - Module1.ScrollDelta / 4);
+        EXPECT_LT(top, w->BookField->verticalScrollBar()->maximum());
+        EXPECT_EQ(w->BookField->selStart(), place);
+        EXPECT_EQ(Module1.BookSPos, top);
+    }
+    // Paged away from the place: the text at the top stays at the top.
+    for (int size : {24, 10, 14, 18}) {
+        SCOPED_TRACE(testing::Message() << size << " points, paged away");
+        for (int i = 0; i < 3; ++i)
+            w->PageDown->click();
+        const int topText = w->BookField->lineStart(w->BookField->scrollPosition());
+        w->fontSizeItem(size)->trigger();
+        settle();
+        const int top = w->BookField->scrollPosition();
+        EXPECT_EQ(w->BookField->lineNumberOf(topText), top);
+        EXPECT_EQ(Module1.BookSPos, top);
+        EXPECT_EQ(w->BookField->selStart(), place);
+        const int before = top;
+        w->PageDown->click();
+        EXPECT_EQ(w->BookField->scrollPosition(), before + Module1.ScrollDelta);
     }
 }
 

@@ -69,7 +69,7 @@ protected:
         // The text at the top left of the view is the top line's.
         const int topLeft = w->BookField->cursorForPosition(QPoint(4, 4)).position();
         EXPECT_EQ(w->BookField->lineNumberOf(topLeft), top);
-        EXPECT_EQ(Module1.BookSPos, std::max(top, 1));
+        EXPECT_EQ(Module1.BookSPos, top);
         EXPECT_EQ(Module1.LastBookSPos, top);
     }
     void expectPageDownGoesOn() {

@@ -257,7 +257,7 @@ TEST_F(SessionTest, ACurrentBookMissingFromTheShelfRestoresNothingSilently) {
         EXPECT_TRUE(w->BookField->text().isEmpty());
         EXPECT_TRUE(w->windowTitle().isEmpty());
         EXPECT_EQ(Module1.CurPos, 0);
-        EXPECT_EQ(Module1.BookSPos, 1);
+        EXPECT_EQ(Module1.BookSPos, 0);
         for (QWidget* c : readingControls())
             EXPECT_FALSE(c->isEnabled()) << c->objectName().toStdString();
         EXPECT_FALSE(w->MakeBook->isEnabled());

@@ -151,14 +151,14 @@ TEST_F(ShelfWindowsTest, SavingStoresTheBookAndShowsItFromTheStart) {
     EXPECT_TRUE(w->SearchGroupBox->isEnabled());
     EXPECT_FALSE(w->MakeBook->isEnabled());
     EXPECT_EQ(w->BookField->selStart(), 0);
-    EXPECT_LE(w->BookField->scrollPosition(), 1);
+    EXPECT_EQ(w->BookField->scrollPosition(), 0);
     EXPECT_EQ(w->BookField->textSize(), 18);
     EXPECT_EQ(Module1.CurPos, 0);
     EXPECT_EQ(Module1.LastCurPos, 0);
     EXPECT_EQ(Module1.LastBookSPos, 0);
-    // Closing pushed "Go to Page 1": paging starts from line 1, the search
-    // is cleared.
-    EXPECT_EQ(Module1.BookSPos, 1);
+    // Closing pushed "Go to Page 1": paging starts from the first line, the
+    // search is cleared.
+    EXPECT_EQ(Module1.BookSPos, 0);
     EXPECT_TRUE(w->FindString->text().isEmpty());
 }
 
