@@ -1,5 +1,6 @@
 #include "base/module1.h"
 #include "main_window/window1.h"
+#include "navigation/book_view.h"
 #include "platform/dialogs.h"
 #include "speech/sentence_highlight.h"
 #include "speech/stretch.h"
@@ -92,6 +93,13 @@ void Window1::MySpeak_Action() {
                                          GetBook, MakeBook, Define, BookMarkPlace})
         c->setEnabled(false);
     Module1.StopSpeakingFlag = false;
+    // Reading starts where the user looks: at the insertion point when its
+    // line is on screen, else at the first paragraph on screen. That is this
+    // reading's place from now on, to which Stop during the first stretch
+    // returns; the view does not move for it.
+    if (!BookField->showsLineOf(BookField->selStart()))
+        navigation::placeCaret(*BookField, BookField->firstParagraphShown());
+    Module1.CurPos = BookField->selStart();
     SpeakAWhile();
 }
 

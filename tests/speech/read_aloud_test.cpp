@@ -144,9 +144,11 @@ struct StopCase {
     int expectedPos;   // where Stop leaves the insertion point
 };
 
+// The reading position from an earlier reading, which Stop must not bring
+// back: the first stretch starts at the insertion point, 0.
 constexpr int StopCurPosBefore = 3;
 const StopCase stopCases[] = {
-    {"during the first stretch", 0, false, StopCurPosBefore},
+    {"during the first stretch", 0, false, 0},
     {"during the second stretch", 1, false, paragraphStart(Three, 1)},
     {"during the pause after the second stretch", 1, true, paragraphStart(Three, 1)},
     {"during the last stretch", 2, false, paragraphStart(Three, 2)},
@@ -380,3 +382,121 @@ TEST_F(ReadAloud, ReadToMeBeforeTheLinesAreNumberedSpeaksAtOnceAndScrollsExactly
     EXPECT_EQ(w->BookField->scrollPosition(), w->BookField->lineNumberOf(next));
     EXPECT_EQ(Module1.BookSPos, w->BookField->lineNumberOf(next));
 }
+
+// Read to Me starts where the user looks: at the insertion point when its line
+// is on screen, else at the first paragraph that starts on screen (the top
+// line when one paragraph fills the view), and the view stays. Stop then
+// leaves the view on the paragraph being read, never on an earlier place.
+namespace {
+
+struct LookCase {
+    const char* what;
+    std::function<void(Window1*)> browse; // what the user does after opening
+    bool atCaret;                         // reading starts at the caret, else on the screen
+};
+
+class ReadAloudWhereTheUserLooks : public ReadAloud {
+protected:
+    QStringList paragraphs;
+    void SetUp() override {
+        ReadAloud::SetUp();
+        for (int i = 0; i < 400; ++i)
+            paragraphs << QStringLiteral("Paragraph number %1.").arg(i);
+    }
+    // The paragraph whose text a stretch holds.
+    int paragraphOf(const QString& spoken) const {
+        return int(paragraphs.indexOf(spoken.trimmed()));
+    }
+    // The first paragraph that starts on the top line or below it.
+    int firstParagraphOnScreen() {
+        const int top = w->BookField->scrollPosition();
+        for (int i = 0; i < paragraphs.size(); ++i)
+            if (w->BookField->lineNumberOf(paragraphStart(paragraphs, i)) >= top) return i;
+        return -1;
+    }
+};
+
+TEST_F(ReadAloudWhereTheUserLooks, ReadToMeStartsOnTheScreenAndStopStaysThere) {
+    const auto pageDowns = [](int n) {
+        return [n](Window1* w) {
+            for (int i = 0; i < n; ++i)
+                w->PageDown->click();
+        };
+    };
+    const LookCase cases[] = {
+        {"the caret on screen", [](Window1*) {}, true},
+        {"three pages down from the caret", pageDowns(3), false},
+        {"Go to Page 1 and five pages down",
+         [&](Window1* w) {
+             w->StartAtBeginning->click();
+             pageDowns(5)(w);
+         },
+         false},
+        {"pages up from the caret",
+         [](Window1* w) {
+             for (int i = 0; i < 4; ++i)
+                 w->PageUp->click();
+         },
+         false},
+    };
+    constexpr int CaretParagraph = 200;
+    for (const LookCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        delete w;
+        w = nullptr;
+        resetModule1();
+        const int caret = paragraphStart(paragraphs, CaretParagraph);
+        openBook(madeBook(paragraphs), caret, caret);
+        Module1.ScrollDelta = 10;
+        w->BookField->showPlace(caret, 2);
+        w->followRestoredView();
+        c.browse(w);
+        speech->spoken.clear();
+        const int top = w->BookField->scrollPosition();
+        const int expected = c.atCaret ? CaretParagraph : firstParagraphOnScreen();
+        ASSERT_GE(expected, 0);
+        if (!c.atCaret) {
+            ASSERT_NE(expected, CaretParagraph);
+        }
+
+        w->MySpeak->click();
+        ASSERT_EQ(speech->spoken.size(), 1);
+        EXPECT_EQ(paragraphOf(speech->spoken[0]), expected);
+        EXPECT_EQ(w->BookField->scrollPosition(), top) << "Read to Me moved the view";
+
+        // Stop in the first stretch: the view and the insertion point stay
+        // on the paragraph being read.
+        w->MyStop->click();
+        EXPECT_EQ(w->BookField->scrollPosition(), top);
+        EXPECT_EQ(w->BookField->selStart(), paragraphStart(paragraphs, expected));
+
+        // Read again, on into the next paragraph, and stop there.
+        w->MySpeak->click();
+        speakThrough();
+        const int next = paragraphStart(paragraphs, expected + 1);
+        const int nextTop = w->BookField->scrollPosition();
+        EXPECT_EQ(nextTop, w->BookField->lineNumberOf(next));
+        w->MyStop->click();
+        EXPECT_EQ(w->BookField->scrollPosition(), nextTop);
+        EXPECT_EQ(w->BookField->selStart(), next);
+    }
+}
+
+TEST_F(ReadAloudWhereTheUserLooks, AParagraphLongerThanTheViewIsReadFromItsTopLine) {
+    QString book = u"Opening words.\n\n"_s;
+    for (int i = 0; i < 300; ++i)
+        book += QStringLiteral("Sentence %1 of one long paragraph. ").arg(i);
+    book += u"\n\nClosing words.\n\n"_s;
+    openBook(book, 0, 0);
+    w->BookField->setScrollPosition(20);
+    Module1.BookSPos = 20;
+    ASSERT_FALSE(w->BookField->showsLineOf(0));
+    const int topText = w->BookField->lineStart(20);
+    ASSERT_GT(topText, 16);
+    w->MySpeak->click();
+    ASSERT_EQ(speech->spoken.size(), 1);
+    EXPECT_EQ(speech->spoken[0], book.mid(topText, book.indexOf(u'\n', topText) + 1 - topText));
+    EXPECT_EQ(w->BookField->scrollPosition(), 20);
+}
+
+} // namespace

@@ -112,7 +112,8 @@ TEST_F(SpeechServiceTest, SpeechThatNeverBeginsIsGivenUpAndCancelled) {
     EXPECT_TRUE(waitUntil(
         [&] { return fake.commands().contains(u"CANCEL self"_s, Qt::CaseInsensitive); }, 1000))
         << fake.commands().join(u'|').toStdString();
-    EXPECT_EQ(w->BookField->selStart(), 0);
+    // Abandoned as Stop leaves it: where this reading began.
+    EXPECT_EQ(w->BookField->selStart(), 5);
 }
 
 TEST_F(SpeechServiceTest, ReadToMeNeverWaitsForAServerThatDoesNotAnswer) {
@@ -205,7 +206,8 @@ TEST_F(SpeechServiceTest, StopTakesTheHighlightAway) {
     ASSERT_TRUE(waitUntil([&] { return highlighted().first >= 0; }, 2000));
     w->MyStop->click();
     EXPECT_EQ(highlighted(), (std::pair{-1, -1}));
-    EXPECT_EQ(w->BookField->selStart(), 0) << "Stop goes back to where the reading stood";
+    EXPECT_EQ(w->BookField->selStart(), paragraphStart(Two, 1))
+        << "Stop goes back to where this reading began";
 }
 
 } // namespace
