@@ -107,6 +107,13 @@ Window1::Window1() {
     setCentralWidget(content_);
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    // Without a book the title is empty and the desktop shows the program's
+    // name in its place; a screen reader is told the same.
+    const auto nameAfterTitle = [this](const QString& title) {
+        setAccessibleName(title.isEmpty() ? QStringLiteral("Parlavox") : title);
+    };
+    connect(this, &QWidget::windowTitleChanged, this, nameAfterTitle);
+    nameAfterTitle(windowTitle());
     createMenus();
     createControls();
     connectHandlers();

@@ -18,4 +18,9 @@ void exposeAs(QWidget* widget, QAccessible::Role role);
 // programs, while bar's window is active.
 void openMenuBarWithF10(QMenuBar* bar);
 
+// Escape closes window, as it closes the desktop's small windows, when none
+// of its controls takes the key for itself. A dialog has this of its own:
+// Escape is its cancel.
+void closeOnEscape(QWidget* window);
+
 } // namespace platform

@@ -1,6 +1,7 @@
 // The program as a keyboard and screen-reader user meets it: where Tab goes,
 // what the accessibility tree says about each control, and what the menu
 // shortcuts do, pressed as real keys.
+#include "app/app.h"
 #include "base/module1.h"
 #include "book/qstring_print.h"
 #include "book/wait_window.h"
@@ -23,9 +24,11 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextCursor>
 #include <algorithm>
 #include <functional>
 #include <memory>
@@ -40,6 +43,32 @@ const QString BookText = QStringLiteral(
     "There now is your insular city of the Manhattoes, belted round by wharves.\n\n"
     "The whale, the whale! Nothing will content them but the extremest limit of the land.\n\n"
     "It was the white whale that Ahab chased.\n\n");
+
+// A book of many pages, long enough that the field counts its lines in the
+// background and lays out only what it shows: paragraphs of two or three
+// lines each, a blank line between them.
+QString longBookText() {
+    QString text;
+    for (int i = 1; i <= 2500; ++i)
+        text +=
+            QStringLiteral("Paragraph %1. It is a truth universally acknowledged, that a single "
+                           "man in possession of a good fortune must be in want of a wife.\n\n")
+                .arg(i);
+    return text;
+}
+
+QTextCursor cursorAt(QPlainTextEdit* field, int offset) {
+    QTextCursor c(field->document());
+    c.setPosition(offset);
+    return c;
+}
+
+// Where the field itself draws the character at offset, in screen
+// coordinates: the place of its caret, which is one pixel wide.
+QRect drawnAt(QPlainTextEdit* field, int offset) {
+    const QRect r = field->cursorRect(cursorAt(field, offset));
+    return QRect(field->viewport()->mapToGlobal(r.topLeft()), r.size());
+}
 
 void activate(QWidget* window) {
     window->show();
@@ -113,6 +142,23 @@ protected:
         writeFile(home->bookshelf() + QStringLiteral("/Moby.txt"), BookText);
         openWindow();
         activate(w);
+    }
+
+    // The long book, opened as the start-up reopens it, and scrolled to its
+    // middle.
+    void openLongBookInTheMiddle() {
+        writeFile(home->preferences(),
+                  QStringLiteral("#Window1Position 50,10,670,550\n#TextFontSize 12\n"
+                                 "#CurrentBook Long.txt\n"));
+        writeFile(home->bookshelf() + QStringLiteral("/Long.txt"), longBookText());
+        openWindow();
+        activate(w);
+        platform::BookTextField* field = w->BookField;
+        const int middle = field->lineCount() / 2;
+        ASSERT_GT(middle, 1000);
+        field->setScrollPosition(middle);
+        ASSERT_EQ(field->scrollPosition(), middle);
+        QApplication::processEvents();
     }
 
     QAction* item(const char* name) {
@@ -254,6 +300,209 @@ TEST_F(AccessibilityTest, EveryControlOfTheMainWindowHasANameAndARole) {
         EXPECT_EQ(a->text(QAccessible::Name), QString::fromLatin1(e.accessibleName)) << e.name;
     }
     expectNoNamelessControls(w);
+}
+
+// Screen magnifiers follow the caret and the text under review by where
+// the field says each character is; mouse review asks which character lies
+// under the pointer. Both must agree with what the field draws, in the middle
+// of a long book as at its start.
+TEST_F(AccessibilityTest, EachCharacterIsWhereTheBookFieldDrawsIt) {
+    openLongBookInTheMiddle();
+    platform::BookTextField* field = w->BookField;
+    QWidget* view = field->viewport();
+    // The user clicks into the text: the caret goes there.
+    const QPoint clicked(view->width() / 3, view->height() / 2);
+    QTest::mouseClick(view, Qt::LeftButton, {}, clicked);
+    const int caret = field->textCursor().position();
+    ASSERT_EQ(caret, field->cursorForPosition(clicked).position());
+
+    QAccessibleTextInterface* text = accessible(field)->textInterface();
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->cursorPosition(), caret);
+
+    const int lineHeight = field->cursorRect(cursorAt(field, caret)).height();
+    ASSERT_GT(lineHeight, 0);
+    const auto under = [&](int x, int y) {
+        return field->cursorForPosition(QPoint(x, y)).position();
+    };
+    // The start of the first line down the view (or up it) whose start
+    // passes test, given the character there and the one before it.
+    const auto lineWhere = [&](bool fromBottom, const std::function<bool(QChar, QChar)>& test) {
+        for (int row = 0; row < view->height() / lineHeight; ++row) {
+            const int y = fromBottom ? view->height() - lineHeight * (row + 1) + lineHeight / 2
+                                     : lineHeight * row + lineHeight / 2;
+            const int at = under(0, y);
+            const QString around = field->textBetween(at - 1, at + 1);
+            if (around.size() == 2 && test(around[1], around[0])) return at;
+        }
+        ADD_FAILURE() << "no such line on screen";
+        return 0;
+    };
+    const int wrapped = lineWhere(
+        false, [](QChar c, QChar before) { return c.isLetterOrNumber() && before == u' '; });
+    const struct {
+        const char* where;
+        int offset;
+    } shown[] = {
+        {"top line, first character", under(0, 0)},
+        {"top line, a few characters in", under(0, 0) + 5},
+        {"middle of the view", under(view->width() / 2, view->height() / 2)},
+        {"start of a wrapped line", wrapped},
+        {"space that ends the line above it", wrapped - 1},
+        {"empty line between paragraphs",
+         lineWhere(false, [](QChar c, QChar before) { return c == u'\n' && before == u'\n'; })},
+        {"lowest line of text",
+         lineWhere(true, [](QChar c, QChar) { return c.isLetterOrNumber(); }) + 2},
+        {"caret", caret},
+    };
+    for (const auto& c : shown) {
+        SCOPED_TRACE(testing::Message()
+                     << c.where << ", '" << field->textBetween(c.offset, c.offset + 1).toStdString()
+                     << "'");
+        ASSERT_GT(c.offset, field->textLength() / 4);
+        const QRect expected = drawnAt(field, c.offset);
+        ASSERT_TRUE(field->rect().contains(field->mapFromGlobal(expected.center())));
+        const QRect got = text->characterRect(c.offset);
+        EXPECT_NEAR(got.x(), expected.x(), 2);
+        EXPECT_NEAR(got.y(), expected.y(), 2);
+        EXPECT_NEAR(got.height(), expected.height(), 2);
+        EXPECT_GT(got.width(), 0);
+        EXPECT_EQ(text->offsetAtPoint(got.center()), c.offset)
+            << "at " << got.center().x() << "," << got.center().y();
+    }
+
+    // Next to each other on a line, the characters do not overlap, and the
+    // one to the right starts where the one to the left ends.
+    const int first = under(0, view->height() / 2);
+    const QRect left = text->characterRect(first);
+    const QRect right = text->characterRect(first + 1);
+    EXPECT_EQ(right.y(), left.y());
+    EXPECT_NEAR(right.x(), left.x() + left.width(), 1);
+
+    // Points off the field have no character, over another control of the
+    // window or beyond its edges.
+    const QPoint off[] = {
+        field->mapToGlobal(QPoint(-3, field->height() / 2)),
+        field->mapToGlobal(QPoint(field->width() / 2, -3)),
+        field->mapToGlobal(QPoint(field->width() / 2, field->height() + 3)),
+        w->GetBook->mapToGlobal(w->GetBook->rect().center()),
+    };
+    for (const QPoint& p : off)
+        EXPECT_EQ(text->offsetAtPoint(p), -1) << p.x() << "," << p.y();
+
+    // The start of the book is thousands of lines above: it is not on the
+    // screen, and is said to be nowhere rather than somewhere wrong. Asked
+    // to show it, the field scrolls it into view.
+    EXPECT_TRUE(text->characterRect(0).isEmpty()) << text->characterRect(0).y();
+    text->scrollToSubstring(0, 9);
+    QApplication::processEvents();
+    const QRect start = text->characterRect(0);
+    EXPECT_FALSE(start.isEmpty());
+    EXPECT_TRUE(QRect(view->mapToGlobal(QPoint(0, 0)), view->size()).contains(start.center()));
+    EXPECT_EQ(text->offsetAtPoint(start.center()), 0);
+}
+
+// The field's own text interface keeps what a screen reader reads and
+// does through it: the text, the caret as the keys move it, the selection,
+// words and lines, and edits.
+TEST_F(AccessibilityTest, ScreenReadersReadAndEditTheBookThroughTheField) {
+    openBook();
+    platform::BookTextField* field = w->BookField;
+    QAccessibleInterface* a = accessible(field);
+    QAccessibleTextInterface* text = a->textInterface();
+    ASSERT_NE(text, nullptr);
+    const QAccessible::State state = a->state();
+    EXPECT_TRUE(state.editable);
+    EXPECT_TRUE(state.multiLine);
+    EXPECT_TRUE(state.selectableText);
+    EXPECT_FALSE(state.readOnly);
+    EXPECT_EQ(a->text(QAccessible::Value), BookText);
+
+    EXPECT_EQ(text->characterCount(), int(BookText.size()));
+    const int ishmael = int(BookText.indexOf(QStringLiteral("Ishmael")));
+    const int manhattoes = int(BookText.indexOf(QStringLiteral("Manhattoes")));
+    // Across a paragraph break, which reads as a line feed.
+    EXPECT_EQ(text->text(ishmael, manhattoes), BookText.mid(ishmael, manhattoes - ishmael));
+
+    // The caret as the user moves it, and moved by the screen reader.
+    field->setFocus();
+    field->setSelection(ishmael, 0);
+    QTest::keyClick(field, Qt::Key_Right);
+    QTest::keyClick(field, Qt::Key_Right);
+    EXPECT_EQ(text->cursorPosition(), ishmael + 2);
+    text->setCursorPosition(manhattoes);
+    EXPECT_EQ(field->selStart(), manhattoes);
+    EXPECT_EQ(field->selLength(), 0);
+
+    // The selection, both ways.
+    int start = -1;
+    int end = -1;
+    EXPECT_EQ(text->selectionCount(), 0);
+    QTest::keyClick(field, Qt::Key_Right, Qt::ShiftModifier);
+    QTest::keyClick(field, Qt::Key_Right, Qt::ShiftModifier);
+    EXPECT_EQ(text->selectionCount(), 1);
+    text->selection(0, &start, &end);
+    EXPECT_EQ(start, manhattoes);
+    EXPECT_EQ(end, manhattoes + 2);
+    text->setSelection(0, ishmael, ishmael + 7);
+    EXPECT_EQ(field->selText(), "Ishmael");
+    text->removeSelection(0);
+    EXPECT_EQ(field->selLength(), 0);
+    EXPECT_EQ(text->selectionCount(), 0);
+
+    // Words, and lines as the field wraps them.
+    EXPECT_EQ(text->textAtOffset(ishmael + 3, QAccessible::WordBoundary, &start, &end), "Ishmael");
+    EXPECT_EQ(start, ishmael);
+    const QString firstLine = text->textAtOffset(0, QAccessible::LineBoundary, &start, &end);
+    EXPECT_EQ(start, 0);
+    EXPECT_TRUE(BookText.startsWith(firstLine)) << firstLine.toStdString();
+    EXPECT_EQ(text->textAfterOffset(0, QAccessible::CharBoundary, &start, &end), "a");
+    EXPECT_EQ(start, 1);
+
+    // The font is the one the book is shown in.
+    const QString attributes = text->attributes(ishmael, &start, &end);
+    EXPECT_TRUE(attributes.contains(QStringLiteral("font-size:%1pt;").arg(field->textSize())))
+        << attributes.toStdString();
+    EXPECT_TRUE(
+        attributes.contains(QStringLiteral("font-family:\"%1\";").arg(field->font().family())))
+        << attributes.toStdString();
+    EXPECT_LE(start, ishmael);
+    EXPECT_GT(end, ishmael);
+
+    // Edits reach the book.
+    QAccessibleEditableTextInterface* edit = a->editableTextInterface();
+    ASSERT_NE(edit, nullptr);
+    edit->insertText(0, QStringLiteral("Chapter 1. "));
+    EXPECT_TRUE(field->text().startsWith("Chapter 1. Call me Ishmael."));
+    edit->replaceText(8, 9, QStringLiteral("One"));
+    EXPECT_TRUE(field->text().startsWith("Chapter One. Call me"));
+    edit->deleteText(0, 13);
+    EXPECT_EQ(field->text(), BookText);
+}
+
+// The window is named by its title, the book's; without a book the title bar
+// shows the program's name, and a screen reader says it too.
+TEST_F(AccessibilityTest, TheMainWindowIsNamedAfterItsBookOrElseTheProgram) {
+    writeFile(home->bookshelf() + QStringLiteral("/Moby.txt"), BookText);
+    openWindow();
+    activate(w);
+    QAccessibleInterface* window = accessible(w);
+    ASSERT_TRUE(w->windowTitle().isEmpty());
+    EXPECT_EQ(window->text(QAccessible::Name), "Parlavox");
+
+    w->SelectBook->click();
+    MyBookshelf* shelf = MyBookshelf::current();
+    ASSERT_NE(shelf, nullptr);
+    shelf->MyBookNames->setCurrentRow(0);
+    shelf->SelectBook->click();
+    ASSERT_EQ(w->windowTitle(), "Moby");
+    EXPECT_EQ(window->text(QAccessible::Name), "Moby");
+
+    // Get Book puts the book back on the shelf and leaves no title.
+    dialogs->answers = {platform::Button::Cancel};
+    w->GetBook->click();
+    ASSERT_TRUE(w->windowTitle().isEmpty());
+    EXPECT_EQ(window->text(QAccessible::Name), "Parlavox");
 }
 
 TEST_F(AccessibilityTest, ThePlaceToggleIsAButtonNamedAfterItsLabel) {
@@ -608,6 +857,116 @@ TEST_F(AccessibilityTest, EveryMenuHasItsOwnAccessKeyAndF10OpensTheMenuBar) {
         bar->actions().first()->menu()->close();
         if (window != w) window->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+// The program as its start-up makes it, the application's own menu
+// commands (Show Help, About..., Check Now) included, with a book open.
+class SmallWindowsTest : public testsupport::ParlavoxTest {
+protected:
+    void SetUp() override {
+        ParlavoxTest::SetUp();
+        writeFile(home->preferences(),
+                  QStringLiteral("#Window1Position 50,10,670,550\n#TextFontSize 12\n"
+                                 "#CurrentBook Moby.txt\n"));
+        writeFile(home->bookshelf() + QStringLiteral("/Moby.txt"), BookText);
+        app = std::make_unique<App>();
+        app->Event_Open();
+        w = app->mainWindow();
+        ASSERT_NE(w, nullptr);
+        ASSERT_EQ(w->windowTitle(), "Moby");
+        activate(w);
+    }
+    void TearDown() override {
+        app.reset();
+        ParlavoxTest::TearDown();
+    }
+
+    QAction* item(const char* name) const {
+        return w->Win1MenuBar->findChild<QAction*>(QString::fromLatin1(name));
+    }
+    static QWidget* shownWindow(const char* name) {
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (window->objectName() == QLatin1String(name) && window->isVisible()) return window;
+        return nullptr;
+    }
+
+    std::unique_ptr<App> app;
+    Window1* w = nullptr;
+};
+
+// Escape closes each small window, as the desktop's own small windows close,
+// whether the window or one of its controls has the key; closing by Escape
+// does what closing by the close box does.
+TEST_F(SmallWindowsTest, EscapeClosesEachSmallWindowAsItsCloseBoxDoes) {
+    const int whale = int(BookText.indexOf(QStringLiteral("whale")));
+    const struct {
+        const char* name;
+        std::function<void()> open;
+        // What the window's closing does besides.
+        std::function<void()> check;
+    } windows[] = {
+        {"DefWindow",
+         [&] {
+             w->BookField->setSelection(whale, 5);
+             w->Define->click();
+         },
+         [&] {
+             // The word looked up is no longer selected in the book.
+             EXPECT_EQ(w->BookField->selLength(), 0);
+             EXPECT_EQ(w->BookField->selStart(), Module1.CurPos);
+         }},
+        {"Help", [&] { item("HelpShowHelp")->trigger(); },
+         [] { EXPECT_EQ(Help::instance(), nullptr); }},
+        {"AboutBox", [&] { item("HelpAboutBox")->trigger(); },
+         [] { EXPECT_EQ(AboutBox::instance(), nullptr); }},
+        {"selfTest", [&] { item("CheckforUpdateCheckNow")->trigger(); },
+         [] { EXPECT_EQ(selfTest::instance(), nullptr); }},
+        {"MyBookshelf",
+         [&] {
+             w->SelectBook->click();
+             ASSERT_NE(MyBookshelf::current(), nullptr);
+             MyBookshelf::current()->MyBookNames->setCurrentRow(0);
+         },
+         // Nothing was chosen: the book stays.
+         [&] { EXPECT_EQ(w->windowTitle(), "Moby"); }},
+        {"SaveFile",
+         [&] {
+             w->MakeBook->setEnabled(true);
+             w->BookField->setSelection(whale, 0);
+             w->SaveBook->click();
+         },
+         [&] {
+             // Closing the save window ends the making of a book and goes to
+             // the start of the book.
+             EXPECT_FALSE(w->MakeBook->isEnabled());
+             EXPECT_TRUE(w->MySpeak->isEnabled());
+             EXPECT_EQ(w->BookField->selStart(), 0);
+             EXPECT_EQ(w->focusWidget(), w->BookField);
+         }},
+    };
+    for (const bool onControl : {false, true}) {
+        for (const auto& c : windows) {
+            SCOPED_TRACE(testing::Message() << c.name << (onControl ? " (its control)" : ""));
+            c.open();
+            QPointer<QWidget> window = shownWindow(c.name);
+            ASSERT_TRUE(window) << "the command opened no window";
+            activate(window);
+            QWidget* target = onControl ? window->focusWidget() : window.data();
+            ASSERT_NE(target, nullptr);
+            if (onControl) {
+                ASSERT_NE(target, window.data());
+            }
+            dialogs->shown.clear();
+            QTest::keyClick(target, Qt::Key_Escape);
+            EXPECT_FALSE(window && window->isVisible());
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            EXPECT_FALSE(window) << "closed, the window is not destroyed";
+            EXPECT_TRUE(dialogs->shown.isEmpty());
+            c.check();
+            EXPECT_TRUE(w->isVisible());
+            activate(w);
+        }
     }
 }
 
