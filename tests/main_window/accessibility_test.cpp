@@ -643,6 +643,8 @@ TEST_F(AccessibilityTest, EachShortcutPressesItsControlFromInsideTheBook) {
         std::function<void()> effect;
     };
     QGuiApplication::clipboard()->clear();
+    // Longer than a page, so that paging has somewhere to go.
+    w->BookField->setText(BookText.repeated(30));
     auto clicked = SIGNAL(clicked());
     auto mouseDown = SIGNAL(mouseDown(int, int));
     w->BookField->setSelection(60, 0);
@@ -650,8 +652,8 @@ TEST_F(AccessibilityTest, EachShortcutPressesItsControlFromInsideTheBook) {
     ASSERT_GT(step, 0);
     const std::vector<Shortcut> table{
         {"ReadingPageDown", "Ctrl+PgDown", w->PageDown, clicked,
-         [&] { EXPECT_EQ(Module1.BookSPos, 1 + step); }},
-        {"ReadingPageUp", "Ctrl+PgUp", w->PageUp, clicked, [&] { EXPECT_EQ(Module1.BookSPos, 1); }},
+         [&] { EXPECT_EQ(Module1.BookSPos, step); }},
+        {"ReadingPageUp", "Ctrl+PgUp", w->PageUp, clicked, [&] { EXPECT_EQ(Module1.BookSPos, 0); }},
         {"ReadingGoToPage1", "Ctrl+1", w->StartAtBeginning, clicked,
          [&] { EXPECT_EQ(w->BookField->selStart(), 0); }},
         {"ReadingPlace", "Ctrl+B", w->Canvas1, mouseDown,

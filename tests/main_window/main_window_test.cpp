@@ -304,7 +304,7 @@ TEST_F(MainWindowLayoutTest, StartsWithOnlyGetBookAndSelectBookUsable) {
     EXPECT_TRUE(w->windowTitle().isEmpty());
     EXPECT_EQ(w->BookMarkPlace->text(), "Remember Place");
     EXPECT_EQ(w->BookMarkPlace->textColor(), QColor(Qt::black));
-    EXPECT_EQ(Module1.BookSPos, 1);
+    EXPECT_EQ(Module1.BookSPos, 0);
     EXPECT_EQ(Module1.CurPos, 0);
     EXPECT_EQ(Module1.LastCurPos, 0);
 }
