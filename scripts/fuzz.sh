@@ -14,11 +14,10 @@ seconds=${1:-60}
 [[ $seconds =~ ^[0-9]+$ ]] || { echo "usage: $0 [SECONDS] [TARGET...]" >&2; exit 2; }
 
 scripts/deps.sh fuzz
+# The fuzz presets in CMakePresets.json: build/fuzz, clang, RelWithDebInfo,
+# PARLAVOX_FUZZ=ON, -fsanitize=fuzzer-no-link,address,undefined.
 build=build/fuzz
-flags="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer -g"
-CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DPARLAVOX_FUZZ=ON -DPARLAVOX_BUILD_TESTS=OFF -DPARLAVOX_BUILD_BENCH=OFF \
-  -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" >/dev/null
+cmake --preset fuzz >/dev/null
 targets=(book_chain prefs shelf feed dictd_index dictzip morphology)
 if [ $# -gt 1 ]; then
   for t in "${@:2}"; do
@@ -26,7 +25,7 @@ if [ $# -gt 1 ]; then
   done
   targets=("${@:2}")
 fi
-cmake --build "$build" --target "${targets[@]/#/fuzz_}"
+cmake --build --preset fuzz --target "${targets[@]/#/fuzz_}"
 
 # A working corpus per target: what the fuzzer learns stays in build/fuzz.
 seed() { # seed TARGET FILE...

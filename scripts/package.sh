@@ -7,8 +7,9 @@ scripts/deps.sh run
 if ! dpkg-query -W -f='${Status}' dpkg-dev 2>/dev/null | grep -q "install ok installed"; then
   if [ "$(id -u)" -eq 0 ]; then apt-get install -y -qq dpkg-dev; else sudo apt-get install -y -qq dpkg-dev; fi
 fi
-cmake -S . -B build/package -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
-  -DPARLAVOX_BUILD_TESTS=OFF -DPARLAVOX_BUILD_BENCH=OFF >/dev/null
-cmake --build build/package --target parlavox
+# The package presets in CMakePresets.json: build/package, Ninja, Release,
+# installed under /usr, no tests or benchmarks; the build is of the program.
+cmake --preset package >/dev/null
+cmake --build --preset package
 (cd build/package && cpack -G DEB)
 ls build/package/*.deb

@@ -3,7 +3,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh run
-cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release \
-  -DPARLAVOX_BUILD_TESTS=OFF -DPARLAVOX_BUILD_BENCH=OFF >/dev/null
-cmake --build build/release --target parlavox
+# The release presets in CMakePresets.json: build/release, Ninja, Release,
+# no tests or benchmarks; the build is of the program only.
+cmake --preset release >/dev/null
+cmake --build --preset release
 exec build/release/src/app/parlavox "$@"

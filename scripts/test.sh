@@ -10,14 +10,16 @@ scripts/deps.sh test
 format_status=0
 mkdir -p build
 scripts/check-format.sh >build/format.log 2>&1 || format_status=$?
-cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPARLAVOX_SANITIZE=ON >/dev/null
-cmake --build build/asan
+# The asan presets in CMakePresets.json: build/asan, Ninja, Debug,
+# PARLAVOX_SANITIZE=ON; everything is built.
+cmake --preset asan >/dev/null
+cmake --build --preset asan
 
 # CMake's default generator (Unix Makefiles) must build the program as well
-# as Ninja does. Plain flags and no tests keep this second build short.
-cmake -S . -B build/make -G "Unix Makefiles" -DPARLAVOX_BUILD_TESTS=OFF \
-  -DPARLAVOX_BUILD_BENCH=OFF >/dev/null
-if ! cmake --build build/make --target parlavox -j2 >build/make/build.log 2>&1; then
+# as Ninja does. Plain flags and no tests keep this second build short
+# (the make presets: build/make, no tests or benchmarks, the program only, -j2).
+cmake --preset make >/dev/null
+if ! cmake --build --preset make >build/make/build.log 2>&1; then
   tail -n 40 build/make/build.log
   echo "The Makefiles build of the program failed (build/make/build.log)." >&2
   exit 1
