@@ -13,7 +13,7 @@ dict_pkgs=(dict-wn wordnet-base)
 fuzz_pkgs=(clang libclang-rt-14-dev)
 test_pkgs=(googletest libgtest-dev libgmock-dev libbenchmark-dev
   pulseaudio pulseaudio-utils sox xvfb xauth x11-utils x11-apps xdotool imagemagick poppler-utils
-  dictfmt dictzip desktop-file-utils appstream hunspell-en-us clang-format)
+  dictfmt dictzip desktop-file-utils appstream hunspell-en-us clang-format clang-tidy)
 
 wanted=("${run_pkgs[@]}")
 [ "${1:-run}" = test ] && wanted+=("${test_pkgs[@]}")
