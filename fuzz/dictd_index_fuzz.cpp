@@ -1,15 +1,15 @@
 // The dictd index reader: whatever the index holds, every location it gives
 // for a word stands on a line of that word, and in a sorted index every
 // well-formed line of the word is found.
+#include "dictionary/dictd_database.h"
 #include "fuzz_support.h"
-#include "platform/dictd_database.h"
 
 #include <QList>
 #include <algorithm>
 
 namespace {
 
-using platform::DictdIndex;
+using dictionary::DictdIndex;
 
 struct Line {
     QByteArray headword;
@@ -25,8 +25,8 @@ QList<Line> plainLines(QByteArrayView bytes) {
         const QList<QByteArray> fields = text.toByteArray().split('\t');
         Line line{fields[0], {}, {}};
         if (fields.size() >= 3) {
-            line.offset = platform::decodeDictdNumber(fields[1]);
-            line.length = platform::decodeDictdNumber(fields[2]);
+            line.offset = dictionary::decodeDictdNumber(fields[1]);
+            line.length = dictionary::decodeDictdNumber(fields[2]);
         }
         lines.append(line);
     }

@@ -1,9 +1,9 @@
 // The dictd data reader, plain or dictzip: a span that reads at all reads the
 // same as its two halves read one after the other, and never longer than asked.
+#include "dictionary/dictd_database.h"
 #include "fuzz_support.h"
-#include "platform/dictd_database.h"
 
-using platform::DictdData;
+using dictionary::DictdData;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The input: where to read (offset, length, split point), then the file.

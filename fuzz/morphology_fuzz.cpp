@@ -1,7 +1,7 @@
 // WordNet's exception lists: the irregular forms a list gives for a word come
 // first, in list order, and no candidate is empty, repeated or the word itself.
+#include "dictionary/dictd_morphology.h"
 #include "fuzz_support.h"
-#include "platform/dictd_morphology.h"
 
 #include <QDir>
 #include <QSet>
@@ -33,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     expected.removeDuplicates();
     expected.removeAll(word);
 
-    platform::WordNetMorphology morphology(folder);
+    dictionary::WordNetMorphology morphology(folder);
     const QStringList forms = morphology.baseForms(word);
     FUZZ_CHECK(!forms.contains(word));
     FUZZ_CHECK(!forms.contains(QString()));

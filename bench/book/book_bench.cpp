@@ -4,14 +4,14 @@
 // from the paste to the save window. Rates are megabytes of e-text a second.
 #include "base/module1.h"
 #include "book/book_text.h"
+#include "book_field/line_count_cache.h"
 #include "main_window/window1.h"
 #include "platform/desktop.h"
 #include "platform/dialogs.h"
-#include "platform/line_count_cache.h"
-#include "platform/speech_synthesizer.h"
 #include "prefs/pref_module.h"
 #include "prefs/screen_height.h"
 #include "shelf/save_file.h"
+#include "speech/speech_synthesizer.h"
 #include "support/scripted.h"
 
 #include <QApplication>
@@ -109,9 +109,9 @@ void BM_MakeBookChain(benchmark::State& state) {
     QDir(home.path()).mkpath(QStringLiteral("Documents/My Bookshelf"));
     platform::setDialogs(std::make_shared<platform::ScriptedDialogs>());
     platform::setDesktop(std::make_shared<platform::ScriptedDesktop>());
-    platform::useScriptedSpeech();
+    speech::useScriptedSpeech();
     prefModule.loadPrefs(prefs::usableScreenHeight());
-    Module1.Z = platform::createSynthesizer();
+    Module1.Z = speech::createSynthesizer();
     Window1* w = Window1::create();
     w->show();
     const double before = peakRssMb();
@@ -214,7 +214,7 @@ int main(int argc, char** argv) {
     // Each iteration counts the lines of the book it opens, as the first
     // open of a book does: no counts are kept between iterations, nor in the
     // user's cache folder.
-    platform::lineCountCache::setFolder(QString());
+    book_field::lineCountCache::setFolder(QString());
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     benchmark::Initialize(&argc, argv);

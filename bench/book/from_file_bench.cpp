@@ -5,15 +5,15 @@
 // countdown has painted 0 (filling the book field), during which input is
 // held back.
 #include "base/module1.h"
+#include "book_field/line_count_cache.h"
 #include "main_window/window1.h"
 #include "platform/desktop.h"
 #include "platform/dialogs.h"
 #include "platform/file_dialogs.h"
-#include "platform/line_count_cache.h"
-#include "platform/speech_synthesizer.h"
 #include "prefs/pref_module.h"
 #include "prefs/screen_height.h"
 #include "shelf/save_file.h"
+#include "speech/speech_synthesizer.h"
 #include "support/scripted.h"
 
 #include <QAction>
@@ -84,9 +84,9 @@ void BM_MakeBookFromFile25MB(benchmark::State& state) {
     platform::setDesktop(std::make_shared<platform::ScriptedDesktop>());
     auto files = std::make_shared<platform::ScriptedFileDialogs>();
     platform::setFileDialogs(files);
-    platform::useScriptedSpeech();
+    speech::useScriptedSpeech();
     prefModule.loadPrefs(prefs::usableScreenHeight());
-    Module1.Z = platform::createSynthesizer();
+    Module1.Z = speech::createSynthesizer();
     Window1* w = Window1::create();
     w->show();
     QAction* item = w->Win1MenuBar->findChild<QAction*>(QStringLiteral("FileMakeBookFromFile"));
@@ -128,7 +128,7 @@ int main(int argc, char** argv) {
     // Each iteration counts the lines of the book it opens, as the first
     // open of a book does: no counts are kept between iterations, nor in the
     // user's cache folder.
-    platform::lineCountCache::setFolder(QString());
+    book_field::lineCountCache::setFolder(QString());
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     benchmark::Initialize(&argc, argv);

@@ -1,7 +1,7 @@
 // Look-ups in the installed WordNet: the first one after start, which opens
 // the index and the data file, and warm ones over a mix of words (found as
 // typed, found by a base form, and unknown).
-#include "platform/dictionary_service.h"
+#include "dictionary/dictionary_service.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,7 +9,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-using platform::DictionaryService;
+using dictionary::DictionaryService;
 
 namespace {
 
@@ -22,7 +22,7 @@ void dropFromPageCache(const QString& path) {
 }
 
 bool wordNetInstalled(benchmark::State& state) {
-    const platform::DictionaryPaths paths = DictionaryService::defaultPaths();
+    const dictionary::DictionaryPaths paths = DictionaryService::defaultPaths();
     if (QFile::exists(paths.index) && QFile::exists(paths.data)) return true;
     state.SkipWithError("WordNet is not installed");
     return false;
@@ -30,7 +30,7 @@ bool wordNetInstalled(benchmark::State& state) {
 
 void BM_FirstLookup(benchmark::State& state) {
     if (!wordNetInstalled(state)) return;
-    const platform::DictionaryPaths paths = DictionaryService::defaultPaths();
+    const dictionary::DictionaryPaths paths = DictionaryService::defaultPaths();
     for (auto _ : state) {
         state.PauseTiming();
         // As after a reboot: the files are read from the disk, not from the

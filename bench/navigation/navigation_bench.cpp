@@ -3,16 +3,16 @@
 // open before, putting a sixteen-fold one into a document, and counting the
 // display lines of its paragraphs.
 #include "base/module1.h"
+#include "book_field/book_field.h"
+#include "book_field/document_fill.h"
+#include "book_field/line_count_cache.h"
+#include "book_field/wrap_count.h"
 #include "main_window/window1.h"
 #include "navigation/book_view.h"
 #include "navigation/search_core.h"
-#include "platform/book_field.h"
 #include "platform/dialogs.h"
-#include "platform/document_fill.h"
-#include "platform/line_count_cache.h"
-#include "platform/spell_highlighter.h"
 #include "platform/text_file.h"
-#include "platform/wrap_count.h"
+#include "spelling/spell_highlighter.h"
 #include "support/scripted.h"
 
 #include <QApplication>
@@ -290,10 +290,10 @@ QString madeBookFile(int copies) {
 // A reopen as the program does it at start-up: the book read from its file
 // into a new field of the window's size and font, its place shown four
 // fifths in, and the event loop run until every line is numbered.
-std::unique_ptr<platform::BookTextField> reopen(const QString& path) {
+std::unique_ptr<book_field::BookTextField> reopen(const QString& path) {
     std::optional<platform::OpenTextFile> file = platform::OpenTextFile::open(path);
     if (!file) return nullptr;
-    auto field = std::make_unique<platform::BookTextField>();
+    auto field = std::make_unique<book_field::BookTextField>();
     field->resize(831, 640);
     field->setTextSize(18);
     if (!field->setFileText(std::move(*file))) return nullptr;
@@ -351,13 +351,13 @@ void BM_ReopenFourFifthsIn(benchmark::State& state) {
     const QString path = madeBookFile(int(state.range(1)));
     QTemporaryDir cache;
     const QString folder = cache.filePath(QStringLiteral("line-counts"));
-    platform::lineCountCache::setFolder(folder);
+    book_field::lineCountCache::setFolder(folder);
     if (warm) reopen(path);
     int counted = 0;
     int topLine = 0;
     int characters = 0;
     qint64 peakAbove = 0;
-    const quint64 copiesBefore = platform::textCopiesForCounting();
+    const quint64 copiesBefore = book_field::textCopiesForCounting();
     for (auto _ : state) {
         state.PauseTiming();
         if (!warm) QDir(folder).removeRecursively();
@@ -375,13 +375,13 @@ void BM_ReopenFourFifthsIn(benchmark::State& state) {
         field.reset();
         state.ResumeTiming();
     }
-    platform::lineCountCache::setFolder(QString());
+    book_field::lineCountCache::setFolder(QString());
     state.counters["counted"] = double(counted) / double(state.iterations());
     state.counters["top_line"] = topLine;
     state.counters["peak_above_MiB"] = double(peakAbove) / 1024;
     state.counters["text_MiB"] = 2.0 * characters / (1024 * 1024);
     state.counters["copies"] =
-        double(platform::textCopiesForCounting() - copiesBefore) / double(state.iterations());
+        double(book_field::textCopiesForCounting() - copiesBefore) / double(state.iterations());
 }
 BENCHMARK(BM_ReopenFourFifthsIn)
     ->ArgNames({"cache", "copies"})
@@ -413,7 +413,7 @@ void BM_FillDocument16x(benchmark::State& state) {
         document->setDocumentLayout(new QPlainTextDocumentLayout(document.get()));
         document->setUndoRedoEnabled(false);
         if (!cursor) {
-            platform::DocumentFill fill(document.get());
+            book_field::DocumentFill fill(document.get());
             platform::decodeTextInStretches(
                 bytes, [&fill] { fill.restart(); },
                 [&fill](const QString& stretch) { fill.append(stretch); });
@@ -458,7 +458,7 @@ void BM_CountLinesOfEveryParagraph(benchmark::State& state) {
             all.append(p.simplified());
         return all;
     }();
-    platform::BookTextField field;
+    book_field::BookTextField field;
     field.setTextSize(18);
     QFont font = field.document()->defaultFont();
     QTextOption option = field.document()->defaultTextOption();
@@ -466,13 +466,13 @@ void BM_CountLinesOfEveryParagraph(benchmark::State& state) {
     qint64 lines = 0;
     qint64 laidOut = 0;
     for (auto _ : state) {
-        const auto count = layOut ? nullptr : platform::WrapCount::make(font, option, Width);
+        const auto count = layOut ? nullptr : book_field::WrapCount::make(font, option, Width);
         lines = 0;
         laidOut = 0;
         for (const QString& p : paragraphs) {
             int n = count ? count->linesOf(QStringView(p)) : 0;
             if (n == 0) {
-                n = platform::laidOutLines(p, font, option, Width);
+                n = book_field::laidOutLines(p, font, option, Width);
                 ++laidOut;
             }
             lines += n;
@@ -481,7 +481,7 @@ void BM_CountLinesOfEveryParagraph(benchmark::State& state) {
     }
     qint64 laidOutEverywhere = 0;
     for (const QString& p : paragraphs)
-        laidOutEverywhere += platform::laidOutLines(p, font, option, Width);
+        laidOutEverywhere += book_field::laidOutLines(p, font, option, Width);
     if (lines != laidOutEverywhere) state.SkipWithError("the lines differ from a layout's");
     state.counters["lines"] = double(lines);
     state.counters["laid_out"] = double(laidOut);
@@ -499,7 +499,7 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     // Loading the book counts its lines each time: no counts are kept
     // between iterations, nor in the user's cache folder.
-    platform::lineCountCache::setFolder(QString());
+    book_field::lineCountCache::setFolder(QString());
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -2,17 +2,17 @@
 // and with a sixteen-fold one, as the current book, and the first Read to Me,
 // Select Book and quitting after it; listing a large bookshelf.
 #include "base/module1.h"
+#include "book_field/line_count_cache.h"
 #include "main_window/window1.h"
 #include "platform/dialogs.h"
-#include "platform/line_count_cache.h"
-#include "platform/speech_synthesizer.h"
-#include "platform/spell_highlighter.h"
 #include "platform/text_file.h"
 #include "prefs/pref_module.h"
 #include "prefs/screen_height.h"
 #include "shelf/bookshelf_folder.h"
 #include "shelf/bookshelf_store.h"
 #include "shelf/my_bookshelf.h"
+#include "speech/speech_synthesizer.h"
+#include "spelling/spell_highlighter.h"
 #include "support/scripted.h"
 
 #include <QApplication>
@@ -93,7 +93,7 @@ Window1* startProgram() {
     resetModule1();
     resetPrefModule();
     prefModule.loadPrefs(prefs::usableScreenHeight());
-    Module1.Z = platform::createSynthesizer();
+    Module1.Z = speech::createSynthesizer();
     Window1* w = Window1::create();
     w->show();
     QCoreApplication::processEvents();
@@ -164,7 +164,7 @@ void startUp(benchmark::State& state, const QString& title) {
     reopenAtStart(title);
     QTemporaryDir cache;
     if (state.range(1) != 0) {
-        platform::lineCountCache::setFolder(cache.filePath(QStringLiteral("line-counts")));
+        book_field::lineCountCache::setFolder(cache.filePath(QStringLiteral("line-counts")));
         Window1* w = startProgram();
         runUntilSettled(w);
         quitProgram(w);
@@ -178,7 +178,7 @@ void startUp(benchmark::State& state, const QString& title) {
         quitProgram(w);
         state.ResumeTiming();
     }
-    platform::lineCountCache::setFolder(QString());
+    book_field::lineCountCache::setFolder(QString());
     state.counters["top_line"] = topLine;
     peakMemory(state);
 }
@@ -227,7 +227,7 @@ void firstCommand(benchmark::State& state, const QString& title,
 // The first Read to Me after start-up, until the first paragraph is handed
 // to the synthesizer.
 void firstRead(benchmark::State& state, const QString& title) {
-    const auto speech = platform::useScriptedSpeech();
+    const auto speech = speech::useScriptedSpeech();
     firstCommand(
         state, title, [&](Window1*) { speech->spoken.clear(); },
         [](Window1* w) { w->MySpeak->click(); },
@@ -340,10 +340,10 @@ int main(int argc, char** argv) {
     // Each iteration counts the lines of the book it opens, as the first
     // open of a book does: no counts are kept between iterations, nor in the
     // user's cache folder.
-    platform::lineCountCache::setFolder(QString());
+    book_field::lineCountCache::setFolder(QString());
     QApplication app(argc, argv);
     platform::setDialogs(std::make_shared<platform::ScriptedDialogs>());
-    platform::useScriptedSpeech();
+    speech::useScriptedSpeech();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

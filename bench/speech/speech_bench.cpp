@@ -3,11 +3,11 @@
 // END of one paragraph and the BEGIN of the next. Needs the services of scripts/services.sh
 // (PULSE_SERVER and SPEECHD_ADDRESS set as scripts/test.sh sets them).
 #include "base/module1.h"
+#include "book_field/line_count_cache.h"
 #include "main_window/window1.h"
 #include "platform/dialogs.h"
-#include "platform/line_count_cache.h"
-#include "platform/speech_service.h"
-#include "platform/speech_synthesizer.h"
+#include "speech/speech_service.h"
+#include "speech/speech_synthesizer.h"
 #include "support/scripted.h"
 
 #include <QApplication>
@@ -22,7 +22,7 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-using platform::SpeechService;
+using speech::SpeechService;
 
 // What the speech service has reported so far.
 struct Heard {
@@ -60,7 +60,7 @@ bool runUntil(const std::function<bool()>& done, int timeoutMs) {
 
 Window1* window() {
     static Window1* w = [] {
-        Module1.Z = platform::createSynthesizer();
+        Module1.Z = speech::createSynthesizer();
         auto* created = Window1::create();
         return created;
     }();
@@ -145,7 +145,7 @@ int main(int argc, char** argv) {
     // Each iteration counts the lines of the book it opens, as the first
     // open of a book does: no counts are kept between iterations, nor in the
     // user's cache folder.
-    platform::lineCountCache::setFolder(QString());
+    book_field::lineCountCache::setFolder(QString());
     QApplication app(argc, argv);
     // A message box would wait for a click: a failure shows up as a skipped
     // benchmark instead.

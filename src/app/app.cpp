@@ -39,7 +39,7 @@ void App::Event_Open() {
     // No message when the folder cannot be made: the commands that store
     // books meet the missing folder and say so there.
     QDir().mkpath(shelf::folder());
-    Module1.Z = platform::createSynthesizer();
+    Module1.Z = speech::createSynthesizer();
     window_ = Window1::create();
     registerMenuHandlers(window_);
     window_->show();

@@ -1,8 +1,8 @@
 #include "app/app.h"
 #include "app/command_line.h"
 #include "app/quit_on_signal.h"
+#include "app/single_instance.h"
 #include "main_window/window1.h"
-#include "platform/single_instance.h"
 #include "platform/text_file.h"
 
 #include <QApplication>
@@ -26,19 +26,19 @@ int main(int argc, char** argv) {
     }
     // A program already running for this user takes the files and comes to
     // the front; this start then ends.
-    platform::SingleInstance instance;
-    if (instance.start(command.files) == platform::SingleInstance::Start::HandedOver) return 0;
+    app::SingleInstance instance;
+    if (instance.start(command.files) == app::SingleInstance::Start::HandedOver) return 0;
 
     // Closing the main window ends the program; the small windows go with it.
     QApplication::setQuitOnLastWindowClosed(false);
     App app;
-    QObject::connect(&instance, &platform::SingleInstance::filesArrived, &app,
+    QObject::connect(&instance, &app::SingleInstance::filesArrived, &app,
                      [&app](const QStringList& files) { app.openFiles(files); });
     // Ending can take a moment after the window has gone (the reading place
     // of a long book is written once its lines are counted); a start meanwhile
     // must not hand its files to this program.
     QObject::connect(&application, &QCoreApplication::aboutToQuit, &instance,
-                     &platform::SingleInstance::stopListening);
+                     &app::SingleInstance::stopListening);
     quitOnSignals([&app] {
         if (Window1* w = app.mainWindow())
             w->close();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/speech_synthesizer.h"
+#include "speech/speech_synthesizer.h"
 
 #include <QString>
 #include <memory>
@@ -26,7 +26,7 @@ struct Module1State {
     int CacheCursor = 0;
 
     // Reading aloud.
-    std::unique_ptr<platform::SpeechSynthesizer> Z;
+    std::unique_ptr<speech::SpeechSynthesizer> Z;
     bool StopSpeakingFlag = false;
     bool EndOfBookFlag = false;
 

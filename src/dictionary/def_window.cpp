@@ -1,13 +1,13 @@
 #include "dictionary/def_window.h"
 
 #include "base/module1.h"
+#include "dictionary/dictionary_service.h"
 #include "dictionary/lookup_word.h"
 #include "main_window/window1.h"
 #include "platform/accessibility.h"
 #include "platform/dialogs.h"
-#include "platform/dictionary_service.h"
-#include "platform/edit_menu.h"
 #include "platform/single_window.h"
+#include "spelling/edit_menu.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -35,8 +35,8 @@ QFont systemFont(int points, bool bold) {
 } // namespace
 
 std::optional<QString> defineOrExplain(const QString& word) {
-    QString definition = platform::DictionaryService::TextDefinition(word, 0, 0);
-    const QString error = platform::DictionaryService::lastError();
+    QString definition = dictionary::DictionaryService::TextDefinition(word, 0, 0);
+    const QString error = dictionary::DictionaryService::lastError();
     if (!error.isEmpty()) {
         platform::msgBox(error);
         return std::nullopt;
@@ -62,7 +62,7 @@ DefWindow::DefWindow(QWidget* parent)
     setObjectName(QStringLiteral("DefWindow"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Dictionary"));
-    platform::addEditMenu(menuBar());
+    spelling::addEditMenu(menuBar());
     platform::openMenuBarWithF10(menuBar());
     createControls();
     setFixedSize(600, 400 + menuBar()->sizeHint().height());

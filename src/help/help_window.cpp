@@ -4,8 +4,8 @@
 #include "help/print_help.h"
 #include "platform/accessibility.h"
 #include "platform/dialogs.h"
-#include "platform/edit_menu.h"
 #include "platform/single_window.h"
+#include "spelling/edit_menu.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -82,7 +82,7 @@ void Help::createMenus() {
     print->setShortcut(QKeySequence(QStringLiteral("Ctrl+P")));
     connect(print, &QAction::triggered, this, [this] { _FilePrint_Action(); });
 
-    EditMenu = platform::addEditMenu(HelpMenuBar);
+    EditMenu = spelling::addEditMenu(HelpMenuBar);
     platform::openMenuBarWithF10(HelpMenuBar);
     connect(EditMenu->findChild<QAction*>(QStringLiteral("EditCopy")), &QAction::triggered, this,
             [this] { _EditCopy_Action(); });

@@ -3,7 +3,7 @@
 #include "base/module1.h"
 #include "main_window/layout.h"
 #include "platform/accessibility.h"
-#include "platform/edit_menu.h"
+#include "spelling/edit_menu.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -272,11 +272,11 @@ void Window1::createControls() {
     topButton(Define, QStringLiteral("Define"), "Define", {29, 503, 100, 20}, Left | Bottom);
     Define->setEnabled(false);
 
-    BookField = new platform::BookTextField(content_);
+    BookField = new book_field::BookTextField(content_);
     BookField->setGeometry(20, 14, 630, 366);
     place(BookField, "BookField", {20, 14, 630, 366}, Left | Top | Right);
     BookField->setAccessibleName(QStringLiteral("Book text"));
-    platform::addSpellingItems(Win1MenuBar->findChild<QMenu*>(QStringLiteral("EditMenu")),
+    spelling::addSpellingItems(Win1MenuBar->findChild<QMenu*>(QStringLiteral("EditMenu")),
                                BookField->spelling());
 }
 
@@ -297,7 +297,7 @@ void Window1::createMenus() {
     print->setShortcut(QKeySequence(QStringLiteral("Ctrl+P")));
     connect(print, &QAction::triggered, this, [this] { _FilePrintHelp_Action(); });
 
-    platform::addEditMenu(Win1MenuBar);
+    spelling::addEditMenu(Win1MenuBar);
 
     // The buttons' commands, for the keyboard; filled once the buttons exist.
     BookMenu = Win1MenuBar->addMenu(QStringLiteral("&Book"));

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/book_field.h"
+#include "book_field/book_field.h"
 
 #include <QColor>
 #include <QLabel>
@@ -95,7 +95,7 @@ public:
     QGroupBox* PlaceGroupBox = nullptr;
     ClickArea* Canvas1 = nullptr;
     QPushButton* Define = nullptr;
-    platform::BookTextField* BookField = nullptr;
+    book_field::BookTextField* BookField = nullptr;
 
     // --- Menu bar Win1MenuBar ---
     QMenuBar* Win1MenuBar = nullptr;

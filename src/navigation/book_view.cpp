@@ -5,7 +5,7 @@
 
 namespace navigation {
 
-void showHit(platform::BookTextField& field, int p, int length) {
+void showHit(book_field::BookTextField& field, int p, int length) {
     field.setFocus();
     field.setSelection(p - 1, length);
     // Right after a book is opened its lines may still be counted: the hit
@@ -13,17 +13,17 @@ void showHit(platform::BookTextField& field, int p, int length) {
     field.showLineOf(p - 1, 5);
 }
 
-void placeCaret(platform::BookTextField& field, int offset) {
+void placeCaret(book_field::BookTextField& field, int offset) {
     const int top = field.scrollPosition();
     field.setSelection(offset, 0);
     field.setScrollPosition(top);
 }
 
-bool caretInView(platform::BookTextField& field) {
+bool caretInView(book_field::BookTextField& field) {
     return field.showsLineOf(field.selStart());
 }
 
-int clampTopLine(platform::BookTextField& field, int line) {
+int clampTopLine(book_field::BookTextField& field, int line) {
     field.settleLineNumbers();
     return std::clamp(line, 0, field.verticalScrollBar()->maximum());
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/book_field.h"
+#include "book_field/book_field.h"
 
 #include <QLineEdit>
 
@@ -10,18 +10,18 @@ namespace navigation {
 // so that the hit's line is the sixth visible one (the field shows its first
 // line when the hit lies within the first five). The field gets the focus
 // first: a field without focus hides its selection.
-void showHit(platform::BookTextField& field, int p, int length);
+void showHit(book_field::BookTextField& field, int p, int length);
 
 // Puts the insertion point at offset without letting the field scroll to it,
 // so the top line the caller has just set stays.
-void placeCaret(platform::BookTextField& field, int offset);
+void placeCaret(book_field::BookTextField& field, int offset);
 
 // Whether the line holding the insertion point is wholly in view.
-bool caretInView(platform::BookTextField& field);
+bool caretInView(book_field::BookTextField& field);
 
 // line, kept between the field's first line and the top line of its last
 // page, the furthest the field scrolls.
-int clampTopLine(platform::BookTextField& field, int line);
+int clampTopLine(book_field::BookTextField& field, int line);
 
 // The hidden hit fields and the search field drive the buttons through their
 // change handlers, and every assignment the program makes must run them;

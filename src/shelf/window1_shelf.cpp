@@ -255,7 +255,7 @@ void Window1::followRestoredView() {
     if (BookField->lineNumbersSettled())
         follow();
     else
-        connect(BookField, &platform::BookTextField::lineNumbersReady, this, follow,
+        connect(BookField, &book_field::BookTextField::lineNumbersReady, this, follow,
                 Qt::SingleShotConnection);
 }
 

@@ -42,7 +42,7 @@ void Window1::SpeakAWhile() {
     try {
         speech::clearSentence(BookField);
         Module1.Z.reset();
-        Module1.Z = platform::createSynthesizer();
+        Module1.Z = speech::createSynthesizer();
         Module1.StopSpeakingFlag = false;
         Module1.LastCurPos = Module1.CurPos;
         Module1.LastBookSPos = Module1.BookSPos;

@@ -1,6 +1,6 @@
 #include "speech/sentence_highlight.h"
 
-#include "platform/book_field.h"
+#include "book_field/book_field.h"
 
 #include <QTextBlock>
 #include <QTextEdit>
@@ -14,14 +14,14 @@ constexpr int SentenceProperty = QTextFormat::UserProperty + 16;
 // The field's own accessible description while ours stands in for it.
 constexpr char SavedDescription[] = "parlavoxDescriptionBeforeReading";
 
-QList<QTextEdit::ExtraSelection> othersOf(platform::BookTextField* field) {
+QList<QTextEdit::ExtraSelection> othersOf(book_field::BookTextField* field) {
     QList<QTextEdit::ExtraSelection> others = field->extraSelections();
     others.removeIf(
         [](const QTextEdit::ExtraSelection& s) { return s.format.hasProperty(SentenceProperty); });
     return others;
 }
 
-void keepInView(platform::BookTextField* field, const QTextCursor& sentence) {
+void keepInView(book_field::BookTextField* field, const QTextCursor& sentence) {
     QTextCursor first(sentence);
     first.setPosition(sentence.selectionStart());
     QTextCursor last(sentence);
@@ -44,7 +44,7 @@ QString sentenceDescription() {
     return QStringLiteral("The sentence being read aloud is highlighted.");
 }
 
-void showSentence(platform::BookTextField* field, int start, int length) {
+void showSentence(book_field::BookTextField* field, int start, int length) {
     const int size = field->textLength();
     start = std::clamp(start, 0, size);
     length = std::clamp(length, 0, size - start);
@@ -65,7 +65,7 @@ void showSentence(platform::BookTextField* field, int start, int length) {
     keepInView(field, s.cursor);
 }
 
-void clearSentence(platform::BookTextField* field) {
+void clearSentence(book_field::BookTextField* field) {
     const QVariant saved = field->property(SavedDescription);
     if (!saved.isValid()) return;
     field->setExtraSelections(othersOf(field));

@@ -3,7 +3,7 @@
 #include <QColor>
 #include <QPalette>
 
-namespace platform {
+namespace book_field {
 class BookTextField;
 }
 
@@ -15,9 +15,9 @@ namespace speech {
 
 // Highlights length characters from start and scrolls the field when the
 // sentence is out of view.
-void showSentence(platform::BookTextField* field, int start, int length);
+void showSentence(book_field::BookTextField* field, int start, int length);
 // Takes the highlight away, if there is one.
-void clearSentence(platform::BookTextField* field);
+void clearSentence(book_field::BookTextField* field);
 
 // The highlight's colour on a field of this palette: a pale amber on a light
 // background, a dark one on a dark background, so that the text keeps its own

@@ -3,8 +3,8 @@
 // running one and ends.
 #include "app/app.h"
 #include "app/command_line.h"
+#include "app/single_instance.h"
 #include "main_window/window1.h"
-#include "platform/single_instance.h"
 #include "shelf/save_file.h"
 #include "support/test_support.h"
 
@@ -138,14 +138,14 @@ TEST_F(OpenFilesTest, SecondStartHandsItsFilesToTheRunningProgram) {
     App app;
     app.Event_Open();
     Window1* w = app.mainWindow();
-    platform::SingleInstance running(runtime.path() + "/parlavox.socket");
+    app::SingleInstance running(runtime.path() + "/parlavox.socket");
     QList<QStringList> arrived;
-    QObject::connect(&running, &platform::SingleInstance::filesArrived, &app,
+    QObject::connect(&running, &app::SingleInstance::filesArrived, &app,
                      [&](const QStringList& files) {
                          arrived.append(files);
                          app.openFiles(files);
                      });
-    ASSERT_EQ(running.start({}), platform::SingleInstance::Start::First);
+    ASSERT_EQ(running.start({}), app::SingleInstance::Start::First);
 
     const struct {
         QStringList arguments;
@@ -206,14 +206,14 @@ TEST_F(OpenFilesTest, SecondStartHandsItsFilesToTheRunningProgram) {
 TEST_F(OpenFilesTest, AProgramThatIsEndingTakesNoFiles) {
     QTemporaryDir runtime;
     const QString socket = runtime.path() + "/parlavox.socket";
-    platform::SingleInstance ending(socket);
+    app::SingleInstance ending(socket);
     QStringList arrived;
-    QObject::connect(&ending, &platform::SingleInstance::filesArrived,
+    QObject::connect(&ending, &app::SingleInstance::filesArrived,
                      [&](const QStringList& files) { arrived += files; });
-    ASSERT_EQ(ending.start({}), platform::SingleInstance::Start::First);
+    ASSERT_EQ(ending.start({}), app::SingleInstance::Start::First);
     ending.stopListening();
-    platform::SingleInstance next(socket);
-    EXPECT_EQ(next.start({"/books/emma.txt"}), platform::SingleInstance::Start::First);
+    app::SingleInstance next(socket);
+    EXPECT_EQ(next.start({"/books/emma.txt"}), app::SingleInstance::Start::First);
     QCoreApplication::processEvents();
     EXPECT_TRUE(arrived.isEmpty());
 }
@@ -221,8 +221,8 @@ TEST_F(OpenFilesTest, AProgramThatIsEndingTakesNoFiles) {
 TEST_F(OpenFilesTest, HandOverMessageCarriesAbsolutePathsAndNothingElse) {
     const QStringList odd{"/tmp/line\nbreak.txt", "/tmp/50% off.txt",
                           QStringLiteral("/tmp/é ∑.txt")};
-    EXPECT_EQ(platform::parseHandOver(platform::handOverMessage(odd)), odd);
-    EXPECT_EQ(platform::parseHandOver(platform::handOverMessage({})), QStringList());
+    EXPECT_EQ(app::parseHandOver(app::handOverMessage(odd)), odd);
+    EXPECT_EQ(app::parseHandOver(app::handOverMessage({})), QStringList());
 
     const struct {
         QByteArray message;
@@ -237,7 +237,7 @@ TEST_F(OpenFilesTest, HandOverMessageCarriesAbsolutePathsAndNothingElse) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message.toStdString());
-        EXPECT_EQ(platform::parseHandOver(c.message), c.files);
+        EXPECT_EQ(app::parseHandOver(c.message), c.files);
     }
 }
 

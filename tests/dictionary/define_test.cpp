@@ -15,7 +15,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 
-using platform::DictionaryService;
+using dictionary::DictionaryService;
 
 namespace {
 
@@ -345,7 +345,7 @@ TEST_F(DefineTest, DamagedDictionaryFilesAreReportedAsSuch) {
     const QString dir = dictfixtures::dir() + QLatin1Char('/');
     const struct {
         const char* what;
-        platform::DictionaryPaths paths;
+        dictionary::DictionaryPaths paths;
     } cases[] = {
         {"a chunk that inflates short",
          {dictfixtures::index("folded"), dir + QStringLiteral("shortchunk.dict.dz"),

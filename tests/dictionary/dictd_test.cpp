@@ -1,7 +1,7 @@
+#include "dictionary/dictd_database.h"
+#include "dictionary/dictd_morphology.h"
+#include "dictionary/dictionary_service.h"
 #include "dictionary_fixtures.h"
-#include "platform/dictd_database.h"
-#include "platform/dictd_morphology.h"
-#include "platform/dictionary_service.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,8 +9,8 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
-using platform::DictdDatabase;
-using platform::DictionaryService;
+using dictionary::DictdDatabase;
+using dictionary::DictionaryService;
 
 namespace {
 
@@ -79,7 +79,7 @@ TEST(DictdNumbers, DecodesBase64DigitsMostSignificantFirst) {
         {"AAAAAAAAAAA", std::nullopt},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(platform::decodeDictdNumber(c.digits), c.value) << c.digits;
+        EXPECT_EQ(dictionary::decodeDictdNumber(c.digits), c.value) << c.digits;
 }
 
 // Both index styles of the same tiny database: folded and dictzipped, and
@@ -317,7 +317,7 @@ TEST(DictdDatabaseFaults, AnIndexThatIsNotOneIsDamage) {
 }
 
 TEST(WordNetMorphologyRules, ExceptionsComeBeforeTheSuffixRules) {
-    platform::WordNetMorphology morphology(dictfixtures::morphology());
+    dictionary::WordNetMorphology morphology(dictfixtures::morphology());
     EXPECT_EQ(morphology.baseForms(QStringLiteral("was")).value(0), QStringLiteral("be"));
     EXPECT_TRUE(morphology.baseForms(QStringLiteral("was")).contains(QStringLiteral("wa")));
     const struct {
@@ -385,12 +385,13 @@ TEST_F(DictionaryServiceTest, JoinsWrappedLinesAndDropsCrossReferenceBraces) {
     const QString entry =
         QStringLiteral("bank\n    n 1: a financial institution [syn: {depository financial\n"
                        "         institution}, {banking company}]\n    2: a long ridge\n");
-    EXPECT_EQ(platform::formatDefinition(QStringLiteral("bank"), QStringLiteral("bank"),
-                                         {entry, QStringLiteral("b\nx\n")}),
+    EXPECT_EQ(dictionary::formatDefinition(QStringLiteral("bank"), QStringLiteral("bank"),
+                                           {entry, QStringLiteral("b\nx\n")}),
               QStringLiteral(
                   "bank\n    n 1: a financial institution [syn: depository financial institution, "
                   "banking company]\n    2: a long ridge\n\nb\nx"));
-    EXPECT_EQ(platform::formatDefinition(QStringLiteral("a"), QStringLiteral("a"), {}), QString());
+    EXPECT_EQ(dictionary::formatDefinition(QStringLiteral("a"), QStringLiteral("a"), {}),
+              QString());
 }
 
 TEST_F(DictionaryServiceTest, SaysWhatToInstallWhenTheDictionaryIsMissingOrDamaged) {
@@ -419,7 +420,7 @@ TEST_F(DictionaryServiceTest, SaysWhatToInstallWhenTheDictionaryIsMissingOrDamag
 }
 
 TEST_F(DictionaryServiceTest, RealWordNet) {
-    const platform::DictionaryPaths wordnet = DictionaryService::defaultPaths();
+    const dictionary::DictionaryPaths wordnet = DictionaryService::defaultPaths();
     if (!QFile::exists(wordnet.index) || !QFile::exists(wordnet.data))
         GTEST_SKIP() << "WordNet is not installed";
     DictionaryService::usePaths(wordnet);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/dictionary_service.h"
+#include "dictionary/dictionary_service.h"
 
 #include <QString>
 
@@ -22,7 +22,7 @@ inline QString data(const char* style) {
 inline QString morphology() {
     return dir() + QStringLiteral("/morphology");
 }
-inline platform::DictionaryPaths paths(const char* style) {
+inline dictionary::DictionaryPaths paths(const char* style) {
     return {index(style), data(style), morphology()};
 }
 

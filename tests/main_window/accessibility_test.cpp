@@ -153,7 +153,7 @@ protected:
         writeFile(home->bookshelf() + QStringLiteral("/Long.txt"), longBookText());
         openWindow();
         activate(w);
-        platform::BookTextField* field = w->BookField;
+        book_field::BookTextField* field = w->BookField;
         const int middle = field->lineCount() / 2;
         ASSERT_GT(middle, 1000);
         field->setScrollPosition(middle);
@@ -308,7 +308,7 @@ TEST_F(AccessibilityTest, EveryControlOfTheMainWindowHasANameAndARole) {
 // of a long book as at its start.
 TEST_F(AccessibilityTest, EachCharacterIsWhereTheBookFieldDrawsIt) {
     openLongBookInTheMiddle();
-    platform::BookTextField* field = w->BookField;
+    book_field::BookTextField* field = w->BookField;
     QWidget* view = field->viewport();
     // The user clicks into the text: the caret goes there.
     const QPoint clicked(view->width() / 3, view->height() / 2);
@@ -407,7 +407,7 @@ TEST_F(AccessibilityTest, EachCharacterIsWhereTheBookFieldDrawsIt) {
 // words and lines, and edits.
 TEST_F(AccessibilityTest, ScreenReadersReadAndEditTheBookThroughTheField) {
     openBook();
-    platform::BookTextField* field = w->BookField;
+    book_field::BookTextField* field = w->BookField;
     QAccessibleInterface* a = accessible(field);
     QAccessibleTextInterface* text = a->textInterface();
     ASSERT_NE(text, nullptr);

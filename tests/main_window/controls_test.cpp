@@ -8,9 +8,9 @@
 #include "main_window/window1.h"
 #include "platform/file_dialogs.h"
 #include "platform/print_dialog.h"
-#include "platform/spell_checker.h"
-#include "platform/spell_highlighter.h"
 #include "shelf/save_file.h"
+#include "spelling/spell_checker.h"
+#include "spelling/spell_highlighter.h"
 #include "support/test_support.h"
 
 #include <QAbstractButton>
@@ -64,10 +64,10 @@ QString etext() {
 }
 
 // Every word of the field the spelling underline is drawn under.
-QStringList underlinedWords(platform::BookTextField* field) {
+QStringList underlinedWords(book_field::BookTextField* field) {
     QStringList words;
     for (QTextBlock b = field->document()->firstBlock(); b.isValid(); b = b.next())
-        for (const platform::WordSpan& w : field->spelling()->underlines(b))
+        for (const spelling::WordSpan& w : field->spelling()->underlines(b))
             words << b.text().mid(w.start, w.length);
     return words;
 }
@@ -99,8 +99,8 @@ protected:
         // tests run on has.
         ASSERT_TRUE(spellingConfig.isValid());
         qputenv("ENCHANT_CONFIG_DIR", spellingConfig.path().toUtf8());
-        platform::setSpellChecker(std::make_shared<platform::SpellChecker>(QStringList{"en_US"}));
-        ASSERT_TRUE(platform::spellChecker()->available())
+        spelling::setSpellChecker(std::make_shared<spelling::SpellChecker>(QStringList{"en_US"}));
+        ASSERT_TRUE(spelling::spellChecker()->available())
             << "no en_US dictionary: the test command installs hunspell-en-us";
         files = std::make_shared<platform::ScriptedFileDialogs>();
         platform::setFileDialogs(files);
@@ -125,7 +125,7 @@ protected:
         closeMenus();
         app.reset();
         ParlavoxTest::TearDown();
-        platform::setSpellChecker(nullptr);
+        spelling::setSpellChecker(nullptr);
         qunsetenv("ENCHANT_CONFIG_DIR");
     }
 
@@ -486,7 +486,7 @@ const ControlCase cases[] = {
          EXPECT_TRUE(underlinedWords(t.w->BookField).isEmpty());
          EXPECT_EQ(t.w->BookField->text(), bookText());
          // In the personal word list, for the next start too.
-         EXPECT_TRUE(platform::SpellChecker({"en_US"}).check(u"recieve"));
+         EXPECT_TRUE(spelling::SpellChecker({"en_US"}).check(u"recieve"));
      }},
     {"SpellingIgnoreAll", nothing,
      [](ControlsTest& t) { t.chooseInContextMenu("SpellingIgnoreAll", "Ignore All"); },
@@ -494,7 +494,7 @@ const ControlCase cases[] = {
          EXPECT_TRUE(underlinedWords(t.w->BookField).isEmpty());
          EXPECT_EQ(t.w->BookField->text(), bookText());
          // For this run only.
-         EXPECT_FALSE(platform::SpellChecker({"en_US"}).check(u"recieve"));
+         EXPECT_FALSE(spelling::SpellChecker({"en_US"}).check(u"recieve"));
      }},
     {"MenuBarKey", nothing, [](ControlsTest& t) { QTest::keyClick(t.w, Qt::Key_F10); },
      [](ControlsTest& t) {

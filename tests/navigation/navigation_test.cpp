@@ -39,14 +39,14 @@ int offsetOfLine(const QString& text, int n) {
 
 // Whether the field shows display line n (of a text whose lines never wrap)
 // from its top to its bottom.
-bool showsWhole(platform::BookTextField& field, int n) {
+bool showsWhole(book_field::BookTextField& field, int n) {
     const QTextBlock block = field.document()->findBlockByNumber(n);
     if (!block.isValid()) return false;
     const QRect r = field.cursorRect(QTextCursor(block));
     return r.top() >= 0 && r.bottom() < field.viewport()->height();
 }
 
-int lastWholeLine(platform::BookTextField& field) {
+int lastWholeLine(book_field::BookTextField& field) {
     int n = field.scrollPosition();
     while (showsWhole(field, n + 1))
         ++n;

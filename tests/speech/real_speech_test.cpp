@@ -99,7 +99,7 @@ class RealSpeech : public speechtest::ReadAloudTest {
 protected:
     void SetUp() override {
         ReadAloudTest::SetUp();
-        platform::setSynthesizerFactory({});
+        speech::setSynthesizerFactory({});
         // One speech server and one recorded sink serve every test program:
         // the tests that use them (one kills the server) take turns.
         const QString dir = qEnvironmentVariable("PARLAVOX_SERVICES_DIR");

@@ -1,7 +1,7 @@
+#include "book_field/book_field.h"
 #include "main_window/layout.h"
-#include "platform/book_field.h"
-#include "platform/speech_markup.h"
 #include "speech/sentence_highlight.h"
+#include "speech/speech_markup.h"
 #include "speech_fixture.h"
 
 #include <QImage>
@@ -64,7 +64,7 @@ TEST(SpeechMarkup, EveryMarkStandsBeforeItsSentenceAndTheTextComesThroughWhole) 
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const platform::SpeechMarkup m = platform::markUpSentences(c.text);
+        const speech::SpeechMarkup m = speech::markUpSentences(c.text);
         QStringList sentences;
         for (const auto& s : m.sentences)
             sentences << c.text.mid(s.start, s.length);

@@ -1,6 +1,6 @@
 #include "fake_ssip_server.h"
-#include "platform/speech_service.h"
 #include "speech/sentence_highlight.h"
+#include "speech/speech_service.h"
 #include "speech_fixture.h"
 
 #include <QLocalSocket>
@@ -21,17 +21,17 @@ class SpeechServiceTest : public speechtest::ReadAloudTest {
 protected:
     void SetUp() override {
         ReadAloudTest::SetUp();
-        service = std::make_unique<platform::SpeechService>(fake.address());
+        service = std::make_unique<speech::SpeechService>(fake.address());
         service->setTimeouts(400, 1500);
-        platform::setSynthesizerFactory(
-            [this] { return platform::createSpeechdSynthesizer(*service); });
+        speech::setSynthesizerFactory(
+            [this] { return speech::createSpeechdSynthesizer(*service); });
     }
     void TearDown() override {
         ReadAloudTest::TearDown();
         // A connection still waiting for an answer lets go of the service.
         fake.stop();
         service.reset();
-        platform::setSynthesizerFactory({});
+        speech::setSynthesizerFactory({});
     }
 
     // The range of the sentence highlight, or {-1, -1} when there is none.
@@ -43,7 +43,7 @@ protected:
     }
 
     FakeSsipServer fake;
-    std::unique_ptr<platform::SpeechService> service;
+    std::unique_ptr<speech::SpeechService> service;
 };
 
 const QStringList Two{

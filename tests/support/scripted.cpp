@@ -31,6 +31,10 @@ std::unique_ptr<QPrinter> ScriptedPrintDialogs::choosePrinter() {
     return printer;
 }
 
+} // namespace platform
+
+namespace speech {
+
 std::shared_ptr<ScriptedSpeech> useScriptedSpeech() {
     auto state = std::make_shared<ScriptedSpeech>();
     setSynthesizerFactory([state] {
@@ -40,4 +44,4 @@ std::shared_ptr<ScriptedSpeech> useScriptedSpeech() {
     return state;
 }
 
-} // namespace platform
+} // namespace speech

@@ -4,7 +4,7 @@
 #include "platform/dialogs.h"
 #include "platform/file_dialogs.h"
 #include "platform/print_dialog.h"
-#include "platform/speech_synthesizer.h"
+#include "speech/speech_synthesizer.h"
 
 #include <QList>
 #include <QString>
@@ -62,6 +62,10 @@ public:
     int shown = 0;
 };
 
+} // namespace platform
+
+namespace speech {
+
 // What a scripted synthesizer shares with the test that drives it.
 struct ScriptedSpeech {
     QStringList spoken;    // every text passed to startSpeakingString, in order
@@ -108,4 +112,4 @@ private:
 // Installs a factory of scripted synthesizers sharing one state, and returns it.
 std::shared_ptr<ScriptedSpeech> useScriptedSpeech();
 
-} // namespace platform
+} // namespace speech

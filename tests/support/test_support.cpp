@@ -43,7 +43,7 @@ void ParlavoxTest::SetUp() {
     platform::setDialogs(dialogs);
     desktop = std::make_shared<platform::ScriptedDesktop>();
     platform::setDesktop(desktop);
-    speech = platform::useScriptedSpeech();
+    speech = speech::useScriptedSpeech();
     // No test may wait on a real print dialog: unless a test installs its own,
     // printing is cancelled.
     auto print = std::make_shared<platform::ScriptedPrintDialogs>();
@@ -77,7 +77,7 @@ void MainWindowTest::TearDown() {
 Window1* MainWindowTest::openWindow() {
     prefModule.loadPrefs(prefs::usableScreenHeight());
     QDir().mkpath(home->bookshelf());
-    Module1.Z = platform::createSynthesizer();
+    Module1.Z = speech::createSynthesizer();
     w = Window1::create();
     return w;
 }

@@ -36,7 +36,7 @@ protected:
     std::unique_ptr<TempHome> home;
     std::shared_ptr<platform::ScriptedDialogs> dialogs;
     std::shared_ptr<platform::ScriptedDesktop> desktop;
-    std::shared_ptr<platform::ScriptedSpeech> speech;
+    std::shared_ptr<speech::ScriptedSpeech> speech;
 };
 
 // ParlavoxTest with a main window opened as the start-up opens it, from
