@@ -22,13 +22,19 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QUrl>
+#include <optional>
+#include <utility>
 
 namespace {
 
-QStringList localFiles(const QMimeData* mime) {
+// The local files a drag carries: none when it carries no URLs or only
+// remote ones, and nothing at all when its URLs can no longer be read.
+std::optional<QStringList> localFiles(const QMimeData* mime) {
     QStringList files;
     if (!mime || !mime->hasUrls()) return files;
-    for (const QUrl& url : mime->urls())
+    const QList<QUrl> urls = mime->urls();
+    if (urls.isEmpty()) return std::nullopt;
+    for (const QUrl& url : urls)
         if (url.isLocalFile()) files.append(url.toLocalFile());
     return files;
 }
@@ -44,6 +50,9 @@ public:
         retry_.setSingleShot(true);
         retry_.setInterval(250);
         connect(&retry_, &QTimer::timeout, this, [this] { next(); });
+        forgetDrag_.setSingleShot(true);
+        forgetDrag_.setInterval(0);
+        connect(&forgetDrag_, &QTimer::timeout, this, [this] { draggedFiles_.clear(); });
     }
 
     void add(const QStringList& paths) {
@@ -95,20 +104,38 @@ protected:
             return false;
         case QEvent::DragEnter:
         case QEvent::DragMove: {
+            // The files are taken while the drag is over the window. A Qt
+            // program's drag ends as soon as it has sent the drop: the moves
+            // still waiting here then may find nothing to read, and once
+            // that program closes, neither does the drop. A drag that can no
+            // longer be read keeps the files read from it before, also when
+            // its last move crosses from one widget to another.
+            forgetDrag_.stop();
             auto* drag = static_cast<QDropEvent*>(event);
-            if (localFiles(drag->mimeData()).isEmpty()) return false;
+            if (event->type() == QEvent::DragEnter || draggedFiles_.isEmpty()) {
+                if (std::optional<QStringList> files = localFiles(drag->mimeData()))
+                    draggedFiles_ = std::move(*files);
+            }
+            if (draggedFiles_.isEmpty()) return false;
             drag->setDropAction(Qt::CopyAction);
             drag->accept();
             return true;
         }
+        case QEvent::DragLeave:
+            // Going from one widget to another, the drag leaves one and enters
+            // the next at once; only a drag that has left the window is
+            // forgotten.
+            forgetDrag_.start();
+            return false;
         case QEvent::Drop: {
             auto* drop = static_cast<QDropEvent*>(event);
-            const QStringList files = localFiles(drop->mimeData());
+            QStringList files = std::exchange(draggedFiles_, QStringList());
+            if (files.isEmpty()) files = localFiles(drop->mimeData()).value_or(QStringList());
             if (files.isEmpty()) return false;
             drop->setDropAction(Qt::CopyAction);
             drop->accept();
             // Made after the drop has finished: the program the files came
-            // from waits for the drop's end.
+            // from may wait for the drop's end.
             add(files);
             return true;
         }
@@ -120,6 +147,9 @@ protected:
 private:
     Window1* window_;
     QStringList pending_;
+    // The files of the drag over the window, as last read from it.
+    QStringList draggedFiles_;
+    QTimer forgetDrag_;
     QPointer<QWidget> waitingFor_;
     QTimer retry_;
     bool running_ = false;
