@@ -9,6 +9,8 @@
 #include "book_field/wrap_count.h"
 #include "main_window/window1.h"
 #include "navigation/book_view.h"
+#include "navigation/find_controller.h"
+#include "navigation/reading_view.h"
 #include "navigation/search_core.h"
 #include "platform/dialogs.h"
 #include "platform/text_file.h"
@@ -173,7 +175,7 @@ void BM_NextDeep(benchmark::State& state) {
     w.FindString->setText(QStringLiteral("the"));
     const int from = deepHit();
     for (auto _ : state) {
-        Module1.Q = from;
+        w.findController().setNextSearchStart(from);
         w.FindAgain_Action();
     }
 }
@@ -186,7 +188,7 @@ void BM_PreviousDeep(benchmark::State& state) {
     w.Find_Action();
     const int from = deepHit() + 1;
     for (auto _ : state) {
-        Module1.Q = from;
+        w.findController().setNextSearchStart(from);
         w.FindPrevious_Action();
     }
 }
@@ -238,7 +240,7 @@ void BM_NextAndShow(benchmark::State& state) {
             restartSpelling(w, state.range(0) != 0);
             state.ResumeTiming();
         }
-        Module1.Q = hits[next++];
+        w.findController().setNextSearchStart(hits[next++]);
         w.FindAgain_Action();
         showIt();
     }
@@ -253,14 +255,14 @@ void BM_PageDownAndShow(benchmark::State& state) {
     restartSpelling(w, state.range(0) != 0);
     const int middle = w.BookField->lineNumberOf(int(bookText().size()) / 2);
     const int last = w.BookField->lineCount() - 100;
-    Module1.ScrollDelta =
-        w.BookField->viewport()->height() / w.BookField->fontMetrics().lineSpacing();
-    Module1.BookSPos = middle;
+    w.readingView().setPageStep(w.BookField->viewport()->height() /
+                                w.BookField->fontMetrics().lineSpacing());
+    w.readingView().setTopLine(middle);
     const int before = w.BookField->spelling()->paragraphsChecked();
     for (auto _ : state) {
-        if (Module1.BookSPos > last) {
+        if (w.readingView().topLine() > last) {
             state.PauseTiming();
-            Module1.BookSPos = middle;
+            w.readingView().setTopLine(middle);
             restartSpelling(w, state.range(0) != 0);
             state.ResumeTiming();
         }

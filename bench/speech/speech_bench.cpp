@@ -5,6 +5,7 @@
 #include "base/module1.h"
 #include "book_field/line_count_cache.h"
 #include "main_window/window1.h"
+#include "navigation/reading_view.h"
 #include "platform/dialogs.h"
 #include "speech/speech_service.h"
 #include "speech/speech_synthesizer.h"
@@ -70,7 +71,7 @@ Window1* window() {
 void startReading(Window1* w, const QString& text) {
     w->BookField->setText(text);
     w->BookField->setSelection(0, 0);
-    Module1.CurPos = 0;
+    w->readingView().setReadingPosition(0);
     w->MySpeak_Action();
 }
 
@@ -99,7 +100,7 @@ void BM_ReadToMeToBegin(benchmark::State& state) {
     for (auto _ : state) {
         w->BookField->setText(book);
         w->BookField->showPlace(int(book.size()) * 4 / 5, 3);
-        Module1.CurPos = w->BookField->selStart();
+        w->readingView().setReadingPosition(w->BookField->selStart());
         QCoreApplication::processEvents();
         const int before = heard().began;
         const auto start = Clock::now();

@@ -2,6 +2,7 @@
 #include "book/book_text.h"
 #include "book/wait_window.h"
 #include "main_window/window1.h"
+#include "navigation/reading_view.h"
 #include "platform/desktop.h"
 #include "platform/dialogs.h"
 #include "platform/input_hold.h"
@@ -52,7 +53,8 @@ void Window1::GetBook_Action() {
     const QString title = windowTitle();
     if (!title.isEmpty()) {
         BookField->settleLineNumbers();
-        if (!storeLoadedBook(title, BookField->reader(), Module1.BookSPos, Module1.CurPos)) {
+        if (!storeLoadedBook(title, BookField->reader(), readingView().topLine(),
+                             readingView().readingPosition())) {
             qsizetype i = 0;
             for (QWidget* w : held)
                 w->setEnabled(wasEnabled[i++]);
@@ -63,8 +65,8 @@ void Window1::GetBook_Action() {
         BookField->repaint();
     }
 
-    Module1.CurPos = 0;
-    Module1.BookSPos = 0;
+    readingView().setReadingPosition(0);
+    readingView().setTopLine(0);
     BookField->setScrollPosition(0);
     BookField->setSelection(0);
     setWindowTitle(QString());
@@ -93,8 +95,8 @@ bool Window1::makeRoomForNewBook() {
             platform::Icon::Question, platform::Button::Cancel);
         if (answer == platform::Button::Yes) {
             BookField->settleLineNumbers();
-            if (!storeLoadedBook(title, BookField->reader(), Module1.LastBookSPos,
-                                 Module1.LastCurPos))
+            if (!storeLoadedBook(title, BookField->reader(), readingView().lastTopLine(),
+                                 readingView().lastReadingPosition()))
                 return false;
         } else if (answer != platform::Button::No) {
             return false;
@@ -157,8 +159,8 @@ void Window1::trimCachedText() {
             BookField->setText(QString());
             MakeBook->setEnabled(false);
             MySpeak->setEnabled(true);
-            Module1.CurPos = 0;
-            Module1.BookSPos = 0;
+            readingView().setReadingPosition(0);
+            readingView().setTopLine(0);
             BookField->setSelection(0);
             BookField->setFocus();
             repaint();
@@ -169,8 +171,8 @@ void Window1::trimCachedText() {
     }
 
     BookField->setSelection(0);
-    Module1.BookSPos = 0;
-    BookField->setScrollPosition(Module1.BookSPos);
+    readingView().setTopLine(0);
+    BookField->setScrollPosition(readingView().topLine());
     WaitWindow::showWindow(this);
     ParseText();
 }

@@ -4,6 +4,7 @@
 #include "dictionary/dictionary_service.h"
 #include "dictionary/lookup_word.h"
 #include "main_window/window1.h"
+#include "navigation/reading_view.h"
 #include "platform/accessibility.h"
 #include "platform/dialogs.h"
 #include "platform/single_window.h"
@@ -133,7 +134,8 @@ void DefWindow::EditField1_TextChange() {
 }
 
 void DefWindow::Event_Close() {
-    if (Window1* main = Window1::instance()) main->BookField->setSelection(Module1.CurPos, 0);
+    if (Window1* main = Window1::instance())
+        main->BookField->setSelection(main->readingView().readingPosition(), 0);
 }
 
 void DefWindow::closeEvent(QCloseEvent* event) {

@@ -2,6 +2,7 @@
 #include "dictionary/def_window.h"
 #include "dictionary/lookup_word.h"
 #include "main_window/window1.h"
+#include "navigation/reading_view.h"
 #include "platform/dialogs.h"
 
 #include <QLineEdit>
@@ -20,7 +21,7 @@ void Window1::Define_Action() {
     }
     if (prepared.kind == LookupWord::Kind::NotSingle) {
         platform::msgBox(QStringLiteral("The dictionary can only be used with single words!"));
-        BookField->setSelection(Module1.CurPos, 0);
+        BookField->setSelection(readingView().readingPosition(), 0);
         return;
     }
     // Looked up before the window opens, so that a dictionary that cannot be

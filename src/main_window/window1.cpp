@@ -2,6 +2,8 @@
 
 #include "base/module1.h"
 #include "main_window/layout.h"
+#include "navigation/find_controller.h"
+#include "navigation/reading_view.h"
 #include "platform/accessibility.h"
 #include "spelling/edit_menu.h"
 
@@ -252,12 +254,8 @@ void Window1::createControls() {
     BookField2 = new QPlainTextEdit(content_);
     place(BookField2, "BookField2", {-210, 315, 80, 22}, 0);
     BookField2->setVisible(false);
-    FindCount = new QLineEdit(content_);
-    place(FindCount, "FindCount", {-210, 355, 80, 22}, 0);
-    FindCount->setVisible(false);
-    AdHocHits = new QLineEdit(content_);
-    place(AdHocHits, "AdHocHits", {-210, 400, 80, 22}, 0);
-    AdHocHits->setVisible(false);
+    findController_ = new navigation::FindController(this);
+    findController_->setObjectName(QStringLiteral("FindController"));
 
     PlaceGroupBox = group();
     PlaceGroupBox->setGeometry(526, 389, 124, 52);
@@ -273,6 +271,7 @@ void Window1::createControls() {
     Define->setEnabled(false);
 
     BookField = new book_field::BookTextField(content_);
+    readingView_ = new navigation::ReadingView(*BookField);
     BookField->setGeometry(20, 14, 630, 366);
     place(BookField, "BookField", {20, 14, 630, 366}, Left | Top | Right);
     BookField->setAccessibleName(QStringLiteral("Book text"));
@@ -434,8 +433,8 @@ void Window1::connectHandlers() {
     connect(FindPrevious, &QPushButton::clicked, this, [this] { FindPrevious_Action(); });
     connect(FindString, &QLineEdit::textChanged, this, [this] { FindString_TextChange(); });
     connect(FindString, &QLineEdit::returnPressed, this, [this] { FindString_Return(); });
-    connect(FindCount, &QLineEdit::textChanged, this, [this] { FindCount_TextChange(); });
-    connect(AdHocHits, &QLineEdit::textChanged, this, [this] { AdHocHits_TextChange(); });
+    connect(findController_, &navigation::FindController::hitsChanged, this,
+            [this] { followHits(); });
     connect(PageUp, &QPushButton::clicked, this, [this] { PageUp_Action(); });
     connect(PageDown, &QPushButton::clicked, this, [this] { PageDown_Action(); });
     connect(StartAtBeginning, &QPushButton::clicked, this, [this] { StartAtBeginning_Action(); });

@@ -16,6 +16,10 @@ class QPlainTextEdit;
 class QPushButton;
 class QTimer;
 class EtextQueue;
+namespace navigation {
+class FindController;
+class ReadingView;
+} // namespace navigation
 
 // A label whose text colour is part of the program's state (BookMarkPlace:
 // black, no place remembered; red, a place is remembered).
@@ -90,8 +94,6 @@ public:
     QTimer* Pause = nullptr;
     ColorLabel* BookMarkPlace = nullptr;
     QPlainTextEdit* BookField2 = nullptr;
-    QLineEdit* FindCount = nullptr;
-    QLineEdit* AdHocHits = nullptr;
     QGroupBox* PlaceGroupBox = nullptr;
     ClickArea* Canvas1 = nullptr;
     QPushButton* Define = nullptr;
@@ -105,6 +107,9 @@ public:
     QMenu* HelpMenu = nullptr;
     // The six font-size items, for 10, 12, 14, 16, 18 and 24 points.
     QAction* fontSizeItem(int points) const;
+
+    // The reading position and paging over the book field.
+    navigation::ReadingView& readingView() const { return *readingView_; }
 
     // --- Window events ---
     void Event_Open();
@@ -123,7 +128,6 @@ public:
     void SaveBook_Action();
     // Second half of the opening: brings back the current book and its place.
     void restoreCurrentBook();
-    void followRestoredView();
 
     // --- Reading aloud ---
     void SpeakAWhile();
@@ -143,8 +147,6 @@ public:
     void FindAgain_Action();
     void FindPrevious_Action();
     void FindString_TextChange();
-    void FindCount_TextChange();
-    void AdHocHits_TextChange();
     bool _BookFontSize10_Action();
     bool _BookFontSize12_Action();
     bool _BookFontSize14_Action();
@@ -207,6 +209,21 @@ public:
     // Return in FindString presses Find while Find is the default button
     // (a main window has no default-button handling of its own).
     void FindString_Return();
+    // The search of the book and its hit counts; Next and Previous follow
+    // its hitsChanged().
+    navigation::FindController& findController() const { return *findController_; }
+    // Empties the search field, which drops the search and leaves Find, Next
+    // and Previous disabled: after a jump elsewhere the hits no longer lead
+    // on from where the user is.
+    void clearSearch();
+
+private:
+    // Enables Next and Previous as the hits allow, and tells screen readers
+    // how many there are.
+    void followHits();
+    navigation::FindController* findController_ = nullptr; // a child of the window
+
+public:
     // [/navigation]
     // [dictionary]
     // [/dictionary]
@@ -234,6 +251,7 @@ private:
     bool fontSizeCommand(int points);
 
     QWidget* content_ = nullptr;
+    navigation::ReadingView* readingView_ = nullptr; // a child of BookField
     QList<QAction*> fontSizeItems_;
     bool closing_ = false;
 };

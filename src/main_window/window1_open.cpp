@@ -1,6 +1,7 @@
 #include "base/module1.h"
 #include "main_window/layout.h"
 #include "main_window/window1.h"
+#include "navigation/reading_view.h"
 #include "platform/screens.h"
 #include "prefs/pref_module.h"
 
@@ -59,8 +60,8 @@ void Window1::applyLayoutStep(int points) {
     font.setPointSize(points);
     const int viewport = height - 2 * BookField->frameWidth();
     const int margin = static_cast<int>(BookField->document()->documentMargin());
-    Module1.ScrollDelta =
-        layout::pageStepFor(step->pageStep, layout::fullLines(font, viewport, margin));
+    readingView().setPageStep(
+        layout::pageStepFor(step->pageStep, layout::fullLines(font, viewport, margin)));
 }
 
 void Window1::Event_Open() {

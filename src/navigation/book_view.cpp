@@ -23,9 +23,4 @@ bool caretInView(book_field::BookTextField& field) {
     return field.showsLineOf(field.selStart());
 }
 
-int clampTopLine(book_field::BookTextField& field, int line) {
-    field.settleLineNumbers();
-    return std::clamp(line, 0, field.verticalScrollBar()->maximum());
-}
-
 } // namespace navigation

@@ -1,12 +1,12 @@
 #include "base/module1.h"
 #include "main_window/window1.h"
 #include "navigation/book_view.h"
+#include "navigation/reading_view.h"
 #include "prefs/pref_module.h"
 
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
-#include <climits>
 
 namespace {
 
@@ -21,39 +21,23 @@ bool placeRemembered(const ColorLabel& label) {
 } // namespace
 
 // Paging works on the program's own idea of the top line, never on where the
-// user has scrolled by hand. Right after a book is opened that line is known
-// only once the field has numbered its lines, hence the wait. The tracked
-// line stays within what the field can show, from its first line to the
-// top line of its last page: a press at either end moves nothing, and the
-// next press the other way moves at once.
+// user has scrolled by hand.
 void Window1::PageUp_Action() {
-    BookField->settleLineNumbers();
-    Module1.BookSPos = navigation::clampTopLine(*BookField, Module1.BookSPos - Module1.ScrollDelta);
-    BookField->setScrollPosition(Module1.BookSPos);
+    readingView().pageUp();
     MySpeak->setEnabled(true);
 }
 
 void Window1::PageDown_Action() {
-    BookField->settleLineNumbers();
-    Module1.BookSPos = navigation::clampTopLine(
-        *BookField, static_cast<int>(
-                        std::min<qint64>(qint64{Module1.BookSPos} + Module1.ScrollDelta, INT_MAX)));
-    BookField->setScrollPosition(Module1.BookSPos);
+    readingView().pageDown();
     MySpeak->setEnabled(true);
 }
 
 void Window1::StartAtBeginning_Action() {
-    // Line 0 is the book's first line.
-    Module1.BookSPos = 0;
-    BookField->setScrollPosition(0);
+    // Line 0 is the book's first line. The reading position stays: only the
+    // insertion point goes to the top.
+    readingView().goToFirstLine();
     MySpeak->setEnabled(true);
-    navigation::setFieldText(*FindString, QString(), [this] { FindString_TextChange(); });
-    navigation::setFieldText(*FindCount, QString(), [this] { FindCount_TextChange(); });
-    navigation::setFieldText(*AdHocHits, QString(), [this] { AdHocHits_TextChange(); });
-    FindPrevious->setEnabled(false);
-    FindAgain->setEnabled(false);
-    // The reading position stays: only the insertion point goes to the top.
-    navigation::placeCaret(*BookField, 0);
+    clearSearch();
     update();
 }
 
@@ -63,30 +47,16 @@ void Window1::BookMarkPlace_Open() {
 }
 
 bool Window1::Canvas1_MouseDown(int, int) {
-    BookField->settleLineNumbers();
     if (!placeRemembered(*BookMarkPlace)) {
-        Module1.CacheScroll = Module1.LastBookSPos;
-        Module1.CacheCursor = BookField->selStart();
+        readingView().rememberPlace();
         BookMarkPlace->setText(ReturnText);
         BookMarkPlace->setTextColor(QColor(255, 0, 0));
         Canvas1->setAccessibleName(ReturnText);
         return true;
     }
     BookMarkPlace->setTextColor(QColor(0, 0, 0));
-    Module1.BookSPos = Module1.CacheScroll;
-    Module1.LastBookSPos = Module1.CacheScroll;
-    BookField->setScrollPosition(Module1.CacheScroll);
-    Module1.CurPos = Module1.CacheCursor;
-    navigation::placeCaret(*BookField, Module1.CacheCursor);
-    if (!navigation::caretInView(*BookField)) {
-        // A place remembered before its view was known (line 0, say) still
-        // shows where the user was.
-        BookField->showPlace(Module1.CacheCursor, Module1.ScrollDelta / 4);
-        followRestoredView();
-    }
-    navigation::setFieldText(*FindCount, QString(), [this] { FindCount_TextChange(); });
-    navigation::setFieldText(*AdHocHits, QString(), [this] { AdHocHits_TextChange(); });
-    navigation::setFieldText(*FindString, QString(), [this] { FindString_TextChange(); });
+    readingView().returnToPlace();
+    clearSearch();
     MySpeak->setEnabled(true);
     SearchGroupBox->setEnabled(true);
     BookField->viewport()->update();
@@ -99,7 +69,8 @@ bool Window1::fontSizeCommand(int points) {
     // What the user reads stays in view at the new size: the reading
     // position's line when it is on screen, else the text at the top. A line
     // number would mean another place once the text wraps anew.
-    const bool placeInView = BookField->showsLineOf(Module1.CurPos);
+    navigation::ReadingView& view = readingView();
+    const bool placeInView = BookField->showsLineOf(view.readingPosition());
     const int topText = BookField->topLineStart();
     checkFontSizeItem(points);
     applyLayoutStep(points);
@@ -107,12 +78,12 @@ bool Window1::fontSizeCommand(int points) {
     BookField->setTextSize(points);
     if (placeInView) {
         // A quarter page above it, as when the book was opened.
-        BookField->showPlace(Module1.CurPos, Module1.ScrollDelta / 4);
+        BookField->showPlace(view.readingPosition(), view.pageStep() / 4);
     } else {
-        navigation::placeCaret(*BookField, Module1.CurPos);
+        navigation::placeCaret(*BookField, view.readingPosition());
         BookField->showLineOf(topText);
     }
-    followRestoredView();
+    view.followView();
     update();
     return true;
 }

@@ -2,6 +2,7 @@
 
 #include "base/module1.h"
 #include "main_window/window1.h"
+#include "navigation/reading_view.h"
 #include "platform/dialogs.h"
 #include "platform/single_window.h"
 #include "prefs/pref_module.h"
@@ -142,7 +143,7 @@ void MyBookshelf::SelectBook_Action() {
     // The main window stays usable while the shelf is open: what was typed
     // there since is stored before another book takes its place.
     if (!shelf::mayGiveUpUntitledText(w) || !shelf::storeLoadedBookOrTell(w)) return;
-    Module1.CurPos = book->position;
+    w->readingView().setReadingPosition(book->position);
     if (!w->BookField->setFileText(std::move(book->file), &reason)) {
         // Read only in part: the field is left empty and no book is loaded,
         // so that nothing stores that part over the book file.
@@ -160,10 +161,10 @@ void MyBookshelf::SelectBook_Action() {
         c->setEnabled(true);
     w->setWindowTitle(t);
     w->BookField->setTextSize(prefModule.TextFontSize);
-    w->BookField->showPlace(Module1.CurPos, 0);
-    Module1.CurPos = w->BookField->selStart();
-    Module1.LastCurPos = Module1.CurPos;
-    w->followRestoredView();
+    w->BookField->showPlace(w->readingView().readingPosition(), 0);
+    w->readingView().setReadingPosition(w->BookField->selStart());
+    w->readingView().setLastReadingPosition(w->readingView().readingPosition());
+    w->readingView().followView();
     w->BookField->setFocus();
     w->update();
     close();

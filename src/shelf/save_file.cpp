@@ -2,6 +2,7 @@
 
 #include "base/module1.h"
 #include "main_window/window1.h"
+#include "navigation/reading_view.h"
 #include "platform/dialogs.h"
 #include "platform/single_window.h"
 #include "prefs/pref_module.h"
@@ -129,16 +130,16 @@ void SaveFile::SaveBook_Action() {
         MyBookTitle->clear();
         return;
     }
-    Module1.BookSPos = 0;
-    Module1.LastBookSPos = 0;
-    Module1.CurPos = 0;
-    Module1.LastCurPos = 0;
+    main_->readingView().setTopLine(0);
+    main_->readingView().setLastTopLine(0);
+    main_->readingView().setReadingPosition(0);
+    main_->readingView().setLastReadingPosition(0);
     // A pointer file still to be written for a book of this title, since
     // deleted, must not land on the new book's.
     main_->BookField->answerWantedLineNumbers();
     QString reason;
-    if (!shelf::storeBook(t, main_->BookField->reader(), Module1.LastBookSPos, Module1.LastCurPos,
-                          &reason)) {
+    if (!shelf::storeBook(t, main_->BookField->reader(), main_->readingView().lastTopLine(),
+                          main_->readingView().lastReadingPosition(), &reason)) {
         // The window stays open with the title, so the user can try again.
         platform::msgBox(shelf::storeFailedText(t, reason));
         return;
@@ -173,10 +174,10 @@ void SaveFile::Event_Close() {
     w->MakeBook->setEnabled(false);
     w->MySpeak->setEnabled(true);
     w->BookField->setTextSize(prefModule.TextFontSize);
-    Module1.CurPos = 0;
-    Module1.LastCurPos = 0;
-    Module1.BookSPos = 0;
-    Module1.LastBookSPos = 0;
+    main_->readingView().setReadingPosition(0);
+    main_->readingView().setLastReadingPosition(0);
+    main_->readingView().setTopLine(0);
+    main_->readingView().setLastTopLine(0);
     w->BookField->setScrollPosition(0);
     w->BookField->setSelection(0, 0);
     w->BookField->setFocus();

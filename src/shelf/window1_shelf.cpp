@@ -1,5 +1,6 @@
 #include "base/module1.h"
 #include "main_window/window1.h"
+#include "navigation/reading_view.h"
 #include "platform/dialogs.h"
 #include "platform/text_file.h"
 #include "prefs/pref_module.h"
@@ -47,7 +48,7 @@ StoreFailure storeBookAndPlace(Window1* w, QString* reason) {
     if (t.isEmpty()) return StoreFailure::None;
     const QString bookFile = shelf::bookFileName(t);
     prefModule.CurrentBook = bookFile;
-    Module1.CurPos = w->BookField->selStart();
+    w->readingView().setReadingPosition(w->BookField->selStart());
     if (!w->BookField->inStepWith(bookFile) || !shelf::bookFileExists(bookFile)) {
         if (!shelf::storeBookText(t, w->BookField->reader(), reason)) return StoreFailure::BookText;
         w->BookField->markInStepWith(bookFile);
@@ -60,7 +61,8 @@ StoreFailure storeBookAndPlace(Window1* w, QString* reason) {
     };
     const auto outcome = std::make_shared<Outcome>();
     w->BookField->withLineNumberOf(
-        Module1.CurPos, [outcome, t, bookFile, position = Module1.CurPos](int line) {
+        w->readingView().readingPosition(),
+        [outcome, t, bookFile, position = w->readingView().readingPosition()](int line) {
             outcome->known = true;
             // A book deleted meanwhile gets no pointer file again.
             outcome->stored = !shelf::bookFileExists(bookFile) ||
@@ -211,7 +213,7 @@ void Window1::restoreCurrentBook() {
     // skipped: it stays the book to reopen, untouched.
     if (!book && !reason.isEmpty())
         platform::msgBox(shelf::openFailedText(titleOfCurrentBook(), reason));
-    if (book) Module1.CurPos = book->position;
+    if (book) readingView().setReadingPosition(book->position);
     BookField->setTextSize(prefModule.TextFontSize);
     BookMarkPlace->setTextColor(Qt::black);
     // A book that cannot be read to its end is told like one that cannot be
@@ -236,27 +238,12 @@ void Window1::restoreCurrentBook() {
     // The caret's line shows a quarter page below the top line, so a little
     // of what came before it is in view. The field shows it once it has its
     // real width, without laying out the book above it.
-    BookField->showPlace(Module1.CurPos, Module1.ScrollDelta / 4);
-    Module1.CurPos = BookField->selStart();
-    Module1.LastCurPos = Module1.CurPos;
-    if (!windowTitle().isEmpty()) followRestoredView();
+    BookField->showPlace(readingView().readingPosition(), readingView().pageStep() / 4);
+    readingView().setReadingPosition(BookField->selStart());
+    readingView().setLastReadingPosition(readingView().readingPosition());
+    if (!windowTitle().isEmpty()) readingView().followView();
     BookField->setFocus();
     update();
-}
-
-void Window1::followRestoredView() {
-    // Paging goes on from the view just restored. Its line number is known
-    // once the field has counted the lines above it; every command that
-    // reads these waits for that.
-    const auto follow = [this] {
-        Module1.LastBookSPos = BookField->scrollPosition();
-        Module1.BookSPos = Module1.LastBookSPos;
-    };
-    if (BookField->lineNumbersSettled())
-        follow();
-    else
-        connect(BookField, &book_field::BookTextField::lineNumbersReady, this, follow,
-                Qt::SingleShotConnection);
 }
 
 bool Window1::Event_Close() {

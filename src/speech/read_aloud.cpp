@@ -1,6 +1,7 @@
 #include "base/module1.h"
 #include "main_window/window1.h"
 #include "navigation/book_view.h"
+#include "navigation/reading_view.h"
 #include "platform/dialogs.h"
 #include "speech/sentence_highlight.h"
 #include "speech/stretch.h"
@@ -44,8 +45,8 @@ void Window1::SpeakAWhile() {
         Module1.Z.reset();
         Module1.Z = speech::createSynthesizer();
         Module1.StopSpeakingFlag = false;
-        Module1.LastCurPos = Module1.CurPos;
-        Module1.LastBookSPos = Module1.BookSPos;
+        readingView().setLastReadingPosition(readingView().readingPosition());
+        readingView().setLastTopLine(readingView().topLine());
 
         const speech::Stretch stretch =
             speech::stretchAt(BookField->reader(), BookField->selStart());
@@ -99,7 +100,7 @@ void Window1::MySpeak_Action() {
     // returns; the view does not move for it.
     if (!BookField->showsLineOf(BookField->selStart()))
         navigation::placeCaret(*BookField, BookField->firstParagraphShown());
-    Module1.CurPos = BookField->selStart();
+    readingView().setReadingPosition(BookField->selStart());
     SpeakAWhile();
 }
 
@@ -110,8 +111,8 @@ void Window1::MyStop_Action() {
     setTimerMode(SpeakingTimer, Mode::Off);
     Module1.Z->stopSpeaking();
     speech::clearSentence(BookField);
-    Module1.CurPos = Module1.LastCurPos;
-    BookField->setSelection(Module1.CurPos, 0);
+    readingView().setReadingPosition(readingView().lastReadingPosition());
+    BookField->setSelection(readingView().readingPosition(), 0);
 
     MySpeak->setEnabled(true);
     MySpeak->setFocus(Qt::OtherFocusReason);
@@ -145,9 +146,9 @@ void Window1::Pause_Action() {
     if (Module1.StopSpeakingFlag || Module1.EndOfBookFlag) return;
     BookField->settleLineNumbers();
     BookField->setSelection(Module1.NextCurPos, 0);
-    Module1.CurPos = Module1.NextCurPos;
+    readingView().setReadingPosition(Module1.NextCurPos);
     BookField->setScrollPosition(Module1.NextScrollPos);
-    Module1.BookSPos = Module1.NextScrollPos;
+    readingView().setTopLine(Module1.NextScrollPos);
     SpeakAWhile();
     // Also after the last stretch started; but not when speech failed and
     // the reading was abandoned.
@@ -168,7 +169,7 @@ void Window1::LastPara_Action() {
     PageGroupBox->setEnabled(true);
     Module1.EndOfBookFlag = false;
     setTimerMode(SpeakingTimer, Mode::Off);
-    Module1.BookSPos = BookField->scrollPosition();
+    readingView().setTopLine(BookField->scrollPosition());
     PlaceGroupBox->setEnabled(true);
     SearchGroupBox->setEnabled(true);
     BookMarkPlace->setEnabled(true);

@@ -5,6 +5,7 @@
 #include "app/app.h"
 #include "base/module1.h"
 #include "main_window/window1.h"
+#include "navigation/reading_view.h"
 #include "prefs/pref_module.h"
 #include "support/test_support.h"
 
@@ -88,7 +89,7 @@ TEST_F(EndToEndTest, MakeReadSearchCloseAndComeBack) {
         w->Pause_Action();
         ASSERT_EQ(speech->spoken.size(), 2);
         EXPECT_TRUE(speech->spoken[1].startsWith("Anna Pavlovna's drawing room"));
-        readingPosition = Module1.CurPos;
+        readingPosition = w->readingView().readingPosition();
         EXPECT_GT(readingPosition, chapter);
         w->MyStop->click();
         EXPECT_EQ(w->BookField->selStart(), readingPosition);

@@ -1,6 +1,7 @@
 #include "base/module1.h"
 #include "book/wait_window.h"
 #include "main_window/window1.h"
+#include "navigation/reading_view.h"
 #include "qstring_print.h"
 #include "shelf/bookshelf_store.h"
 #include "shelf/save_file.h"
@@ -204,8 +205,8 @@ TEST_F(MakeBookTest, MarkersNotFoundOkReflowsTheWholePastedTextKeepingLines) {
 TEST_F(MakeBookTest, MarkersNotFoundCancelGivesUp) {
     w->MakeBook->setEnabled(true);
     w->MySpeak->setEnabled(false);
-    Module1.CurPos = 12;
-    Module1.BookSPos = 3;
+    w->readingView().setReadingPosition(12);
+    w->readingView().setTopLine(3);
     setClipboard("No markers in this text.\n");
     WaitWatcher watcher;
     dialogs->answers = {Button::Cancel};
@@ -216,8 +217,8 @@ TEST_F(MakeBookTest, MarkersNotFoundCancelGivesUp) {
     EXPECT_TRUE(w->BookField->text().isEmpty());
     EXPECT_FALSE(w->MakeBook->isEnabled());
     EXPECT_TRUE(w->MySpeak->isEnabled());
-    EXPECT_EQ(Module1.CurPos, 0);
-    EXPECT_EQ(Module1.BookSPos, 0);
+    EXPECT_EQ(w->readingView().readingPosition(), 0);
+    EXPECT_EQ(w->readingView().topLine(), 0);
     EXPECT_TRUE(clipboard().isEmpty());
     EXPECT_EQ(watcher.shown, 0);
     EXPECT_FALSE(Module1.NotGutenberg);
@@ -266,8 +267,8 @@ TEST_F(MakeBookTest, LoadedBookIsStoredDroppedOrKeptByTheAnswer) {
         QDir().mkpath(home->bookshelf());
         w->PageGroupBox->setEnabled(true);
         loadBook("Old Book", "old text\n\n");
-        Module1.LastBookSPos = 4;
-        Module1.LastCurPos = 17;
+        w->readingView().setLastTopLine(4);
+        w->readingView().setLastReadingPosition(17);
         setClipboard(etext());
         dialogs->answers = {c.answer};
 
@@ -326,8 +327,8 @@ TEST_F(GetBookTest, StoresTheLoadedBookAndOffersTheSite) {
         dialogs->shown.clear();
         desktop->opened.clear();
         loadBook("Old Book", "old text\n\n");
-        Module1.BookSPos = 6;
-        Module1.CurPos = 42;
+        w->readingView().setTopLine(6);
+        w->readingView().setReadingPosition(42);
         w->MakeBook->setEnabled(false);
         for (QWidget* c :
              std::initializer_list<QWidget*>{w->PlaceGroupBox, w->BookMarkPlace, w->SearchGroupBox,
@@ -348,8 +349,8 @@ TEST_F(GetBookTest, StoresTheLoadedBookAndOffersTheSite) {
         EXPECT_TRUE(w->windowTitle().isEmpty());
         EXPECT_TRUE(w->BookField->text().isEmpty());
         EXPECT_TRUE(w->MakeBook->isEnabled());
-        EXPECT_EQ(Module1.CurPos, 0);
-        EXPECT_EQ(Module1.BookSPos, 0);
+        EXPECT_EQ(w->readingView().readingPosition(), 0);
+        EXPECT_EQ(w->readingView().topLine(), 0);
         for (QWidget* c :
              std::initializer_list<QWidget*>{w->PlaceGroupBox, w->BookMarkPlace, w->SearchGroupBox,
                                              w->PageGroupBox, w->MySpeak, w->Define})
@@ -363,8 +364,8 @@ TEST_F(GetBookTest, StoresTheLoadedBookAndOffersTheSite) {
 
 TEST_F(GetBookTest, WithoutABookLoadedStoresNothingAndKeepsTheText) {
     w->BookField->setText("some pasted notes");
-    Module1.CurPos = 5;
-    Module1.BookSPos = 2;
+    w->readingView().setReadingPosition(5);
+    w->readingView().setTopLine(2);
 
     // Text without a title is no book: Get Book goes on once the user
     // chooses to discard it.
@@ -376,8 +377,8 @@ TEST_F(GetBookTest, WithoutABookLoadedStoresNothingAndKeepsTheText) {
     EXPECT_EQ(w->BookField->text(), "some pasted notes");
     EXPECT_EQ(w->BookField->selStart(), 0);
     EXPECT_EQ(w->BookField->scrollPosition(), 0);
-    EXPECT_EQ(Module1.CurPos, 0);
-    EXPECT_EQ(Module1.BookSPos, 0);
+    EXPECT_EQ(w->readingView().readingPosition(), 0);
+    EXPECT_EQ(w->readingView().topLine(), 0);
     EXPECT_TRUE(w->MakeBook->isEnabled());
     EXPECT_TRUE(desktop->opened.isEmpty());
 }

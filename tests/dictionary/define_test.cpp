@@ -3,6 +3,7 @@
 #include "dictionary/lookup_word.h"
 #include "dictionary_fixtures.h"
 #include "main_window/window1.h"
+#include "navigation/reading_view.h"
 #include "support/test_support.h"
 
 #include <QAction>
@@ -87,7 +88,7 @@ protected:
             QStringLiteral("An apple a day, said the Bank.  \tWell-Being ran a\tb."));
         // As with a book loaded.
         w->Define->setEnabled(true);
-        Module1.CurPos = 3;
+        w->readingView().setReadingPosition(3);
     }
     void TearDown() override {
         MainWindowTest::TearDown();
@@ -274,7 +275,7 @@ TEST_F(DefineTest, ClosingPutsTheCaretAtTheReadingPlaceAndANewDefineStartsAfresh
     define(QStringLiteral("apple"));
     QPointer<DefWindow> window = DefWindow::instance();
     ASSERT_TRUE(window);
-    Module1.CurPos = 20;
+    w->readingView().setReadingPosition(20);
     window->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(window.isNull());

@@ -8,6 +8,8 @@
 #include "dictionary/def_window.h"
 #include "help/help_window.h"
 #include "main_window/window1.h"
+#include "navigation/find_controller.h"
+#include "navigation/reading_view.h"
 #include "shelf/my_bookshelf.h"
 #include "shelf/save_file.h"
 #include "support/test_support.h"
@@ -648,12 +650,13 @@ TEST_F(AccessibilityTest, EachShortcutPressesItsControlFromInsideTheBook) {
     auto clicked = SIGNAL(clicked());
     auto mouseDown = SIGNAL(mouseDown(int, int));
     w->BookField->setSelection(60, 0);
-    const int step = Module1.ScrollDelta;
+    const int step = w->readingView().pageStep();
     ASSERT_GT(step, 0);
     const std::vector<Shortcut> table{
         {"ReadingPageDown", "Ctrl+PgDown", w->PageDown, clicked,
-         [&] { EXPECT_EQ(Module1.BookSPos, step); }},
-        {"ReadingPageUp", "Ctrl+PgUp", w->PageUp, clicked, [&] { EXPECT_EQ(Module1.BookSPos, 0); }},
+         [&] { EXPECT_EQ(w->readingView().topLine(), step); }},
+        {"ReadingPageUp", "Ctrl+PgUp", w->PageUp, clicked,
+         [&] { EXPECT_EQ(w->readingView().topLine(), 0); }},
         {"ReadingGoToPage1", "Ctrl+1", w->StartAtBeginning, clicked,
          [&] { EXPECT_EQ(w->BookField->selStart(), 0); }},
         {"ReadingPlace", "Ctrl+B", w->Canvas1, mouseDown,
@@ -665,16 +668,16 @@ TEST_F(AccessibilityTest, EachShortcutPressesItsControlFromInsideTheBook) {
              EXPECT_EQ(QApplication::focusWidget(), w->FindString);
              QTest::keyClicks(w->FindString, "whale");
              QTest::keyClick(w->FindString, Qt::Key_Return);
-             EXPECT_EQ(w->FindCount->text(), "1");
+             EXPECT_EQ(w->findController().currentHit(), 1);
          }},
         {"BookFindNext", "F3", w->FindAgain, clicked,
-         [&] { EXPECT_EQ(w->FindCount->text(), "2"); }},
+         [&] { EXPECT_EQ(w->findController().currentHit(), 2); }},
         {"BookFindNext", "Ctrl+G", w->FindAgain, clicked,
-         [&] { EXPECT_EQ(w->FindCount->text(), "3"); }},
+         [&] { EXPECT_EQ(w->findController().currentHit(), 3); }},
         {"BookFindPrevious", "Shift+F3", w->FindPrevious, clicked,
-         [&] { EXPECT_EQ(w->FindCount->text(), "2"); }},
+         [&] { EXPECT_EQ(w->findController().currentHit(), 2); }},
         {"BookFindPrevious", "Ctrl+Shift+G", w->FindPrevious, clicked,
-         [&] { EXPECT_EQ(w->FindCount->text(), "1"); }},
+         [&] { EXPECT_EQ(w->findController().currentHit(), 1); }},
         {"BookDefine", "Ctrl+Shift+D", w->Define, clicked,
          [&] {
              // The hit "whale" is selected: it is looked up (or the missing
@@ -741,10 +744,10 @@ TEST_F(AccessibilityTest, AShortcutForADisabledControlDoesNothing) {
     w->PageGroupBox->setEnabled(false);
     EXPECT_FALSE(item("ReadingPageDown")->isEnabled());
     QSignalSpy spy(w->PageDown, SIGNAL(clicked()));
-    const int before = Module1.BookSPos;
+    const int before = w->readingView().topLine();
     pressInBook(QKeySequence(QStringLiteral("Ctrl+PgDown")));
     EXPECT_EQ(spy.count(), 0);
-    EXPECT_EQ(Module1.BookSPos, before);
+    EXPECT_EQ(w->readingView().topLine(), before);
     w->PageGroupBox->setEnabled(true);
     EXPECT_TRUE(item("ReadingPageDown")->isEnabled());
 }
@@ -916,7 +919,7 @@ TEST_F(SmallWindowsTest, EscapeClosesEachSmallWindowAsItsCloseBoxDoes) {
          [&] {
              // The word looked up is no longer selected in the book.
              EXPECT_EQ(w->BookField->selLength(), 0);
-             EXPECT_EQ(w->BookField->selStart(), Module1.CurPos);
+             EXPECT_EQ(w->BookField->selStart(), w->readingView().readingPosition());
          }},
         {"Help", [&] { item("HelpShowHelp")->trigger(); },
          [] { EXPECT_EQ(Help::instance(), nullptr); }},

@@ -6,6 +6,8 @@
 #include "base/module1.h"
 #include "help/help_window.h"
 #include "main_window/window1.h"
+#include "navigation/find_controller.h"
+#include "navigation/reading_view.h"
 #include "platform/file_dialogs.h"
 #include "platform/print_dialog.h"
 #include "shelf/save_file.h"
@@ -170,7 +172,7 @@ public:
         ASSERT_EQ(QApplication::focusWidget(), w->FindString);
     }
     void scrollTo(int line) {
-        Module1.BookSPos = line;
+        w->readingView().setTopLine(line);
         w->BookField->setScrollPosition(line);
     }
     // Lets the window paint, and the spelling check look at what it painted.
@@ -234,14 +236,15 @@ const ControlCase cases[] = {
      [](ControlsTest& t) {
          EXPECT_EQ(t.w->BookField->selStart(), t.hit(1));
          EXPECT_EQ(t.w->BookField->selLength(), 6);
-         EXPECT_EQ(t.w->FindCount->text(), "1");
-         EXPECT_EQ(t.w->AdHocHits->text(), "3");
+         EXPECT_EQ(t.w->findController().currentHit(), 1);
+         EXPECT_TRUE(t.w->findController().hasHitCount());
+         EXPECT_EQ(t.w->findController().hitCount(), 3);
      }},
     {"FindString_Return", [](ControlsTest& t) { t.search("needle"); },
      [](ControlsTest& t) { QTest::keyClick(t.w->FindString, Qt::Key_Return); },
      [](ControlsTest& t) {
          EXPECT_EQ(t.w->BookField->selStart(), t.hit(1));
-         EXPECT_EQ(t.w->FindCount->text(), "1");
+         EXPECT_EQ(t.w->findController().currentHit(), 1);
      }},
     {"FindString_Typing", nothing,
      [](ControlsTest& t) {
@@ -261,7 +264,7 @@ const ControlCase cases[] = {
      [](ControlsTest& t) { t.click(t.w->FindAgain); },
      [](ControlsTest& t) {
          EXPECT_EQ(t.w->BookField->selStart(), t.hit(2));
-         EXPECT_EQ(t.w->FindCount->text(), "2");
+         EXPECT_EQ(t.w->findController().currentHit(), 2);
      }},
     {"FindPrevious",
      [](ControlsTest& t) {
@@ -272,25 +275,25 @@ const ControlCase cases[] = {
      [](ControlsTest& t) { t.click(t.w->FindPrevious); },
      [](ControlsTest& t) {
          EXPECT_EQ(t.w->BookField->selStart(), t.hit(1));
-         EXPECT_EQ(t.w->FindCount->text(), "1");
+         EXPECT_EQ(t.w->findController().currentHit(), 1);
      }},
     {"PageDown",
      [](ControlsTest& t) {
          t.scrollTo(100);
-         ASSERT_GT(Module1.ScrollDelta, 0);
+         ASSERT_GT(t.w->readingView().pageStep(), 0);
      },
      [](ControlsTest& t) { t.click(t.w->PageDown); },
      [](ControlsTest& t) {
-         EXPECT_EQ(t.w->BookField->scrollPosition(), 100 + Module1.ScrollDelta);
+         EXPECT_EQ(t.w->BookField->scrollPosition(), 100 + t.w->readingView().pageStep());
      }},
     {"PageUp",
      [](ControlsTest& t) {
          t.scrollTo(100);
-         ASSERT_GT(Module1.ScrollDelta, 0);
+         ASSERT_GT(t.w->readingView().pageStep(), 0);
      },
      [](ControlsTest& t) { t.click(t.w->PageUp); },
      [](ControlsTest& t) {
-         EXPECT_EQ(t.w->BookField->scrollPosition(), 100 - Module1.ScrollDelta);
+         EXPECT_EQ(t.w->BookField->scrollPosition(), 100 - t.w->readingView().pageStep());
      }},
     {"StartAtBeginning",
      [](ControlsTest& t) {

@@ -1,6 +1,7 @@
 #include "base/module1.h"
 #include "main_window/layout.h"
 #include "main_window/window1.h"
+#include "navigation/reading_view.h"
 #include "platform/screens.h"
 #include "prefs/pref_module.h"
 #include "support/test_support.h"
@@ -137,7 +138,7 @@ TEST_F(MainWindowLayoutTest, TheDesignedWindowKeepsTheDesignedGeometry) {
         ASSERT_NE(control, nullptr) << e.name;
         EXPECT_EQ(inWindow(control, w), e.rect) << e.name;
     }
-    for (const char* hidden : {"TrimBook", "SaveBook", "BookField2", "FindCount", "AdHocHits"}) {
+    for (const char* hidden : {"TrimBook", "SaveBook", "BookField2"}) {
         auto* control = w->findChild<QWidget*>(QString::fromLatin1(hidden));
         ASSERT_NE(control, nullptr) << hidden;
         EXPECT_TRUE(control->isHidden()) << hidden;
@@ -176,7 +177,7 @@ TEST_F(MainWindowLayoutTest, FontSizeAndWindowHeightChooseTheFieldHeightAndCheck
         EXPECT_EQ(w->BookField->height(), c.fieldHeight);
         EXPECT_EQ(w->BookField->textSize(), c.applied);
         EXPECT_EQ(prefModule.TextFontSize, c.applied);
-        EXPECT_GE(Module1.ScrollDelta, 1);
+        EXPECT_GE(w->readingView().pageStep(), 1);
         for (int size : layout::FontSizes)
             EXPECT_EQ(w->fontSizeItem(size)->isChecked(), size == c.applied) << size;
     }
@@ -304,9 +305,9 @@ TEST_F(MainWindowLayoutTest, StartsWithOnlyGetBookAndSelectBookUsable) {
     EXPECT_TRUE(w->windowTitle().isEmpty());
     EXPECT_EQ(w->BookMarkPlace->text(), "Remember Place");
     EXPECT_EQ(w->BookMarkPlace->textColor(), QColor(Qt::black));
-    EXPECT_EQ(Module1.BookSPos, 0);
-    EXPECT_EQ(Module1.CurPos, 0);
-    EXPECT_EQ(Module1.LastCurPos, 0);
+    EXPECT_EQ(w->readingView().topLine(), 0);
+    EXPECT_EQ(w->readingView().readingPosition(), 0);
+    EXPECT_EQ(w->readingView().lastReadingPosition(), 0);
 }
 
 TEST_F(MainWindowLayoutTest, ControlsHaveTheirCaptionsBoldnessAndTimers) {

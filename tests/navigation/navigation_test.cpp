@@ -1,5 +1,7 @@
 #include "base/module1.h"
 #include "main_window/window1.h"
+#include "navigation/find_controller.h"
+#include "navigation/reading_view.h"
 #include "navigation/search_core.h"
 #include "platform/screens.h"
 #include "prefs/pref_module.h"
@@ -15,6 +17,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTextBlock>
 #include <iostream>
@@ -151,13 +154,14 @@ TEST_F(NavigationTest, FindCountsEveryHitAndSelectsTheFirstWhereverTheCaretIs) {
         w->BookField->setSelection(int(book.size()), 0); // caret at the end
         type(QString::fromUtf8(c.search));
         w->Find_Action();
-        EXPECT_EQ(w->AdHocHits->text(), QString::number(c.hits));
-        EXPECT_EQ(w->FindCount->text(), QStringLiteral("1"));
+        const navigation::FindController& search = w->findController();
+        EXPECT_TRUE(search.hasHitCount());
+        EXPECT_EQ(search.hitCount(), c.hits);
+        EXPECT_EQ(search.currentHit(), 1);
         EXPECT_EQ(w->BookField->selStart(), c.firstOffset);
         EXPECT_EQ(w->BookField->selText().toLower(), QString::fromUtf8(c.search).toLower());
-        EXPECT_EQ(Module1.P, c.firstOffset + 1);
-        EXPECT_EQ(Module1.Q, c.firstOffset + 2);
-        EXPECT_EQ(Module1.NHits, 1);
+        EXPECT_EQ(search.hitPosition(), c.firstOffset + 1);
+        EXPECT_EQ(search.nextSearchStart(), c.firstOffset + 2);
         EXPECT_FALSE(w->Find->isDefault());
     }
     EXPECT_TRUE(dialogs->shown.isEmpty());
@@ -166,28 +170,38 @@ TEST_F(NavigationTest, FindCountsEveryHitAndSelectsTheFirstWhereverTheCaretIs) {
 TEST_F(NavigationTest, NextAndPreviousWalkThreeHitsWithTheButtonsFollowing) {
     openBook(QStringLiteral("One word.\nA Word again.\nLast WORD."));
     type(QStringLiteral("word"));
+    const navigation::FindController& search = w->findController();
+    // The number of the current hit and the count, as each hitsChanged()
+    // tells them.
+    QList<std::pair<int, int>> told;
+    QObject::connect(&search, &navigation::FindController::hitsChanged, w, [&] {
+        told.append({search.currentHit(), search.hitCount()});
+    });
     const struct {
         const char* step;
         int selStart;
-        const char* count;
+        int count;
         bool prevEnabled, nextEnabled;
     } walk[] = {
-        {"find", 4, "1", false, true},     {"next", 12, "2", true, true},
-        {"next", 29, "3", true, false},    {"previous", 12, "2", true, true},
-        {"previous", 4, "1", false, true}, {"next", 12, "2", true, true},
+        {"find", 4, 1, false, true},     {"next", 12, 2, true, true},
+        {"next", 29, 3, true, false},    {"previous", 12, 2, true, true},
+        {"previous", 4, 1, false, true}, {"next", 12, 2, true, true},
     };
     for (const auto& s : walk) {
         const QString step = QString::fromLatin1(s.step);
         SCOPED_TRACE(s.step);
+        told.clear();
         if (step == QStringLiteral("find"))
-            w->Find_Action();
+            w->Find->click();
         else if (step == QStringLiteral("next"))
-            w->FindAgain_Action();
+            w->FindAgain->click();
         else
-            w->FindPrevious_Action();
+            w->FindPrevious->click();
         EXPECT_EQ(w->BookField->selStart(), s.selStart);
         EXPECT_EQ(w->BookField->selLength(), 4);
-        EXPECT_EQ(w->FindCount->text(), QString::fromLatin1(s.count));
+        EXPECT_EQ(search.currentHit(), s.count);
+        EXPECT_EQ(search.hitCount(), 3);
+        EXPECT_EQ(told, (QList<std::pair<int, int>>{{s.count, 3}}));
         EXPECT_EQ(w->FindPrevious->isEnabled(), s.prevEnabled);
         EXPECT_EQ(w->FindAgain->isEnabled(), s.nextEnabled);
     }
@@ -219,14 +233,14 @@ TEST_F(NavigationTest, FindNextAndPreviousWalkALongBookAsTheWholeText) {
         w->BookField->setSelection(0, 0);
         type(what);
         w->Find->click();
-        EXPECT_EQ(w->AdHocHits->text(), QString::number(hits.size()));
+        EXPECT_EQ(w->findController().hitCount(), hits.size());
         EXPECT_EQ(w->BookField->selStart(), hits[0]);
         // Next to the third hit and on to the last, then Previous back.
         for (int i = 1; i < 3; ++i) {
             w->FindAgain->click();
             EXPECT_EQ(w->BookField->selStart(), hits[i]);
         }
-        Module1.Q = hits.last() + 1;
+        w->findController().setNextSearchStart(hits.last() + 1);
         w->FindAgain->click();
         EXPECT_EQ(w->BookField->selStart(), hits.last());
         EXPECT_EQ(w->BookField->selText().toCaseFolded(), what.toCaseFolded());
@@ -244,12 +258,12 @@ TEST_F(NavigationTest, NextAfterTheLastHitAndPreviousBeforeTheFirstDoNothing) {
     ASSERT_EQ(w->BookField->selStart(), 8);
     w->FindAgain_Action(); // no wrap to the top
     EXPECT_EQ(w->BookField->selStart(), 8);
-    EXPECT_EQ(w->FindCount->text(), QStringLiteral("2"));
-    EXPECT_EQ(Module1.P, 0);
+    EXPECT_EQ(w->findController().currentHit(), 2);
+    EXPECT_EQ(w->findController().hitPosition(), 0);
     w->FindPrevious_Action();
     w->FindPrevious_Action();
     EXPECT_EQ(w->BookField->selStart(), 0);
-    EXPECT_EQ(w->FindCount->text(), QStringLiteral("1"));
+    EXPECT_EQ(w->findController().currentHit(), 1);
     EXPECT_TRUE(dialogs->shown.isEmpty());
 }
 
@@ -267,11 +281,10 @@ TEST_F(NavigationTest, FindFailuresShowTheirMessage) {
     const struct {
         const char* search;
         const char* message;
-        const char* hits;  // AdHocHits afterwards
-        const char* count; // FindCount afterwards
+        bool counted; // whether the hits were counted ("0 found")
     } cases[] = {
-        {"zebra", "Sorry, there is no match in the entire book.", "0", "0"},
-        {"ab", "The search string should be at least three characters!", "", ""},
+        {"zebra", "Sorry, there is no match in the entire book.", true},
+        {"ab", "The search string should be at least three characters!", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.search);
@@ -281,15 +294,18 @@ TEST_F(NavigationTest, FindFailuresShowTheirMessage) {
         openBook(QStringLiteral("a book about cats and dogs, abc"));
         w->BookField->setSelection(5, 3);
         type(QString::fromLatin1(c.search));
-        w->Find_Action();
+        const navigation::FindController& search = w->findController();
+        QSignalSpy told(&search, &navigation::FindController::hitsChanged);
+        w->Find->click();
         EXPECT_EQ(messages(), QStringList{QString::fromLatin1(c.message)});
-        EXPECT_EQ(w->AdHocHits->text(), QString::fromLatin1(c.hits));
-        EXPECT_EQ(w->FindCount->text(), QString::fromLatin1(c.count));
+        EXPECT_EQ(search.hasHitCount(), c.counted);
+        EXPECT_EQ(search.hitCount(), 0);
+        EXPECT_EQ(search.currentHit(), 0);
+        EXPECT_EQ(told.count(), 1);
         EXPECT_FALSE(w->FindAgain->isEnabled());
         EXPECT_FALSE(w->FindPrevious->isEnabled());
-        EXPECT_EQ(Module1.NHits, 0);
-        EXPECT_EQ(Module1.Q, 1);
-        EXPECT_EQ(Module1.W, QString::fromLatin1(c.search));
+        EXPECT_EQ(search.nextSearchStart(), 1);
+        EXPECT_EQ(search.findText(), QString::fromLatin1(c.search));
         // The selection is left alone.
         EXPECT_EQ(w->BookField->selStart(), 5);
         EXPECT_EQ(w->BookField->selLength(), 3);
@@ -356,7 +372,7 @@ TEST_F(NavigationTest, FindRightAfterOpeningShowsTheHitWithoutWaitingForTheCount
     }
 }
 
-TEST_F(NavigationTest, TypingAfterAFindResetsTheHitFieldsAndButtons) {
+TEST_F(NavigationTest, TypingAfterAFindResetsTheHitsAndButtons) {
     openBook(QStringLiteral("word word word"));
     type(QStringLiteral("word"));
     EXPECT_TRUE(w->Find->isEnabled());
@@ -365,9 +381,12 @@ TEST_F(NavigationTest, TypingAfterAFindResetsTheHitFieldsAndButtons) {
     w->FindAgain_Action();
     ASSERT_TRUE(w->FindPrevious->isEnabled());
 
+    QSignalSpy told(&w->findController(), &navigation::FindController::hitsChanged);
     type(QStringLiteral("word "));
-    EXPECT_EQ(w->FindCount->text(), QString());
-    EXPECT_EQ(w->AdHocHits->text(), QString());
+    EXPECT_FALSE(w->findController().hasHitCount());
+    EXPECT_EQ(w->findController().hitCount(), 0);
+    EXPECT_EQ(w->findController().currentHit(), 0);
+    EXPECT_EQ(told.count(), 1);
     EXPECT_FALSE(w->FindAgain->isEnabled());
     EXPECT_FALSE(w->FindPrevious->isEnabled());
     EXPECT_TRUE(w->Find->isEnabled());
@@ -381,7 +400,7 @@ TEST_F(NavigationTest, ReturnInTheSearchFieldPressesFindWhileItIsTheDefault) {
     openBook(QStringLiteral("abc abc"));
     type(QStringLiteral("abc"));
     key(w->FindString, Qt::Key_Return);
-    EXPECT_EQ(w->AdHocHits->text(), QStringLiteral("2"));
+    EXPECT_EQ(w->findController().hitCount(), 2);
     EXPECT_EQ(w->BookField->selStart(), 0);
     // Find is no longer the default: Return does not run it again.
     w->FindAgain_Action();
@@ -389,35 +408,12 @@ TEST_F(NavigationTest, ReturnInTheSearchFieldPressesFindWhileItIsTheDefault) {
     EXPECT_EQ(w->BookField->selStart(), 4);
 }
 
-TEST_F(NavigationTest, HitRuleFollowsBothHiddenFields) {
-    openBook(QStringLiteral("text"));
-    const struct {
-        const char* count;
-        const char* total;
-        bool prev, next;
-    } cases[] = {
-        {"1", "5", false, true}, {"1", "1", false, false}, {"3", "5", true, true},
-        {"5", "5", true, false}, {"6", "5", true, false}, // otherwise: unchanged
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.count) + "/" + c.total);
-        w->FindCount->setText(QString());
-        w->AdHocHits->setText(QString::fromLatin1(c.total));
-        w->FindCount->setText(QString::fromLatin1(c.count));
-        EXPECT_EQ(w->FindPrevious->isEnabled(), c.prev);
-        EXPECT_EQ(w->FindAgain->isEnabled(), c.next);
-    }
-    w->AdHocHits->setText(QStringLiteral("0"));
-    EXPECT_FALSE(w->FindPrevious->isEnabled());
-    EXPECT_FALSE(w->FindAgain->isEnabled());
-}
-
 // --- Paging and the remembered place ---
 
 TEST_F(NavigationTest, PagingStopsAtTheFirstLineAndAtTheLastPage) {
     openBook(numberedLines(300));
-    Module1.ScrollDelta = 100;
-    Module1.BookSPos = 0;
+    w->readingView().setPageStep(100);
+    w->readingView().setTopLine(0);
     const int bottom = [&] {
         w->BookField->setScrollPosition(100000);
         return w->BookField->scrollPosition();
@@ -443,7 +439,7 @@ TEST_F(NavigationTest, PagingStopsAtTheFirstLineAndAtTheLastPage) {
         SCOPED_TRACE(testing::Message() << (s.down ? "down to " : "up to ") << s.top);
         w->MySpeak->setEnabled(false);
         (s.down ? w->PageDown : w->PageUp)->click();
-        EXPECT_EQ(Module1.BookSPos, s.top);
+        EXPECT_EQ(w->readingView().topLine(), s.top);
         EXPECT_EQ(w->BookField->scrollPosition(), s.top);
         EXPECT_TRUE(w->MySpeak->isEnabled());
     }
@@ -493,7 +489,8 @@ TEST_F(NavigationTest, PageDownAndPageUpNeverSkipALineAtAnySize) {
                 EXPECT_TRUE(showsWhole(*w->BookField, top)) << "line " << top << " left the view";
             }
             if (qEnvironmentVariableIsSet("PARLAVOX_SHOW_PAGE_STEPS"))
-                std::cout << l.what << " " << size << " pt: step " << Module1.ScrollDelta << ", "
+                std::cout << l.what << " " << size << " pt: step " << w->readingView().pageStep()
+                          << ", "
                           << lastWholeLine(*w->BookField) - w->BookField->scrollPosition() + 1
                           << " whole lines shown\n";
         }
@@ -502,15 +499,15 @@ TEST_F(NavigationTest, PageDownAndPageUpNeverSkipALineAtAnySize) {
 
 TEST_F(NavigationTest, PagingIgnoresScrollingByHandAndKeepsTheCaret) {
     openBook(numberedLines(300));
-    Module1.ScrollDelta = 20;
-    Module1.BookSPos = 40;
-    Module1.CurPos = 77;
+    w->readingView().setPageStep(20);
+    w->readingView().setTopLine(40);
+    w->readingView().setReadingPosition(77);
     w->BookField->setSelection(50, 0);
     w->BookField->setScrollPosition(200); // the user's scroll bar
     w->PageDown_Action();
     EXPECT_EQ(w->BookField->scrollPosition(), 60);
     EXPECT_EQ(w->BookField->selStart(), 50);
-    EXPECT_EQ(Module1.CurPos, 77);
+    EXPECT_EQ(w->readingView().readingPosition(), 77);
 }
 
 TEST_F(NavigationTest, GoToPageOneKeepsTheReadingPositionAndClearsTheSearch) {
@@ -518,22 +515,25 @@ TEST_F(NavigationTest, GoToPageOneKeepsTheReadingPositionAndClearsTheSearch) {
     openBook(book);
     type(QStringLiteral("line 250 of"));
     w->Find_Action();
-    ASSERT_EQ(w->FindCount->text(), QStringLiteral("1"));
-    Module1.CurPos = 1234;
-    Module1.BookSPos = 200;
+    ASSERT_EQ(w->findController().currentHit(), 1);
+    QSignalSpy told(&w->findController(), &navigation::FindController::hitsChanged);
+    w->readingView().setReadingPosition(1234);
+    w->readingView().setTopLine(200);
     w->MySpeak->setEnabled(false);
 
     w->StartAtBeginning->click();
-    EXPECT_EQ(Module1.BookSPos, 0);
+    EXPECT_EQ(w->readingView().topLine(), 0);
     EXPECT_EQ(w->BookField->scrollPosition(), 0);
     EXPECT_TRUE(showsWhole(*w->BookField, 0)) << "the book's first line is hidden";
-    EXPECT_EQ(Module1.CurPos, 1234);
+    EXPECT_EQ(w->readingView().readingPosition(), 1234);
     EXPECT_EQ(w->BookField->selStart(), 0);
     EXPECT_EQ(w->BookField->selLength(), 0);
     EXPECT_TRUE(w->MySpeak->isEnabled());
     EXPECT_EQ(w->FindString->text(), QString());
-    EXPECT_EQ(w->FindCount->text(), QString());
-    EXPECT_EQ(w->AdHocHits->text(), QString());
+    EXPECT_FALSE(w->findController().hasHitCount());
+    EXPECT_EQ(w->findController().hitCount(), 0);
+    EXPECT_EQ(w->findController().currentHit(), 0);
+    EXPECT_EQ(told.count(), 1);
     EXPECT_FALSE(w->Find->isEnabled());
     EXPECT_FALSE(w->FindAgain->isEnabled());
     EXPECT_FALSE(w->FindPrevious->isEnabled());
@@ -544,36 +544,40 @@ TEST_F(NavigationTest, RememberSearchFarAwayThenReturn) {
     openBook(book);
     const int caret = offsetOfLine(book, 40) + 3;
     w->BookField->setSelection(caret, 0);
-    Module1.LastBookSPos = 37;
-    Module1.CurPos = 11;
+    w->readingView().setLastTopLine(37);
+    w->readingView().setReadingPosition(11);
 
     click(w->Canvas1);
     EXPECT_EQ(w->BookMarkPlace->text(), QStringLiteral("Return to Place"));
     EXPECT_EQ(w->BookMarkPlace->textColor(), QColor(255, 0, 0));
     EXPECT_EQ(w->Canvas1->accessibleName(), QStringLiteral("Return to Place"));
-    EXPECT_EQ(Module1.CacheScroll, 37);
-    EXPECT_EQ(Module1.CacheCursor, caret);
+    EXPECT_EQ(w->readingView().rememberedTopLine(), 37);
+    EXPECT_EQ(w->readingView().rememberedCaret(), caret);
 
     type(QStringLiteral("zebra"));
     w->Find_Action();
     ASSERT_GT(w->BookField->scrollPosition(), 250);
-    Module1.LastBookSPos = 500;
+    w->readingView().setLastTopLine(500);
     w->MySpeak->setEnabled(false);
     w->SearchGroupBox->setEnabled(false);
+    ASSERT_EQ(w->findController().currentHit(), 1);
+    QSignalSpy told(&w->findController(), &navigation::FindController::hitsChanged);
 
     key(w->Canvas1, Qt::Key_Space); // the keyboard works like a click
     EXPECT_EQ(w->BookMarkPlace->text(), QStringLiteral("Remember Place"));
     EXPECT_EQ(w->BookMarkPlace->textColor(), QColor(0, 0, 0));
     EXPECT_EQ(w->Canvas1->accessibleName(), QStringLiteral("Remember Place"));
     EXPECT_EQ(w->BookField->scrollPosition(), 37);
-    EXPECT_EQ(Module1.BookSPos, 37);
-    EXPECT_EQ(Module1.LastBookSPos, 37);
-    EXPECT_EQ(Module1.CurPos, caret);
+    EXPECT_EQ(w->readingView().topLine(), 37);
+    EXPECT_EQ(w->readingView().lastTopLine(), 37);
+    EXPECT_EQ(w->readingView().readingPosition(), caret);
     EXPECT_EQ(w->BookField->selStart(), caret);
     EXPECT_EQ(w->BookField->selLength(), 0);
     EXPECT_EQ(w->FindString->text(), QString());
-    EXPECT_EQ(w->FindCount->text(), QString());
-    EXPECT_EQ(w->AdHocHits->text(), QString());
+    EXPECT_FALSE(w->findController().hasHitCount());
+    EXPECT_EQ(w->findController().hitCount(), 0);
+    EXPECT_EQ(w->findController().currentHit(), 0);
+    EXPECT_EQ(told.count(), 1);
     EXPECT_FALSE(w->FindAgain->isEnabled());
     EXPECT_FALSE(w->FindPrevious->isEnabled());
     EXPECT_TRUE(w->MySpeak->isEnabled());
@@ -602,7 +606,7 @@ TEST_F(NavigationTest, TheToggleFollowsTheLabelColourAndIgnoresClicksWhileDisabl
     key(w->Canvas1, Qt::Key_Return);
     EXPECT_EQ(w->BookMarkPlace->text(), QStringLiteral("Remember Place"));
     EXPECT_EQ(w->BookMarkPlace->textColor(), QColor(0, 0, 0));
-    EXPECT_EQ(Module1.CacheCursor, 0);
+    EXPECT_EQ(w->readingView().rememberedCaret(), 0);
 
     // Opening another book turns the label black while it may still read
     // "Return to Place": the next click remembers.
@@ -610,10 +614,10 @@ TEST_F(NavigationTest, TheToggleFollowsTheLabelColourAndIgnoresClicksWhileDisabl
     click(w->Canvas1);
     w->BookMarkPlace->setTextColor(Qt::black);
     w->BookField->setSelection(200, 0);
-    Module1.CurPos = 7;
+    w->readingView().setReadingPosition(7);
     click(w->Canvas1);
-    EXPECT_EQ(Module1.CacheCursor, 200);
-    EXPECT_EQ(Module1.CurPos, 7);
+    EXPECT_EQ(w->readingView().rememberedCaret(), 200);
+    EXPECT_EQ(w->readingView().readingPosition(), 7);
     EXPECT_EQ(w->BookMarkPlace->text(), QStringLiteral("Return to Place"));
 
     // Remember does not enable Read to Me.
@@ -680,8 +684,8 @@ TEST_F(NavigationTest, FontSizeCommandsFollowTheLayoutTableWithOneCheckMark) {
         w->fontSizeItem(c.size)->trigger();
         // The table's step at most: no page moves further than the field
         // shows (the paging test holds it to that).
-        EXPECT_LE(Module1.ScrollDelta, c.step);
-        EXPECT_GE(Module1.ScrollDelta, 1);
+        EXPECT_LE(w->readingView().pageStep(), c.step);
+        EXPECT_GE(w->readingView().pageStep(), 1);
         EXPECT_EQ(w->BookField->height(), c.fieldHeight);
         EXPECT_EQ(prefModule.TextFontSize, c.size);
         EXPECT_EQ(w->BookField->textSize(), c.size);
@@ -706,19 +710,19 @@ TEST_F(NavigationTest, FontSizeCommandKeepsTheTopTextWhenTheReadingPositionIsOff
     prefModule.Window1Height = 700;
     for (int size : {24, 14, 14, 10}) {
         SCOPED_TRACE(size);
-        Module1.CurPos = int(book.indexOf(QStringLiteral("Paragraph 120:")));
-        Module1.BookSPos = 3;
+        w->readingView().setReadingPosition(int(book.indexOf(QStringLiteral("Paragraph 120:"))));
+        w->readingView().setTopLine(3);
         w->BookField->setSelection(5, 0);
         w->BookField->setScrollPosition(3);
         const int topText = w->BookField->lineStart(3);
         w->fontSizeItem(size)->trigger();
         EXPECT_EQ(w->BookField->textSize(), size);
-        EXPECT_EQ(w->BookField->selStart(), Module1.CurPos);
+        EXPECT_EQ(w->BookField->selStart(), w->readingView().readingPosition());
         const int top = w->BookField->lineNumberOf(topText);
         EXPECT_EQ(w->BookField->scrollPosition(), top);
-        EXPECT_EQ(Module1.BookSPos, top);
+        EXPECT_EQ(w->readingView().topLine(), top);
         w->PageDown->click();
-        EXPECT_EQ(w->BookField->scrollPosition(), top + Module1.ScrollDelta);
+        EXPECT_EQ(w->BookField->scrollPosition(), top + w->readingView().pageStep());
     }
 }
 
@@ -740,7 +744,7 @@ TEST_F(NavigationTest, PagingKeysMoveWhatTheViewShowsAtEverySize) {
         ASSERT_EQ(w->BookField->scrollPosition(), 0);
         EXPECT_TRUE(showsWhole(*w->BookField, 0));
         const int end = w->BookField->verticalScrollBar()->maximum();
-        const int step = Module1.ScrollDelta;
+        const int step = w->readingView().pageStep();
         ASSERT_GT(step, 0);
         // Down to the last page.
         for (int guard = 0; guard < 100 && w->BookField->scrollPosition() < end; ++guard) {
@@ -749,7 +753,7 @@ TEST_F(NavigationTest, PagingKeysMoveWhatTheViewShowsAtEverySize) {
             press(Qt::Key_PageDown, Qt::ControlModifier);
             EXPECT_EQ(w->BookField->scrollPosition(), std::min(top + step, end));
             EXPECT_TRUE(showsWhole(*w->BookField, last)) << "line " << last << " was never shown";
-            EXPECT_EQ(Module1.BookSPos, w->BookField->scrollPosition());
+            EXPECT_EQ(w->readingView().topLine(), w->BookField->scrollPosition());
         }
         ASSERT_EQ(w->BookField->scrollPosition(), end);
         EXPECT_TRUE(showsWhole(*w->BookField, 399));
@@ -757,7 +761,7 @@ TEST_F(NavigationTest, PagingKeysMoveWhatTheViewShowsAtEverySize) {
         press(Qt::Key_PageDown, Qt::ControlModifier);
         press(Qt::Key_PageDown, Qt::ControlModifier);
         EXPECT_EQ(w->BookField->scrollPosition(), end);
-        EXPECT_EQ(Module1.BookSPos, end);
+        EXPECT_EQ(w->readingView().topLine(), end);
         press(Qt::Key_PageUp, Qt::ControlModifier);
         EXPECT_EQ(w->BookField->scrollPosition(), end - step);
         EXPECT_TRUE(showsWhole(*w->BookField, end)) << "line " << end << " left the view";
@@ -779,19 +783,19 @@ TEST_F(NavigationTest, ANewFontSizeKeepsThePlaceAtEverySize) {
     const QString book = longParagraphs(1500);
     openBook(book);
     const int place = int(book.indexOf(QStringLiteral("Paragraph 1200:"))) + 40;
-    Module1.CurPos = place;
-    w->BookField->showPlace(place, Module1.ScrollDelta / 4);
-    w->followRestoredView();
+    w->readingView().setReadingPosition(place);
+    w->BookField->showPlace(place, w->readingView().pageStep() / 4);
+    w->readingView().followView();
     settle();
     for (int size : {10, 12, 14, 16, 18, 24, 10, 18}) {
         SCOPED_TRACE(testing::Message() << size << " points, the place on screen");
         w->fontSizeItem(size)->trigger();
         settle();
         const int top = w->BookField->scrollPosition();
-        EXPECT_EQ(top, w->BookField->lineNumberOf(place) - Module1.ScrollDelta / 4);
+        EXPECT_EQ(top, w->BookField->lineNumberOf(place) - w->readingView().pageStep() / 4);
         EXPECT_LT(top, w->BookField->verticalScrollBar()->maximum());
         EXPECT_EQ(w->BookField->selStart(), place);
-        EXPECT_EQ(Module1.BookSPos, top);
+        EXPECT_EQ(w->readingView().topLine(), top);
     }
     // Paged away from the place: the text at the top stays at the top.
     for (int size : {24, 10, 14, 18}) {
@@ -803,11 +807,11 @@ TEST_F(NavigationTest, ANewFontSizeKeepsThePlaceAtEverySize) {
         settle();
         const int top = w->BookField->scrollPosition();
         EXPECT_EQ(w->BookField->lineNumberOf(topText), top);
-        EXPECT_EQ(Module1.BookSPos, top);
+        EXPECT_EQ(w->readingView().topLine(), top);
         EXPECT_EQ(w->BookField->selStart(), place);
         const int before = top;
         w->PageDown->click();
-        EXPECT_EQ(w->BookField->scrollPosition(), before + Module1.ScrollDelta);
+        EXPECT_EQ(w->BookField->scrollPosition(), before + w->readingView().pageStep());
     }
 }
 

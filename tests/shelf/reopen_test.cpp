@@ -3,6 +3,7 @@
 // screen a quarter page below the top line, and paging goes on from there.
 #include "base/module1.h"
 #include "main_window/window1.h"
+#include "navigation/reading_view.h"
 #include "prefs/pref_module.h"
 #include "shelf/my_bookshelf.h"
 #include "shelf_helpers.h"
@@ -65,17 +66,17 @@ protected:
     void expectPlaceShown() {
         const int top = w->BookField->scrollPosition();
         const int line = w->BookField->lineNumberOf(w->BookField->selStart());
-        EXPECT_EQ(top, std::max(line - Module1.ScrollDelta / 4, 0));
+        EXPECT_EQ(top, std::max(line - w->readingView().pageStep() / 4, 0));
         // The text at the top left of the view is the top line's.
         const int topLeft = w->BookField->cursorForPosition(QPoint(4, 4)).position();
         EXPECT_EQ(w->BookField->lineNumberOf(topLeft), top);
-        EXPECT_EQ(Module1.BookSPos, top);
-        EXPECT_EQ(Module1.LastBookSPos, top);
+        EXPECT_EQ(w->readingView().topLine(), top);
+        EXPECT_EQ(w->readingView().lastTopLine(), top);
     }
     void expectPageDownGoesOn() {
         const int top = w->BookField->scrollPosition();
         w->PageDown->click();
-        EXPECT_EQ(w->BookField->scrollPosition(), top + Module1.ScrollDelta);
+        EXPECT_EQ(w->BookField->scrollPosition(), top + w->readingView().pageStep());
     }
     void closeShelf() {
         ASSERT_TRUE(MyBookshelf::current());
@@ -137,7 +138,7 @@ TEST_F(ReopenTest, PagingRightAfterTheWindowShowsGoesOnFromThePlace) {
     w->PageDown->click();
     const int caretLine = w->BookField->lineNumberOf(w->BookField->selStart());
     EXPECT_EQ(w->BookField->scrollPosition(),
-              caretLine - Module1.ScrollDelta / 4 + Module1.ScrollDelta);
+              caretLine - w->readingView().pageStep() / 4 + w->readingView().pageStep());
 }
 
 TEST_F(ReopenTest, ANewFontSizeKeepsTheCaretsLineInView) {
@@ -164,7 +165,7 @@ TEST_F(ReopenTest, ReturnToAPlaceRememberedAtLineZeroShowsTheCaret) {
     writePrefs(QStringLiteral("Emma.txt"));
     start();
     ASSERT_EQ(w->BookField->scrollPosition(), 0);
-    ASSERT_EQ(Module1.LastBookSPos, 0);
+    ASSERT_EQ(w->readingView().lastTopLine(), 0);
     // The caret moved deep without a new view being restored.
     w->BookField->setSelection(lineStart(2500));
     clickPlace(); // Remember Place: line 0, the caret deep

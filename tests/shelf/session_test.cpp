@@ -2,6 +2,7 @@
 // closing stores is what the next start shows.
 #include "base/module1.h"
 #include "main_window/window1.h"
+#include "navigation/reading_view.h"
 #include "prefs/pref_module.h"
 #include "shelf/my_bookshelf.h"
 #include "shelf/save_file.h"
@@ -77,11 +78,11 @@ TEST_F(SessionTest, AnEditedBookIsStoredOnCloseAndReopensAtItsPlace) {
     EXPECT_EQ(w->BookField->selStart(), 1241);
     // The caret's line 40, a quarter page below the top line; paging goes on
     // from that view.
-    EXPECT_EQ(w->BookField->scrollPosition(), 40 - Module1.ScrollDelta / 4);
-    EXPECT_EQ(Module1.CurPos, 1241);
-    EXPECT_EQ(Module1.LastCurPos, 1241);
-    EXPECT_EQ(Module1.LastBookSPos, w->BookField->scrollPosition());
-    EXPECT_EQ(Module1.BookSPos, w->BookField->scrollPosition());
+    EXPECT_EQ(w->BookField->scrollPosition(), 40 - w->readingView().pageStep() / 4);
+    EXPECT_EQ(w->readingView().readingPosition(), 1241);
+    EXPECT_EQ(w->readingView().lastReadingPosition(), 1241);
+    EXPECT_EQ(w->readingView().lastTopLine(), w->BookField->scrollPosition());
+    EXPECT_EQ(w->readingView().topLine(), w->BookField->scrollPosition());
     EXPECT_EQ(w->BookMarkPlace->textColor(), QColor(Qt::black));
     for (QWidget* c : readingControls())
         EXPECT_TRUE(c->isEnabled()) << c->objectName().toStdString();
@@ -256,8 +257,8 @@ TEST_F(SessionTest, ACurrentBookMissingFromTheShelfRestoresNothingSilently) {
         restart([&] { writePrefs(current); });
         EXPECT_TRUE(w->BookField->text().isEmpty());
         EXPECT_TRUE(w->windowTitle().isEmpty());
-        EXPECT_EQ(Module1.CurPos, 0);
-        EXPECT_EQ(Module1.BookSPos, 0);
+        EXPECT_EQ(w->readingView().readingPosition(), 0);
+        EXPECT_EQ(w->readingView().topLine(), 0);
         for (QWidget* c : readingControls())
             EXPECT_FALSE(c->isEnabled()) << c->objectName().toStdString();
         EXPECT_FALSE(w->MakeBook->isEnabled());
@@ -282,8 +283,8 @@ TEST_F(SessionTest, APositionBeyondTheEndPutsTheCaretAtTheEnd) {
     writePrefs(QStringLiteral("Emma.txt"));
     openWindow();
     EXPECT_EQ(w->BookField->selStart(), 10);
-    EXPECT_EQ(Module1.CurPos, 10);
-    EXPECT_EQ(Module1.LastCurPos, 10);
+    EXPECT_EQ(w->readingView().readingPosition(), 10);
+    EXPECT_EQ(w->readingView().lastReadingPosition(), 10);
 }
 
 TEST_F(SessionTest, ABookNotInUtf8SurvivesARoundTrip) {

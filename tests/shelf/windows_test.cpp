@@ -1,5 +1,6 @@
 #include "base/module1.h"
 #include "main_window/window1.h"
+#include "navigation/reading_view.h"
 #include "prefs/pref_module.h"
 #include "shelf/bookshelf_store.h"
 #include "shelf/loaded_book.h"
@@ -131,8 +132,8 @@ TEST_F(ShelfWindowsTest, SavingStoresTheBookAndShowsItFromTheStart) {
     w->MakeBook->setEnabled(true);
     w->BookField->setSelection(lineStart(200));
     w->BookField->setScrollPosition(190);
-    Module1.CurPos = 77;
-    Module1.BookSPos = 190;
+    w->readingView().setReadingPosition(77);
+    w->readingView().setTopLine(190);
     w->FindString->setText(QStringLiteral("Natasha"));
     w->SaveBook_Action();
     SaveFile* s = SaveFile::current();
@@ -153,12 +154,12 @@ TEST_F(ShelfWindowsTest, SavingStoresTheBookAndShowsItFromTheStart) {
     EXPECT_EQ(w->BookField->selStart(), 0);
     EXPECT_EQ(w->BookField->scrollPosition(), 0);
     EXPECT_EQ(w->BookField->textSize(), 18);
-    EXPECT_EQ(Module1.CurPos, 0);
-    EXPECT_EQ(Module1.LastCurPos, 0);
-    EXPECT_EQ(Module1.LastBookSPos, 0);
+    EXPECT_EQ(w->readingView().readingPosition(), 0);
+    EXPECT_EQ(w->readingView().lastReadingPosition(), 0);
+    EXPECT_EQ(w->readingView().lastTopLine(), 0);
     // Closing pushed "Go to Page 1": paging starts from the first line, the
     // search is cleared.
-    EXPECT_EQ(Module1.BookSPos, 0);
+    EXPECT_EQ(w->readingView().topLine(), 0);
     EXPECT_TRUE(w->FindString->text().isEmpty());
 }
 
@@ -274,7 +275,7 @@ TEST_F(ShelfWindowsTest, SelectBookStoresTheLoadedBookAndListsTheShelf) {
     EXPECT_EQ(readFile(shelfPath("Emma.txt")), edited);
     EXPECT_EQ(readFile(shelfPath("Emma-Pointers.txt")), QStringLiteral("43\t1245\n"));
     EXPECT_EQ(prefModule.CurrentBook, QStringLiteral("Emma.txt"));
-    EXPECT_EQ(Module1.CurPos, 1245);
+    EXPECT_EQ(w->readingView().readingPosition(), 1245);
     s = MyBookshelf::current();
     ASSERT_TRUE(s);
     EXPECT_TRUE(s->isVisible());
@@ -431,9 +432,9 @@ TEST_F(ShelfWindowsTest, OpeningABookRestoresItsPlaceWithThatLineOnTop) {
     EXPECT_EQ(w->BookField->selStart(), lineStart(60) + 5);
     EXPECT_EQ(w->BookField->selLength(), 0);
     EXPECT_EQ(w->BookField->scrollPosition(), 60);
-    EXPECT_EQ(Module1.CurPos, lineStart(60) + 5);
-    EXPECT_EQ(Module1.LastCurPos, lineStart(60) + 5);
-    EXPECT_EQ(Module1.LastBookSPos, 60);
+    EXPECT_EQ(w->readingView().readingPosition(), lineStart(60) + 5);
+    EXPECT_EQ(w->readingView().lastReadingPosition(), lineStart(60) + 5);
+    EXPECT_EQ(w->readingView().lastTopLine(), 60);
     EXPECT_EQ(w->BookField->textSize(), 18);
     EXPECT_EQ(w->BookMarkPlace->textColor(), QColor(Qt::black));
     for (QWidget* c :

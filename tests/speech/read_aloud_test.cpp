@@ -1,3 +1,4 @@
+#include "navigation/reading_view.h"
 #include "speech_fixture.h"
 
 #include <QScrollBar>
@@ -61,9 +62,9 @@ TEST_F(ReadAloud, EachStretchStartsWhereThePreviousLeftOff) {
     EXPECT_EQ(speech->spoken.last(), u"beta gamma.\n"_s);
     speakThrough();
     EXPECT_EQ(speech->spoken.last(), Three[1] + u"\n"_s);
-    EXPECT_EQ(Module1.CurPos, paragraphStart(Three, 1));
+    EXPECT_EQ(w->readingView().readingPosition(), paragraphStart(Three, 1));
     EXPECT_EQ(w->BookField->selStart(), paragraphStart(Three, 1));
-    EXPECT_EQ(Module1.LastCurPos, paragraphStart(Three, 1));
+    EXPECT_EQ(w->readingView().lastReadingPosition(), paragraphStart(Three, 1));
     EXPECT_EQ(Module1.NextCurPos, paragraphStart(Three, 2));
 }
 
@@ -175,7 +176,7 @@ TEST_P(ReadAloudStop, PutsTheInsertionPointBackAndEndsTheReading) {
     EXPECT_EQ(speech->stops, 1);
     EXPECT_FALSE(speech->speaking);
     EXPECT_TRUE(Module1.StopSpeakingFlag);
-    EXPECT_EQ(Module1.CurPos, c.expectedPos);
+    EXPECT_EQ(w->readingView().readingPosition(), c.expectedPos);
     EXPECT_EQ(w->BookField->selStart(), c.expectedPos);
     EXPECT_EQ(w->BookField->selLength(), 0);
     EXPECT_FALSE(w->SpeakingTimer->isActive());
@@ -248,7 +249,7 @@ TEST_F(ReadAloud, EveryStretchButTheFirstScrollsItsLineToTheTop) {
         paragraphs << QStringLiteral("Paragraph number %1.").arg(i);
     openBook(madeBook(paragraphs), paragraphStart(paragraphs, 10));
     w->BookField->setScrollPosition(4);
-    Module1.BookSPos = 4;
+    w->readingView().setTopLine(4);
 
     w->MySpeak_Action();
     EXPECT_EQ(w->BookField->scrollPosition(), 4);
@@ -258,12 +259,13 @@ TEST_F(ReadAloud, EveryStretchButTheFirstScrollsItsLineToTheTop) {
         const int line = w->BookField->lineNumberOf(start);
         EXPECT_GT(line, 4);
         EXPECT_EQ(w->BookField->scrollPosition(), line) << "paragraph " << i;
-        EXPECT_EQ(Module1.BookSPos, line);
+        EXPECT_EQ(w->readingView().topLine(), line);
         EXPECT_EQ(w->BookField->selStart(), start);
         EXPECT_EQ(w->BookField->selLength(), 0);
     }
     // The place a stretch is remembered by is where it started.
-    EXPECT_EQ(Module1.LastBookSPos, w->BookField->lineNumberOf(paragraphStart(paragraphs, 14)));
+    EXPECT_EQ(w->readingView().lastTopLine(),
+              w->BookField->lineNumberOf(paragraphStart(paragraphs, 14)));
 }
 
 struct EndCase {
@@ -349,7 +351,7 @@ TEST_P(SpeechNotAvailable, StopsTheReadingWithAMessage) {
     EXPECT_FALSE(Module1.EndOfBookFlag);
     EXPECT_TRUE(w->MySpeak->isEnabled());
     EXPECT_FALSE(w->MyStop->isEnabled());
-    EXPECT_EQ(w->BookField->selStart(), Module1.LastCurPos);
+    EXPECT_EQ(w->BookField->selStart(), w->readingView().lastReadingPosition());
 }
 
 INSTANTIATE_TEST_SUITE_P(ReadAloud, SpeechNotAvailable,
@@ -380,7 +382,7 @@ TEST_F(ReadAloud, ReadToMeBeforeTheLinesAreNumberedSpeaksAtOnceAndScrollsExactly
     const int next = paragraphStart(paragraphs, 2401);
     EXPECT_EQ(w->BookField->selStart(), next);
     EXPECT_EQ(w->BookField->scrollPosition(), w->BookField->lineNumberOf(next));
-    EXPECT_EQ(Module1.BookSPos, w->BookField->lineNumberOf(next));
+    EXPECT_EQ(w->readingView().topLine(), w->BookField->lineNumberOf(next));
 }
 
 // Read to Me starts where the user looks: at the insertion point when its line
@@ -447,9 +449,9 @@ TEST_F(ReadAloudWhereTheUserLooks, ReadToMeStartsOnTheScreenAndStopStaysThere) {
         resetModule1();
         const int caret = paragraphStart(paragraphs, CaretParagraph);
         openBook(madeBook(paragraphs), caret, caret);
-        Module1.ScrollDelta = 10;
+        w->readingView().setPageStep(10);
         w->BookField->showPlace(caret, 2);
-        w->followRestoredView();
+        w->readingView().followView();
         c.browse(w);
         speech->spoken.clear();
         const int top = w->BookField->scrollPosition();
@@ -489,7 +491,7 @@ TEST_F(ReadAloudWhereTheUserLooks, AParagraphLongerThanTheViewIsReadFromItsTopLi
     book += u"\n\nClosing words.\n\n"_s;
     openBook(book, 0, 0);
     w->BookField->setScrollPosition(20);
-    Module1.BookSPos = 20;
+    w->readingView().setTopLine(20);
     ASSERT_FALSE(w->BookField->showsLineOf(0));
     const int topText = w->BookField->lineStart(20);
     ASSERT_GT(topText, 16);

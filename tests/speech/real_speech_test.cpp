@@ -1,3 +1,4 @@
+#include "navigation/reading_view.h"
 #include "speech/sentence_highlight.h"
 #include "speech_fixture.h"
 
@@ -191,8 +192,9 @@ TEST_F(RealSpeech, SoundWhileReadingAndSilenceSoonAfterStop) {
     ASSERT_TRUE(messages().isEmpty()) << messages().join(u'\n').toStdString();
 
     const int second = paragraphStart(paragraphs, 1);
-    const bool reachedSecond =
-        waitUntil([&] { return Module1.CurPos == second || !dialogs->shown.isEmpty(); }, 20000);
+    const bool reachedSecond = waitUntil(
+        [&] { return w->readingView().readingPosition() == second || !dialogs->shown.isEmpty(); },
+        20000);
     ASSERT_TRUE(reachedSecond && dialogs->shown.isEmpty())
         << "the second paragraph was never reached. " << messages().join(u'\n').toStdString();
     const qint64 secondAt = clock.elapsed();

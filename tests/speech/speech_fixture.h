@@ -2,6 +2,7 @@
 
 #include "base/module1.h"
 #include "main_window/window1.h"
+#include "navigation/reading_view.h"
 #include "support/test_support.h"
 
 #include <QElapsedTimer>
@@ -58,7 +59,7 @@ protected:
                                              w->BookMarkPlace, w->SearchGroupBox, w->Define})
             c->setEnabled(true);
         w->BookField->setSelection(insertionPoint, 0);
-        Module1.CurPos = curPos;
+        w->readingView().setReadingPosition(curPos);
     }
 
     // The synthesizer ends the text it speaks.

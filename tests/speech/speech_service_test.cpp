@@ -1,4 +1,5 @@
 #include "fake_ssip_server.h"
+#include "navigation/reading_view.h"
 #include "speech/sentence_highlight.h"
 #include "speech/speech_service.h"
 #include "speech_fixture.h"
@@ -58,7 +59,8 @@ TEST_F(SpeechServiceTest, ServerGoneMidParagraphEndsTheReadingWithAMessage) {
     // The first paragraph's end is on its way; the second goes on and on.
     fake.setSpeakMs(60000);
     const int second = paragraphStart(Two, 1);
-    ASSERT_TRUE(waitUntil([&] { return Module1.CurPos == second && fake.begun() == 2; }, 5000))
+    ASSERT_TRUE(waitUntil(
+        [&] { return w->readingView().readingPosition() == second && fake.begun() == 2; }, 5000))
         << messages().join(u'\n').toStdString();
     waitUntil([] { return false; }, 200);
     ASSERT_TRUE(w->MyStop->isEnabled());
@@ -72,7 +74,7 @@ TEST_F(SpeechServiceTest, ServerGoneMidParagraphEndsTheReadingWithAMessage) {
         << dialogs->shown[0].secondaryText.toStdString();
     // Left as Stop Reading leaves it: at the start of the stretch being read.
     EXPECT_EQ(w->BookField->selStart(), second);
-    EXPECT_EQ(Module1.CurPos, second);
+    EXPECT_EQ(w->readingView().readingPosition(), second);
     EXPECT_TRUE(w->MySpeak->isEnabled());
     EXPECT_FALSE(w->MyStop->isEnabled());
     EXPECT_EQ(timers(), (std::vector<bool>{false, false, false}));
