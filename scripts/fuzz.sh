@@ -41,6 +41,9 @@ if [ -d ../shared/corpus ]; then
   seed book_chain ../shared/corpus/*.txt
   seed shelf ../shared/corpus/*.txt
 fi
+# Seeds drawn from the system's dictionary go to their targets' folders, made
+# here too when only some of the targets run.
+mkdir -p "$build/corpus/dictd_index" "$build/corpus/morphology" "$build/corpus/dictzip"
 if [ -f /usr/share/dictd/wn.index ]; then
   head -c 60000 /usr/share/dictd/wn.index >"$build/corpus/dictd_index/wn-head.index"
   tail -c 60000 /usr/share/dictd/wn.index | sed 1d >"$build/corpus/dictd_index/wn-tail.index"
