@@ -1,6 +1,7 @@
 #pragma once
 
 #include "book_field/book_field.h"
+#include "shelf/bookshelf_store.h"
 
 #include <QColor>
 #include <QLabel>
@@ -128,6 +129,13 @@ public:
     void SaveBook_Action();
     // Second half of the opening: brings back the current book and its place.
     void restoreCurrentBook();
+    // Every way a stored book is opened: its text at the preferred size, the
+    // reading position shown with linesAbove lines above it, the controls a
+    // loaded book has. False, with the message shown and no book loaded,
+    // when the text cannot be read to its end.
+    bool openBook(const QString& title, shelf::StoredBookFile book, int linesAbove);
+    // The window with no book: an empty title and the reading controls off.
+    void showNoBook();
 
     // --- Reading aloud ---
     void SpeakAWhile();

@@ -143,30 +143,9 @@ void MyBookshelf::SelectBook_Action() {
     // The main window stays usable while the shelf is open: what was typed
     // there since is stored before another book takes its place.
     if (!shelf::mayGiveUpUntitledText(w) || !shelf::storeLoadedBookOrTell(w)) return;
-    w->readingView().setReadingPosition(book->position);
-    if (!w->BookField->setFileText(std::move(book->file), &reason)) {
-        // Read only in part: the field is left empty and no book is loaded,
-        // so that nothing stores that part over the book file.
-        platform::msgBox(shelf::openFailedText(t, reason));
-        w->setWindowTitle(QString());
-        for (QWidget* c : std::initializer_list<QWidget*>{w->MakeBook, w->MySpeak, w->Define})
-            c->setEnabled(false);
-        return;
-    }
-    w->BookField->markInStepWith(shelf::bookFileName(t));
-    w->BookMarkPlace->setTextColor(Qt::black);
-    for (QWidget* c :
-         std::initializer_list<QWidget*>{w->MySpeak, w->PageGroupBox, w->PlaceGroupBox,
-                                         w->BookMarkPlace, w->SearchGroupBox, w->Define})
-        c->setEnabled(true);
-    w->setWindowTitle(t);
-    w->BookField->setTextSize(prefModule.TextFontSize);
-    w->BookField->showPlace(w->readingView().readingPosition(), 0);
-    w->readingView().setReadingPosition(w->BookField->selStart());
-    w->readingView().setLastReadingPosition(w->readingView().readingPosition());
-    w->readingView().followView();
-    w->BookField->setFocus();
-    w->update();
+    // The caret's line at the top of the view. A book read only in part is
+    // told, and the shelf stays open for another.
+    if (!w->openBook(t, std::move(*book), 0)) return;
     close();
 }
 

@@ -204,44 +204,63 @@ void Window1::SaveBook_Action() {
 
 void Window1::restoreCurrentBook() {
     shelf::removeLeftovers();
+    BookMarkPlace->setTextColor(Qt::black);
     std::optional<shelf::StoredBookFile> book;
     QString reason;
+    const QString title = titleOfCurrentBook();
     if (!prefModule.CurrentBook.isEmpty())
-        book = shelf::loadBookFile(prefModule.CurrentBook,
-                                   shelf::pointerFileName(titleOfCurrentBook()), &reason);
+        book = shelf::loadBookFile(prefModule.CurrentBook, shelf::pointerFileName(title), &reason);
     // A book that is there but cannot be opened is told, not silently
     // skipped: it stays the book to reopen, untouched.
-    if (!book && !reason.isEmpty())
-        platform::msgBox(shelf::openFailedText(titleOfCurrentBook(), reason));
-    if (book) readingView().setReadingPosition(book->position);
+    if (!book && !reason.isEmpty()) platform::msgBox(shelf::openFailedText(title, reason));
+    // The caret's line shows a quarter page below the top line, so a little
+    // of what came before it is in view.
+    if (!book || !openBook(title, std::move(*book), readingView().pageStep() / 4)) {
+        BookField->setTextSize(prefModule.TextFontSize);
+        showNoBook();
+    }
+}
+
+bool Window1::openBook(const QString& title, shelf::StoredBookFile book, int linesAbove) {
+    readingView().setReadingPosition(book.position);
+    // The size before the text, so that the book is laid out and its lines
+    // counted once, at the size it is shown in.
     BookField->setTextSize(prefModule.TextFontSize);
     BookMarkPlace->setTextColor(Qt::black);
+    QString reason;
     // A book that cannot be read to its end is told like one that cannot be
-    // opened, and the field stays empty: no part of it passes for the book.
-    if (book && !BookField->setFileText(std::move(book->file), &reason)) {
-        platform::msgBox(shelf::openFailedText(titleOfCurrentBook(), reason));
-        book.reset();
+    // opened, and the field stays empty: no part of it passes for the book,
+    // and nothing stores that part over the book file.
+    if (!BookField->setFileText(std::move(book.file), &reason)) {
+        platform::msgBox(shelf::openFailedText(title, reason));
+        showNoBook();
+        return false;
     }
-    if (book) {
-        BookField->markInStepWith(prefModule.CurrentBook);
-        book.reset();
-        setWindowTitle(titleOfCurrentBook());
-        for (QWidget* c : std::initializer_list<QWidget*>{MySpeak, PageGroupBox, PlaceGroupBox,
-                                                          BookMarkPlace, SearchGroupBox, Define})
-            c->setEnabled(true);
-        MakeBook->setEnabled(false);
-    } else {
-        for (QWidget* c : std::initializer_list<QWidget*>{
-                 MakeBook, MySpeak, PageGroupBox, PlaceGroupBox, BookMarkPlace, SearchGroupBox})
-            c->setEnabled(false);
-    }
-    // The caret's line shows a quarter page below the top line, so a little
-    // of what came before it is in view. The field shows it once it has its
-    // real width, without laying out the book above it.
-    BookField->showPlace(readingView().readingPosition(), readingView().pageStep() / 4);
+    BookField->markInStepWith(shelf::bookFileName(title));
+    setWindowTitle(title);
+    for (QWidget* c : std::initializer_list<QWidget*>{MySpeak, PageGroupBox, PlaceGroupBox,
+                                                      BookMarkPlace, SearchGroupBox, Define})
+        c->setEnabled(true);
+    MakeBook->setEnabled(false);
+    // The field shows the place once it has its real width, without laying
+    // out the book above it.
+    BookField->showPlace(readingView().readingPosition(), linesAbove);
     readingView().setReadingPosition(BookField->selStart());
     readingView().setLastReadingPosition(readingView().readingPosition());
-    if (!windowTitle().isEmpty()) readingView().followView();
+    readingView().followView();
+    BookField->setFocus();
+    update();
+    return true;
+}
+
+void Window1::showNoBook() {
+    setWindowTitle(QString());
+    for (QWidget* c : std::initializer_list<QWidget*>{
+             MakeBook, MySpeak, PageGroupBox, PlaceGroupBox, BookMarkPlace, SearchGroupBox, Define})
+        c->setEnabled(false);
+    BookField->showPlace(0, 0);
+    readingView().setReadingPosition(0);
+    readingView().setLastReadingPosition(0);
     BookField->setFocus();
     update();
 }
