@@ -6,11 +6,11 @@
 #include <memory>
 
 // What is left of the state the windows once shared as program-wide values:
-// reading aloud and the book being made, each on its way to an owner object
-// of its own (the reading position and paging live in navigation::ReadingView,
-// the search in navigation::FindController). Touched only on the
-// user-interface thread. Offsets are 0-based; lines are the book field's
-// display lines.
+// reading aloud, on its way to an owner object of its own (the reading
+// position and paging live in navigation::ReadingView, the search in
+// navigation::FindController, the book being made in book::MakeBookFlow).
+// Touched only on the user-interface thread. Offsets are 0-based; lines are
+// the book field's display lines.
 struct Module1State {
     // Reading aloud: where the next stretch starts.
     int NextCurPos = 0;
@@ -20,12 +20,6 @@ struct Module1State {
     std::unique_ptr<speech::SpeechSynthesizer> Z;
     bool StopSpeakingFlag = false;
     bool EndOfBookFlag = false;
-
-    // Book preparation.
-    QString CachedText;
-    QString BigBook;
-    QString ShortStr;
-    bool NotGutenberg = false;
 };
 
 extern Module1State Module1;

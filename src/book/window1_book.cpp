@@ -1,5 +1,5 @@
-#include "base/module1.h"
 #include "book/book_text.h"
+#include "book/make_book_flow.h"
 #include "book/wait_window.h"
 #include "main_window/window1.h"
 #include "navigation/reading_view.h"
@@ -86,7 +86,7 @@ void Window1::GetBook_Action() {
 
 bool Window1::makeRoomForNewBook() {
     enableAll({PlaceGroupBox, SearchGroupBox, PageGroupBox}, false);
-    Module1.CachedText = BookField->text();
+    makeBookFlow_->setUntrimmedText(BookField->text());
 
     const QString title = windowTitle();
     if (!title.isEmpty()) {
@@ -117,7 +117,7 @@ void Window1::MakeBook_Action() {
     if (pasted.isEmpty()) {
         platform::msgBox(QStringLiteral("First, load the clipboard with a book by clicking on the "
                                         "Get Book button or copying text from another source!"));
-        BookField->setText(std::exchange(Module1.CachedText, QString()));
+        BookField->setText(makeBookFlow_->takeUntrimmedText());
         repaint();
         return;
     }
@@ -132,24 +132,24 @@ void Window1::MakeBook_Action() {
     BookField->setText(QString());
     BookField->setTextSize(prefModule.TextFontSize);
     repaint();
-    Module1.CachedText = std::move(field);
+    makeBookFlow_->setUntrimmedText(std::move(field));
 
     TrimBook_Action();
 }
 
-// Trims the text Make Book left in Module1.CachedText (the field with the
-// clipboard pasted in) and hands the result to the reflow in Module1.BigBook.
+// Trims the text Make Book left untrimmed in the flow (the field with the
+// clipboard pasted in) and hands the result on to the reflow.
 void Window1::TrimBook_Action() {
     QGuiApplication::clipboard()->setText(QString());
-    trimCachedText();
+    trimAndReflow();
 }
 
-void Window1::trimCachedText() {
+void Window1::trimAndReflow() {
     // The untrimmed text is not kept once the book is made from it.
-    const QString cached = std::exchange(Module1.CachedText, QString());
+    const QString cached = makeBookFlow_->takeUntrimmedText();
     book::TrimResult trimmed = book::trimGutenberg(cached);
     if (trimmed.found) {
-        Module1.BigBook = std::move(trimmed.text);
+        makeBookFlow_->setTrimmedText(std::move(trimmed.text));
     } else {
         const platform::Button answer = platform::okCancel(
             QStringLiteral("Header/Footer not found. Is it OK to continue to parse text or do you "
@@ -166,8 +166,7 @@ void Window1::trimCachedText() {
             repaint();
             return;
         }
-        Module1.BigBook = cached;
-        Module1.NotGutenberg = true;
+        makeBookFlow_->setTextWithoutMarkers(cached);
     }
 
     BookField->setSelection(0);
@@ -177,24 +176,22 @@ void Window1::trimCachedText() {
     ParseText();
 }
 
-// Reflows the text waiting in Module1.BigBook into BookField, counting down
+// Reflows the text waiting in the flow into BookField, counting down
 // in the wait window, then asks for the new book's title.
 void Window1::ParseText() {
     // Nothing the user clicks or types until the save window shows may act
     // later on a screen that has changed by then.
     const platform::InputHold hold;
-    const QString input = std::exchange(Module1.BigBook, QString());
-    Module1.ShortStr.clear();
+    const QString input = makeBookFlow_->takeTextToReflow();
     BookField->setText(QString());
 
     WaitWindow* wait = WaitWindow::current();
-    const book::ReflowMode mode =
-        Module1.NotGutenberg ? book::ReflowMode::KeepLines : book::ReflowMode::Join;
+    const book::ReflowMode mode = makeBookFlow_->reflowMode();
     BookField->setText(book::reflow(input, mode, [wait](qsizetype waiting) {
         if (wait) wait->setCount(waiting);
     }));
 
-    Module1.NotGutenberg = false;
+    makeBookFlow_->finishReflow();
     enableAll({PageDown, PageGroupBox, BookMarkPlace, PlaceGroupBox}, true);
     repaint();
     WaitWindow::closeWindow();

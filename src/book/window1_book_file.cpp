@@ -1,9 +1,9 @@
 // Make Book from File: a downloaded e-text made into a book without the
 // clipboard, from the file dialog, a drop on the window, the command line or
 // a later start of the program.
-#include "base/module1.h"
 #include "book/book_text.h"
 #include "book/etext_file.h"
+#include "book/make_book_flow.h"
 #include "book/wait_window.h"
 #include "main_window/window1.h"
 #include "platform/dialogs.h"
@@ -191,13 +191,13 @@ bool Window1::makeBookFromFile(const QString& path) {
     if (!makeRoomForNewBook()) return false;
 
     // The file's text becomes the whole book, whatever the field held.
-    Module1.CachedText = book::normalizeLineEnds(file.text);
+    makeBookFlow_->setUntrimmedText(book::normalizeLineEnds(file.text));
     file.text.clear();
     BookField->setText(QString());
     BookField->setTextSize(prefModule.TextFontSize);
     repaint();
-    OfferedTitle = book::etextTitle(Module1.CachedText, path);
-    trimCachedText();
+    OfferedTitle = book::etextTitle(makeBookFlow_->untrimmedText(), path);
+    trimAndReflow();
     OfferedTitle.clear();
     return true;
 }

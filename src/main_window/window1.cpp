@@ -1,6 +1,7 @@
 #include "main_window/window1.h"
 
 #include "base/module1.h"
+#include "book/make_book_flow.h"
 #include "main_window/layout.h"
 #include "navigation/find_controller.h"
 #include "navigation/reading_view.h"
@@ -256,6 +257,7 @@ void Window1::createControls() {
     BookField2->setVisible(false);
     findController_ = new navigation::FindController(this);
     findController_->setObjectName(QStringLiteral("FindController"));
+    makeBookFlow_ = new book::MakeBookFlow(this);
 
     PlaceGroupBox = group();
     PlaceGroupBox->setGeometry(526, 389, 124, 52);

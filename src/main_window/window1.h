@@ -17,6 +17,9 @@ class QPlainTextEdit;
 class QPushButton;
 class QTimer;
 class EtextQueue;
+namespace book {
+class MakeBookFlow;
+} // namespace book
 namespace navigation {
 class FindController;
 class ReadingView;
@@ -204,10 +207,17 @@ public:
     // False when the loaded book stays.
     bool makeRoomForNewBook();
     // The trimming without its emptying of the clipboard, then the reflow.
-    void trimCachedText();
+    void trimAndReflow();
     // The title the save window offers for the book being made: the
     // e-text's own. Empty for a book from the clipboard.
     QString OfferedTitle;
+    // The book being made, from the text handed over to the reflow.
+    book::MakeBookFlow& makeBookFlow() const { return *makeBookFlow_; }
+
+private:
+    book::MakeBookFlow* makeBookFlow_ = nullptr; // a child of the window
+
+public:
     // [/book]
     // [shelf]
     // [/shelf]

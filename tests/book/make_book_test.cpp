@@ -1,4 +1,4 @@
-#include "base/module1.h"
+#include "book/make_book_flow.h"
 #include "book/wait_window.h"
 #include "main_window/window1.h"
 #include "navigation/reading_view.h"
@@ -90,9 +90,9 @@ protected:
         EXPECT_EQ(w->BookField->text(), book);
         EXPECT_TRUE(w->windowTitle().isEmpty());
         EXPECT_TRUE(clipboard().isEmpty());
-        EXPECT_FALSE(Module1.NotGutenberg);
-        EXPECT_TRUE(Module1.BigBook.isEmpty());
-        EXPECT_TRUE(Module1.ShortStr.isEmpty());
+        EXPECT_FALSE(w->makeBookFlow().lacksSiteMarkers());
+        EXPECT_TRUE(w->makeBookFlow().textToReflow().isEmpty());
+        EXPECT_TRUE(w->makeBookFlow().isIdle());
         EXPECT_EQ(WaitWindow::current(), nullptr);
         EXPECT_NE(SaveFile::current(), nullptr);
         for (QWidget* c :
@@ -112,9 +112,9 @@ TEST_F(MakeBookTest, PastedEtextBecomesAReflowedBookFromItsPlainText) {
     w->MakeBook_Action();
 
     EXPECT_TRUE(dialogs->shown.isEmpty());
+    // The exact text: no carriage return or byte-order mark of the e-text's
+    // is left in the book.
     expectBookMade(EtextBook);
-    EXPECT_FALSE(Module1.CachedText.contains(u'\r'));
-    EXPECT_FALSE(Module1.CachedText.startsWith(QChar(0xFEFF)));
 }
 
 TEST_F(MakeBookTest, CountdownIsPaintedWhileTheReflowRunsAndClosesAtTheEnd) {
@@ -221,7 +221,9 @@ TEST_F(MakeBookTest, MarkersNotFoundCancelGivesUp) {
     EXPECT_EQ(w->readingView().topLine(), 0);
     EXPECT_TRUE(clipboard().isEmpty());
     EXPECT_EQ(watcher.shown, 0);
-    EXPECT_FALSE(Module1.NotGutenberg);
+    EXPECT_FALSE(w->makeBookFlow().lacksSiteMarkers());
+    // The pasted text given up is not held on to either.
+    EXPECT_TRUE(w->makeBookFlow().isIdle());
 }
 
 TEST_F(MakeBookTest, EmptyClipboardPutsTheFieldBack) {
@@ -238,6 +240,8 @@ TEST_F(MakeBookTest, EmptyClipboardPutsTheFieldBack) {
     EXPECT_EQ(w->BookField->text(), "old text");
     EXPECT_TRUE(w->windowTitle().isEmpty());
     EXPECT_FALSE(QFile::exists(shelfFile("Old Book.txt")));
+    // The field's text given back is not held a second time.
+    EXPECT_TRUE(w->makeBookFlow().isIdle());
 }
 
 TEST_F(MakeBookTest, SecondMakeBookMeetsTheClipboardTheTrimmingEmptied) {
