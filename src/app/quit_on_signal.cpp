@@ -5,6 +5,7 @@
 #include <csignal>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -23,11 +24,12 @@ void quitOnSignals(std::function<void()> closeProgram) {
     // Owned by the application, so it goes when the program ends.
     auto* notifier =
         new QSocketNotifier(signalPipe[1], QSocketNotifier::Read, QCoreApplication::instance());
-    QObject::connect(notifier, &QSocketNotifier::activated, notifier, [closeProgram] {
-        char byte;
-        [[maybe_unused]] const ssize_t got = ::read(signalPipe[1], &byte, 1);
-        closeProgram();
-    });
+    QObject::connect(notifier, &QSocketNotifier::activated, notifier,
+                     [closeProgram = std::move(closeProgram)] {
+                         char byte;
+                         [[maybe_unused]] const ssize_t got = ::read(signalPipe[1], &byte, 1);
+                         closeProgram();
+                     });
     struct sigaction action {};
     action.sa_handler = onSignal;
     sigemptyset(&action.sa_mask);

@@ -53,7 +53,7 @@ QString reflowEntry(const QString& entry) {
     qsizetype paragraphIndent = -1; // -1: the next line starts a paragraph
     const QStringList lines = entry.split(QLatin1Char('\n'));
     for (qsizetype i = 0; i < lines.size(); ++i) {
-        const QString line = lines[i];
+        const QString& line = lines[i];
         qsizetype indent = 0;
         while (indent < line.size() && line[indent] == QLatin1Char(' '))
             ++indent;

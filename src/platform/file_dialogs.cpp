@@ -23,7 +23,7 @@ QString downloads() {
 } // namespace
 
 QStringList WidgetFileDialogs::chooseTextFiles(QWidget* parent, const QString& caption) {
-    const QStringList files = QFileDialog::getOpenFileNames(
+    QStringList files = QFileDialog::getOpenFileNames(
         parent, caption, lastFolder_.isEmpty() ? downloads() : lastFolder_,
         QStringLiteral("Plain-text e-books (*.txt *.TXT);;All files (*)"));
     if (!files.isEmpty()) lastFolder_ = QFileInfo(files.first()).absolutePath();

@@ -243,7 +243,7 @@ namespace {
 // Where a book's text goes, once it and its pointer file are found fit to be
 // replaced; empty, with the reason, when they are not.
 QString bookPathToStore(const QString& title, QString* error) {
-    const QString bookPath = pathInShelf(bookFileName(title));
+    QString bookPath = pathInShelf(bookFileName(title));
     const QString pointerPath = pathInShelf(pointerFileName(title));
     if (bookPath.isEmpty() || pointerPath.isEmpty()) {
         if (error) *error = QStringLiteral("the title cannot be used as a file name");

@@ -57,7 +57,7 @@ SpeechMarkup markUpSentences(QStringView text) {
     m.ssml = QStringLiteral("<speak>");
     QTextBoundaryFinder finder(QTextBoundaryFinder::Sentence, text.data(), int(text.size()));
     int from = 0;
-    for (int to = finder.toNextBoundary(); to > 0; to = finder.toNextBoundary()) {
+    for (int to = int(finder.toNextBoundary()); to > 0; to = int(finder.toNextBoundary())) {
         const QStringView piece = text.sliced(from, to - from);
         int length = int(piece.size());
         while (length > 0 && isSpace(piece[length - 1]))
