@@ -97,13 +97,10 @@ public:
     void answerWantedLineNumbers();
 
     // What the view shows, known without waiting for line numbers: the
-    // first character on the top line; the rectangle, in viewport
-    // coordinates, of the line holding offset, given while its paragraph
-    // starts above the view's bottom and ends below its top; whether that
-    // line is wholly in view; and the first paragraph that starts on screen,
-    // else (a paragraph longer than the view) the top line's first character.
+    // first character on the top line; whether the line holding offset is
+    // wholly in view; and the first paragraph that starts on screen, else (a
+    // paragraph longer than the view) the top line's first character.
     int topLineStart() const;
-    std::optional<QRectF> shownLineRect(int offset);
     bool showsLineOf(int offset);
     int firstParagraphShown();
 
@@ -155,6 +152,10 @@ private:
     void stopCounting();
     void applyPlace();
     void scrollToShow(int offset, int linesAbove);
+    // The rectangle, in viewport coordinates, of the line holding offset,
+    // given while its paragraph starts above the view's bottom and ends below
+    // its top.
+    std::optional<QRectF> shownLineRect(int offset);
     void announceIfSettled();
     void textEdited(int position, int removed, int added);
     void layOutEdits();

@@ -1,8 +1,5 @@
 #include "navigation/book_view.h"
 
-#include <QScrollBar>
-#include <algorithm>
-
 namespace navigation {
 
 void showHit(book_field::BookTextField& field, int p, int length) {
@@ -17,10 +14,6 @@ void placeCaret(book_field::BookTextField& field, int offset) {
     const int top = field.scrollPosition();
     field.setSelection(offset, 0);
     field.setScrollPosition(top);
-}
-
-bool caretInView(book_field::BookTextField& field) {
-    return field.showsLineOf(field.selStart());
 }
 
 } // namespace navigation

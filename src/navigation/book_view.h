@@ -14,7 +14,4 @@ void showHit(book_field::BookTextField& field, int p, int length);
 // so the top line the caller has just set stays.
 void placeCaret(book_field::BookTextField& field, int offset);
 
-// Whether the line holding the insertion point is wholly in view.
-bool caretInView(book_field::BookTextField& field);
-
 } // namespace navigation

@@ -55,7 +55,7 @@ void ReadingView::returnToPlace() {
     field_.setScrollPosition(rememberedTopLine_);
     readingPosition_ = rememberedCaret_;
     placeCaret(field_, rememberedCaret_);
-    if (!caretInView(field_)) {
+    if (!field_.showsLineOf(rememberedCaret_)) {
         // A place remembered before its view was known (line 0, say) still
         // shows where the user was.
         field_.showPlace(rememberedCaret_, pageStep_ / 4);
