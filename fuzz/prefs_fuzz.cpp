@@ -1,7 +1,7 @@
 // The preferences file: whatever it holds, what the program reads from it,
 // written back and read again, gives the same values.
 #include "fuzz_support.h"
-#include "prefs/pref_module.h"
+#include "prefs/preferences.h"
 
 namespace {
 
@@ -14,11 +14,16 @@ struct Values {
 // A target without windows has no screen to measure; a common one stands in.
 constexpr int ScreenHeight = 1050;
 
-Values readBack() {
-    resetPrefModule();
-    prefModule.loadPrefs(ScreenHeight);
-    return {prefModule.Window1Top,    prefModule.Window1Left,  prefModule.Window1Width,
-            prefModule.Window1Height, prefModule.TextFontSize, prefModule.CurrentBook};
+Values values(const prefs::Preferences& p) {
+    return {p.windowTop,    p.windowLeft,   p.windowWidth,
+            p.windowHeight, p.textFontSize, p.currentBook};
+}
+
+// What a start of the program reads from the file.
+prefs::Preferences readBack() {
+    prefs::Preferences p;
+    p.load(ScreenHeight);
+    return p;
 }
 
 } // namespace
@@ -27,9 +32,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QString file = prefs::preferencesFile();
     fuzz::writeBytes(file, QByteArrayView(reinterpret_cast<const char*>(data), qsizetype(size)));
 
-    const Values first = readBack();
-    prefModule.savePrefs(prefModule.TextFontSize);
-    const Values second = readBack();
-    FUZZ_CHECK(first == second);
+    const prefs::Preferences first = readBack();
+    first.save(first.textFontSize);
+    FUZZ_CHECK(values(first) == values(readBack()));
     return 0;
 }

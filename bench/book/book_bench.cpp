@@ -2,13 +2,12 @@
 // remove-from-the-front chunk loop they replace and against a plain copy of
 // the same text (the memory-bandwidth limit), and the whole Make Book chain
 // from the paste to the save window. Rates are megabytes of e-text a second.
-#include "base/module1.h"
 #include "book/book_text.h"
 #include "book_field/line_count_cache.h"
 #include "main_window/window1.h"
 #include "platform/desktop.h"
 #include "platform/dialogs.h"
-#include "prefs/pref_module.h"
+#include "prefs/preferences.h"
 #include "prefs/screen_height.h"
 #include "shelf/save_file.h"
 #include "speech/speech_synthesizer.h"
@@ -110,9 +109,9 @@ void BM_MakeBookChain(benchmark::State& state) {
     platform::setDialogs(std::make_shared<platform::ScriptedDialogs>());
     platform::setDesktop(std::make_shared<platform::ScriptedDesktop>());
     speech::useScriptedSpeech();
-    prefModule.loadPrefs(prefs::usableScreenHeight());
-    Module1.Z = speech::createSynthesizer();
-    Window1* w = Window1::create();
+    prefs::Preferences preferences;
+    preferences.load(prefs::usableScreenHeight());
+    Window1* w = Window1::create(preferences);
     w->show();
     const double before = peakRssMb();
 
@@ -139,7 +138,6 @@ void BM_MakeBookChain(benchmark::State& state) {
     state.counters["rss_before_MB"] = before;
     state.counters["peak_rss_MB"] = peakRssMb();
     delete w;
-    resetModule1();
 }
 BENCHMARK(BM_MakeBookChain)->Unit(benchmark::kMillisecond)->Iterations(5);
 

@@ -4,13 +4,12 @@
 // counter after_zero_ms is how long the program stays busy after the
 // countdown has painted 0 (filling the book field), during which input is
 // held back.
-#include "base/module1.h"
 #include "book_field/line_count_cache.h"
 #include "main_window/window1.h"
 #include "platform/desktop.h"
 #include "platform/dialogs.h"
 #include "platform/file_dialogs.h"
-#include "prefs/pref_module.h"
+#include "prefs/preferences.h"
 #include "prefs/screen_height.h"
 #include "shelf/save_file.h"
 #include "speech/speech_synthesizer.h"
@@ -85,9 +84,9 @@ void BM_MakeBookFromFile25MB(benchmark::State& state) {
     auto files = std::make_shared<platform::ScriptedFileDialogs>();
     platform::setFileDialogs(files);
     speech::useScriptedSpeech();
-    prefModule.loadPrefs(prefs::usableScreenHeight());
-    Module1.Z = speech::createSynthesizer();
-    Window1* w = Window1::create();
+    prefs::Preferences preferences;
+    preferences.load(prefs::usableScreenHeight());
+    Window1* w = Window1::create(preferences);
     w->show();
     QAction* item = w->Win1MenuBar->findChild<QAction*>(QStringLiteral("FileMakeBookFromFile"));
     double afterZero = 0;
@@ -117,7 +116,6 @@ void BM_MakeBookFromFile25MB(benchmark::State& state) {
     state.SetBytesProcessed(int64_t(state.iterations()) * etext.size());
     state.counters["after_zero_ms"] = afterZero / double(std::max<int64_t>(1, state.iterations()));
     delete w;
-    resetModule1();
 }
 BENCHMARK(BM_MakeBookFromFile25MB)->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -2,7 +2,6 @@
 // reopening it four fifths in, with and without the line counts kept by the
 // open before, putting a sixteen-fold one into a document, and counting the
 // display lines of its paragraphs.
-#include "base/module1.h"
 #include "book_field/book_field.h"
 #include "book_field/document_fill.h"
 #include "book_field/line_count_cache.h"
@@ -14,6 +13,7 @@
 #include "navigation/search_core.h"
 #include "platform/dialogs.h"
 #include "platform/text_file.h"
+#include "prefs/preferences.h"
 #include "spelling/spell_highlighter.h"
 #include "support/scripted.h"
 
@@ -48,9 +48,10 @@ const QString& bookText() {
 
 // One main window holding the whole book, laid out once.
 Window1& window() {
+    static prefs::Preferences preferences;
     static Window1* w = [] {
         platform::setDialogs(std::make_shared<platform::ScriptedDialogs>());
-        auto* win = new Window1;
+        auto* win = new Window1(preferences);
         win->show();
         win->BookField->setText(bookText());
         win->SearchGroupBox->setEnabled(true);

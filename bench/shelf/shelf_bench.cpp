@@ -1,12 +1,11 @@
 // Opening a long book at a deep reading position; start-up with that book,
 // and with a sixteen-fold one, as the current book, and the first Read to Me,
 // Select Book and quitting after it; listing a large bookshelf.
-#include "base/module1.h"
 #include "book_field/line_count_cache.h"
 #include "main_window/window1.h"
 #include "platform/dialogs.h"
 #include "platform/text_file.h"
-#include "prefs/pref_module.h"
+#include "prefs/preferences.h"
 #include "prefs/screen_height.h"
 #include "shelf/bookshelf_folder.h"
 #include "shelf/bookshelf_store.h"
@@ -88,13 +87,18 @@ void peakMemory(benchmark::State& state) {
                 line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
 }
 
+// The preferences of the program started last, which the application
+// object would keep for its window.
+prefs::Preferences& lastStartPreferences() {
+    static prefs::Preferences kept;
+    return kept;
+}
+
 // Start-up as main() does it, up to the window shown with its first paint.
 Window1* startProgram() {
-    resetModule1();
-    resetPrefModule();
-    prefModule.loadPrefs(prefs::usableScreenHeight());
-    Module1.Z = speech::createSynthesizer();
-    Window1* w = Window1::create();
+    lastStartPreferences() = prefs::Preferences{};
+    lastStartPreferences().load(prefs::usableScreenHeight());
+    Window1* w = Window1::create(lastStartPreferences());
     w->show();
     QCoreApplication::processEvents();
     return w;
@@ -120,11 +124,10 @@ bool settleFirst(const benchmark::State& state) {
 
 void BM_OpenDeepInBook(benchmark::State& state) {
     if (!ready(state)) return;
-    resetModule1();
-    resetPrefModule();
-    prefModule.loadPrefs(prefs::usableScreenHeight());
-    prefModule.CurrentBook.clear();
-    std::unique_ptr<Window1> w(Window1::create());
+    prefs::Preferences preferences;
+    preferences.load(prefs::usableScreenHeight());
+    preferences.currentBook.clear();
+    std::unique_ptr<Window1> w(Window1::create(preferences));
     w->show();
     // Off (0) or on (1): the book opens, is shown, and with checking on its
     // page is checked.

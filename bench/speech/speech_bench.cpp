@@ -2,11 +2,11 @@
 // a long book opened deep inside to the BEGIN event of the first paragraph, and the gap between the
 // END of one paragraph and the BEGIN of the next. Needs the services of scripts/services.sh
 // (PULSE_SERVER and SPEECHD_ADDRESS set as scripts/test.sh sets them).
-#include "base/module1.h"
 #include "book_field/line_count_cache.h"
 #include "main_window/window1.h"
 #include "navigation/reading_view.h"
 #include "platform/dialogs.h"
+#include "prefs/preferences.h"
 #include "speech/speech_service.h"
 #include "speech/speech_synthesizer.h"
 #include "support/scripted.h"
@@ -59,13 +59,14 @@ bool runUntil(const std::function<bool()>& done, int timeoutMs) {
     return true;
 }
 
+// The main window the benchmarks read in, made on first use and deleted at
+// the end of main(), and the preferences it works with.
+prefs::Preferences preferences;
+Window1* mainWindow = nullptr;
+
 Window1* window() {
-    static Window1* w = [] {
-        Module1.Z = speech::createSynthesizer();
-        auto* created = Window1::create();
-        return created;
-    }();
-    return w;
+    if (!mainWindow) mainWindow = Window1::create(preferences);
+    return mainWindow;
 }
 
 void startReading(Window1* w, const QString& text) {
@@ -78,7 +79,7 @@ void startReading(Window1* w, const QString& text) {
 // Stops, and waits until the service has let go of everything it was given.
 void stopReading(Window1* w) {
     w->MyStop_Action();
-    runUntil([&] { return !Module1.Z->isSpeaking() && heard().ended >= heard().began; }, 3000);
+    runUntil([&] { return heard().ended >= heard().began; }, 3000);
     runUntil([] { return false; }, 50);
 }
 
@@ -154,6 +155,6 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    delete Window1::instance();
+    delete mainWindow;
     return 0;
 }

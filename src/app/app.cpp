@@ -1,9 +1,8 @@
 #include "app/app.h"
 
-#include "base/module1.h"
 #include "main_window/window1.h"
 #include "platform/paths.h"
-#include "prefs/pref_module.h"
+#include "prefs/preferences.h"
 #include "prefs/screen_height.h"
 #include "shelf/bookshelf_folder.h"
 
@@ -13,21 +12,10 @@
 #include <QMenuBar>
 #include <utility>
 
-namespace {
-App* theApp = nullptr;
-}
-
-App::App(QObject* parent) : QObject(parent) {
-    theApp = this;
-}
+App::App(QObject* parent) : QObject(parent) {}
 
 App::~App() {
     delete window_;
-    if (theApp == this) theApp = nullptr;
-}
-
-App* App::instance() {
-    return theApp;
 }
 
 Window1* App::mainWindow() const {
@@ -35,12 +23,11 @@ Window1* App::mainWindow() const {
 }
 
 void App::Event_Open() {
-    prefModule.loadPrefs(prefs::usableScreenHeight());
+    preferences_.load(prefs::usableScreenHeight());
     // No message when the folder cannot be made: the commands that store
     // books meet the missing folder and say so there.
     QDir().mkpath(shelf::folder());
-    Module1.Z = speech::createSynthesizer();
-    window_ = Window1::create();
+    window_ = Window1::create(preferences_);
     registerMenuHandlers(window_);
     window_->show();
     window_->raise();

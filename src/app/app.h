@@ -1,5 +1,7 @@
 #pragma once
 
+#include "prefs/preferences.h"
+
 #include <QObject>
 #include <QStringList>
 
@@ -13,10 +15,9 @@ public:
     explicit App(QObject* parent = nullptr);
     ~App() override;
 
-    static App* instance();
-
     // The opening of the application: preferences, the bookshelf folder, the
-    // synthesizer, then the main window, created and shown.
+    // synthesizer, then the main window, created with the preferences and
+    // shown.
     void Event_Open();
     // Enables the Help menu's items whenever the menus are about to show.
     void Event_EnableMenuItems();
@@ -34,6 +35,9 @@ public:
 
 private:
     void registerMenuHandlers(Window1* window);
+    // Read at the opening and handed to the main window, which changes them
+    // and writes them as it closes; the window is deleted before them.
+    prefs::Preferences preferences_;
     Window1* window_ = nullptr;
     QStringList waitingFiles_;
 };

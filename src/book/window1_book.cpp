@@ -6,7 +6,7 @@
 #include "platform/desktop.h"
 #include "platform/dialogs.h"
 #include "platform/input_hold.h"
-#include "prefs/pref_module.h"
+#include "prefs/preferences.h"
 #include "shelf/bookshelf_store.h"
 #include "shelf/loaded_book.h"
 
@@ -32,22 +32,14 @@ bool storeLoadedBook(const QString& title, const platform::TextReader& text, int
     return false;
 }
 
-void enableAll(std::initializer_list<QWidget*> widgets, bool enabled) {
-    for (QWidget* w : widgets)
-        w->setEnabled(enabled);
-}
-
 } // namespace
 
 void Window1::GetBook_Action() {
     // A new book still without a title would be swept into the next one.
     if (!shelf::mayGiveUpUntitledText(this)) return;
-    const std::initializer_list<QWidget*> held{PlaceGroupBox, SearchGroupBox, PageGroupBox,
-                                               BookMarkPlace, MySpeak,        Define};
-    QList<bool> wasEnabled;
-    for (QWidget* w : held)
-        wasEnabled.append(w->isEnabled());
-    enableAll(held, false);
+    // Nothing else may start while the loaded book is stored.
+    const WindowMode before = mode_;
+    setMode(WindowMode::MakingBook);
     repaint();
 
     const QString title = windowTitle();
@@ -55,9 +47,7 @@ void Window1::GetBook_Action() {
         BookField->settleLineNumbers();
         if (!storeLoadedBook(title, BookField->reader(), readingView().topLine(),
                              readingView().readingPosition())) {
-            qsizetype i = 0;
-            for (QWidget* w : held)
-                w->setEnabled(wasEnabled[i++]);
+            setMode(before);
             return;
         }
         setWindowTitle(QString());
@@ -70,7 +60,7 @@ void Window1::GetBook_Action() {
     BookField->setScrollPosition(0);
     BookField->setSelection(0);
     setWindowTitle(QString());
-    MakeBook->setEnabled(true);
+    setMode(WindowMode::ReadyToMake);
     repaint();
 
     const QString text =
@@ -85,7 +75,10 @@ void Window1::GetBook_Action() {
 }
 
 bool Window1::makeRoomForNewBook() {
-    enableAll({PlaceGroupBox, SearchGroupBox, PageGroupBox}, false);
+    // The controls are held from here; when the loaded book stays, it stays
+    // usable as it was.
+    const WindowMode before = mode_;
+    setMode(WindowMode::MakingBook);
     makeBookFlow_->setUntrimmedText(BookField->text());
 
     const QString title = windowTitle();
@@ -96,9 +89,12 @@ bool Window1::makeRoomForNewBook() {
         if (answer == platform::Button::Yes) {
             BookField->settleLineNumbers();
             if (!storeLoadedBook(title, BookField->reader(), readingView().lastTopLine(),
-                                 readingView().lastReadingPosition()))
+                                 readingView().lastReadingPosition())) {
+                setMode(before);
                 return false;
+            }
         } else if (answer != platform::Button::No) {
+            setMode(before);
             return false;
         }
         BookField->setText(QString());
@@ -118,6 +114,7 @@ void Window1::MakeBook_Action() {
         platform::msgBox(QStringLiteral("First, load the clipboard with a book by clicking on the "
                                         "Get Book button or copying text from another source!"));
         BookField->setText(makeBookFlow_->takeUntrimmedText());
+        setMode(WindowMode::ReadyToMake);
         repaint();
         return;
     }
@@ -130,7 +127,7 @@ void Window1::MakeBook_Action() {
     QString field = BookField->text();
     field.replace(BookField->selStart(), BookField->selLength(), book::normalizeLineEnds(pasted));
     BookField->setText(QString());
-    BookField->setTextSize(prefModule.TextFontSize);
+    BookField->setTextSize(prefs_.textFontSize);
     repaint();
     makeBookFlow_->setUntrimmedText(std::move(field));
 
@@ -157,8 +154,7 @@ void Window1::trimAndReflow() {
             platform::Icon::Caution, platform::Button::Cancel);
         if (answer != platform::Button::OK) {
             BookField->setText(QString());
-            MakeBook->setEnabled(false);
-            MySpeak->setEnabled(true);
+            setMode(WindowMode::NoBook);
             readingView().setReadingPosition(0);
             readingView().setTopLine(0);
             BookField->setSelection(0);
@@ -192,7 +188,7 @@ void Window1::ParseText() {
     }));
 
     makeBookFlow_->finishReflow();
-    enableAll({PageDown, PageGroupBox, BookMarkPlace, PlaceGroupBox}, true);
+    setMode(WindowMode::NamingBook);
     repaint();
     WaitWindow::closeWindow();
     SaveBook_Action();

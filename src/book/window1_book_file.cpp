@@ -8,7 +8,7 @@
 #include "main_window/window1.h"
 #include "platform/dialogs.h"
 #include "platform/file_dialogs.h"
-#include "prefs/pref_module.h"
+#include "prefs/preferences.h"
 #include "shelf/loaded_book.h"
 #include "shelf/save_file.h"
 
@@ -185,7 +185,7 @@ bool Window1::makeBookFromFile(const QString& path) {
         return true;
     }
     // A book asked for now is wanted more than the reading that goes on.
-    if (MyStop->isEnabled()) MyStop_Action();
+    if (mode_ == WindowMode::ReadingAloud) MyStop_Action();
     // A new book not yet named would be replaced by the file's text.
     if (!shelf::mayGiveUpUntitledText(this)) return false;
     if (!makeRoomForNewBook()) return false;
@@ -194,7 +194,7 @@ bool Window1::makeBookFromFile(const QString& path) {
     makeBookFlow_->setUntrimmedText(book::normalizeLineEnds(file.text));
     file.text.clear();
     BookField->setText(QString());
-    BookField->setTextSize(prefModule.TextFontSize);
+    BookField->setTextSize(prefs_.textFontSize);
     repaint();
     OfferedTitle = book::etextTitle(makeBookFlow_->untrimmedText(), path);
     trimAndReflow();

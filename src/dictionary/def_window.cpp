@@ -1,6 +1,5 @@
 #include "dictionary/def_window.h"
 
-#include "base/module1.h"
 #include "dictionary/dictionary_service.h"
 #include "dictionary/lookup_word.h"
 #include "main_window/window1.h"
@@ -51,15 +50,16 @@ DefWindow* DefWindow::instance() {
     return openWindow().data();
 }
 
-DefWindow* DefWindow::showWindow() {
-    return platform::showSingle(openWindow(), [] { return new DefWindow(Window1::instance()); });
+DefWindow* DefWindow::showWindow(Window1* mainWindow) {
+    return platform::showSingle(openWindow(), [mainWindow] { return new DefWindow(mainWindow); });
 }
 
 // A window of its own that belongs to the main window: it closes with it and
 // does not keep the program running after the main window has gone.
-DefWindow::DefWindow(QWidget* parent)
-    : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                              Qt::WindowCloseButtonHint) {
+DefWindow::DefWindow(Window1* mainWindow)
+    : QMainWindow(mainWindow, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                  Qt::WindowCloseButtonHint),
+      mainWindow_(mainWindow) {
     setObjectName(QStringLiteral("DefWindow"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Dictionary"));
@@ -134,8 +134,8 @@ void DefWindow::EditField1_TextChange() {
 }
 
 void DefWindow::Event_Close() {
-    if (Window1* main = Window1::instance())
-        main->BookField->setSelection(main->readingView().readingPosition(), 0);
+    if (mainWindow_)
+        mainWindow_->BookField->setSelection(mainWindow_->readingView().readingPosition(), 0);
 }
 
 void DefWindow::closeEvent(QCloseEvent* event) {

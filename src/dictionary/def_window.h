@@ -6,6 +6,7 @@
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
+class Window1;
 
 // The definition window: a word field, the Refresh button and the definition.
 // There is at most one; closing it destroys it.
@@ -14,8 +15,9 @@ class DefWindow : public QMainWindow {
 public:
     // The open window, or nullptr.
     static DefWindow* instance();
-    // The open window, or a new one; shown and brought to the front.
-    static DefWindow* showWindow();
+    // The open window, or a new one belonging to mainWindow; shown and
+    // brought to the front.
+    static DefWindow* showWindow(Window1* mainWindow);
 
     QLineEdit* EditField1 = nullptr;
     QPushButton* Refresh = nullptr;
@@ -30,9 +32,12 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    explicit DefWindow(QWidget* parent);
+    explicit DefWindow(Window1* mainWindow);
     ~DefWindow() override;
     void createControls();
+    // The window's parent: closing this window puts its insertion point back
+    // at the reading position.
+    Window1* mainWindow_;
 };
 
 // The text the window shows for word: its definition, or a line saying that

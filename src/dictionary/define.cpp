@@ -1,4 +1,3 @@
-#include "base/module1.h"
 #include "dictionary/def_window.h"
 #include "dictionary/lookup_word.h"
 #include "main_window/window1.h"
@@ -28,7 +27,7 @@ void Window1::Define_Action() {
     // read is reported without an empty window behind the message.
     const std::optional<QString> definition = defineOrExplain(prepared.word);
     if (!definition) return;
-    DefWindow* window = DefWindow::showWindow();
+    DefWindow* window = DefWindow::showWindow(this);
     window->EditField1->setText(prepared.word);
     window->DefText->setPlainText(*definition);
 }

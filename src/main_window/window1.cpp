@@ -1,11 +1,11 @@
 #include "main_window/window1.h"
 
-#include "base/module1.h"
 #include "book/make_book_flow.h"
 #include "main_window/layout.h"
 #include "navigation/find_controller.h"
 #include "navigation/reading_view.h"
 #include "platform/accessibility.h"
+#include "speech/read_aloud.h"
 #include "spelling/edit_menu.h"
 
 #include <QAction>
@@ -16,11 +16,8 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QTimer>
 
 namespace {
-
-Window1* theWindow = nullptr;
 
 // Every control that sits directly on the window, with its designed
 // rectangle and anchors; the opening moves them for the window's size.
@@ -97,8 +94,7 @@ void ClickArea::keyPressEvent(QKeyEvent* event) {
     QWidget::keyPressEvent(event);
 }
 
-Window1::Window1() {
-    theWindow = this;
+Window1::Window1(prefs::Preferences& preferences) : prefs_(preferences) {
     setObjectName(QStringLiteral("Window1"));
     setAttribute(Qt::WA_DeleteOnClose, false);
     content_ = new QWidget(this);
@@ -119,6 +115,7 @@ Window1::Window1() {
     nameAfterTitle(windowTitle());
     createMenus();
     createControls();
+    setMode(WindowMode::NoBook);
     connectHandlers();
     createCommandItems();
     orderFocusChain();
@@ -129,15 +126,10 @@ Window1::Window1() {
 
 Window1::~Window1() {
     placements(this).clear();
-    if (theWindow == this) theWindow = nullptr;
 }
 
-Window1* Window1::instance() {
-    return theWindow;
-}
-
-Window1* Window1::create() {
-    auto* w = new Window1;
+Window1* Window1::create(prefs::Preferences& preferences) {
+    auto* w = new Window1(preferences);
     w->BookMarkPlace_Open();
     w->Event_Open();
     return w;
@@ -170,7 +162,6 @@ void Window1::createControls() {
     SearchGroupBox = group();
     SearchGroupBox->setGeometry(403, 447, 247, 83);
     place(SearchGroupBox, "SearchGroupBox", {403, 447, 247, 83}, Right | Bottom);
-    SearchGroupBox->setEnabled(false);
     SearchGroupBox->setAccessibleName(QStringLiteral("Find"));
     Find = button(QStringLiteral("Find"));
     inside(Find, "Find", SearchGroupBox, {413, 499, 70, 20});
@@ -193,7 +184,6 @@ void Window1::createControls() {
     PageGroupBox = group();
     PageGroupBox->setGeometry(158, 392, 229, 63);
     place(PageGroupBox, "PageGroupBox", {158, 392, 229, 63}, Left | Bottom);
-    PageGroupBox->setEnabled(false);
     PageGroupBox->setAccessibleName(QStringLiteral("Pages"));
     PageUp = button(QStringLiteral("Page Up"));
     inside(PageUp, "PageUp", PageGroupBox, {166, 398, 100, 20});
@@ -217,13 +207,7 @@ void Window1::createControls() {
     topButton(SaveBook, QStringLiteral("Save Book"), "SaveBook", {-218, 504, 100, 20}, 0);
     SaveBook->setVisible(false);
     topButton(MySpeak, QStringLiteral("Read to Me"), "MySpeak", {195, 471, 152, 20}, Left | Bottom);
-    MySpeak->setEnabled(false);
     topButton(MyStop, QStringLiteral("Stop Reading"), "MyStop", {195, 503, 152, 20}, Left | Bottom);
-    MyStop->setEnabled(false);
-
-    SpeakingTimer = new QTimer(this);
-    SpeakingTimer->setObjectName(QStringLiteral("SpeakingTimer"));
-    SpeakingTimer->setInterval(100);
 
     topButton(MakeBook, QStringLiteral("Make Book"), "MakeBook", {29, 431, 100, 20}, Left | Bottom);
 
@@ -236,15 +220,6 @@ void Window1::createControls() {
     place(GroupBox4, "GroupBox4", {189, 465, 166, 65}, Left | Bottom);
     GroupBox4->lower();
     GroupBox4->setAccessibleName(QStringLiteral("Reading aloud"));
-
-    LastPara = new QTimer(this);
-    LastPara->setObjectName(QStringLiteral("LastPara"));
-    LastPara->setInterval(100);
-    Pause = new QTimer(this);
-    Pause->setObjectName(QStringLiteral("Pause"));
-    Pause->setInterval(400);
-    for (QTimer* t : {SpeakingTimer, LastPara, Pause})
-        t->setTimerType(Qt::PreciseTimer);
 
     BookMarkPlace = new ColorLabel(QStringLiteral("Remember Place"), content_);
     BookMarkPlace->setAlignment(Qt::AlignCenter);
@@ -262,7 +237,6 @@ void Window1::createControls() {
     PlaceGroupBox = group();
     PlaceGroupBox->setGeometry(526, 389, 124, 52);
     place(PlaceGroupBox, "PlaceGroupBox", {526, 389, 124, 52}, Right | Bottom);
-    PlaceGroupBox->setEnabled(false);
     PlaceGroupBox->setAccessibleName(QStringLiteral("Place"));
     Canvas1 = new ClickArea;
     inside(Canvas1, "Canvas1", PlaceGroupBox, {530, 396, 115, 40});
@@ -270,10 +244,11 @@ void Window1::createControls() {
     Canvas1->setAccessibleName(BookMarkPlace->text());
 
     topButton(Define, QStringLiteral("Define"), "Define", {29, 503, 100, 20}, Left | Bottom);
-    Define->setEnabled(false);
 
     BookField = new book_field::BookTextField(content_);
     readingView_ = new navigation::ReadingView(*BookField);
+    readAloud_ = new speech::ReadAloud(*BookField, *readingView_, this);
+    readAloud_->setObjectName(QStringLiteral("ReadAloud"));
     BookField->setGeometry(20, 14, 630, 366);
     place(BookField, "BookField", {20, 14, 630, 366}, Left | Top | Right);
     BookField->setAccessibleName(QStringLiteral("Book text"));
@@ -448,27 +423,11 @@ void Window1::connectHandlers() {
     connect(MyStop, &QPushButton::clicked, this, [this] { MyStop_Action(); });
     connect(MakeBook, &QPushButton::clicked, this, [this] { MakeBook_Action(); });
     connect(Define, &QPushButton::clicked, this, [this] { Define_Action(); });
-    connect(SpeakingTimer, &QTimer::timeout, this, [this] { SpeakingTimer_Action(); });
-    connect(LastPara, &QTimer::timeout, this, [this] { LastPara_Action(); });
-    connect(Pause, &QTimer::timeout, this, [this] { Pause_Action(); });
+    connect(readAloud_, &speech::ReadAloud::finished, this, [this] { readingFinished(); });
+    connect(readAloud_, &speech::ReadAloud::failed, this,
+            [this](const QString& why) { readingFailed(why); });
     connect(Canvas1, &ClickArea::mouseDown, this,
             [this](int x, int y) { Canvas1_MouseDown(x, y); });
-}
-
-void Window1::setTimerMode(QTimer* timer, TimerMode mode) {
-    switch (mode) {
-    case TimerMode::Off:
-        timer->stop();
-        break;
-    case TimerMode::Single:
-        timer->setSingleShot(true);
-        timer->start();
-        break;
-    case TimerMode::Multiple:
-        timer->setSingleShot(false);
-        timer->start();
-        break;
-    }
 }
 
 void Window1::applyGeometry(int w, int h) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "book_field/book_field.h"
+#include "main_window/window_mode.h"
 #include "shelf/bookshelf_store.h"
 
 #include <QColor>
@@ -15,7 +16,6 @@ class QLineEdit;
 class QMenu;
 class QPlainTextEdit;
 class QPushButton;
-class QTimer;
 class EtextQueue;
 namespace book {
 class MakeBookFlow;
@@ -24,6 +24,12 @@ namespace navigation {
 class FindController;
 class ReadingView;
 } // namespace navigation
+namespace speech {
+class ReadAloud;
+} // namespace speech
+namespace prefs {
+class Preferences;
+} // namespace prefs
 
 // A label whose text colour is part of the program's state (BookMarkPlace:
 // black, no place remembered; red, a place is remembered).
@@ -62,16 +68,19 @@ protected:
 class Window1 : public QMainWindow {
     Q_OBJECT
 public:
-    Window1();
+    // The window reads and changes preferences, which its owner keeps and
+    // which must outlive it.
+    explicit Window1(prefs::Preferences& preferences);
     ~Window1() override;
-
-    // The one main window, or nullptr before it is made and after it is gone.
-    static Window1* instance();
 
     // Creates the window as the program's start-up does: controls, menus and
     // handlers, the controls' opening handlers, then Event_Open. The caller
     // shows it.
-    static Window1* create();
+    static Window1* create(prefs::Preferences& preferences);
+
+    // The preferences the window was made with, for the windows that work on
+    // its behalf.
+    prefs::Preferences& preferences() const { return prefs_; }
 
     // --- Controls, in order of creation ---
     QGroupBox* SearchGroupBox = nullptr;
@@ -90,12 +99,9 @@ public:
     QPushButton* SaveBook = nullptr;
     QPushButton* MySpeak = nullptr;
     QPushButton* MyStop = nullptr;
-    QTimer* SpeakingTimer = nullptr;
     QPushButton* MakeBook = nullptr;
     QGroupBox* GroupBox2 = nullptr;
     QGroupBox* GroupBox4 = nullptr;
-    QTimer* LastPara = nullptr;
-    QTimer* Pause = nullptr;
     ColorLabel* BookMarkPlace = nullptr;
     QPlainTextEdit* BookField2 = nullptr;
     QGroupBox* PlaceGroupBox = nullptr;
@@ -139,14 +145,13 @@ public:
     bool openBook(const QString& title, shelf::StoredBookFile book, int linesAbove);
     // The window with no book: an empty title and the reading controls off.
     void showNoBook();
+    // The bookshelf window has closed; without a book chosen there, the
+    // window goes on in the mode it had before.
+    void bookshelfClosed();
 
     // --- Reading aloud ---
-    void SpeakAWhile();
     void MySpeak_Action();
     void MyStop_Action();
-    void SpeakingTimer_Action();
-    void Pause_Action();
-    void LastPara_Action();
 
     // --- Paging, remembered place, find, font size ---
     void PageUp_Action();
@@ -171,10 +176,20 @@ public:
     // --- Help and printing ---
     bool _FilePrintHelp_Action();
 
+    // --- The mode ---
+    // Puts the window in mode: every control the mode lists is enabled, the
+    // others are disabled. The one place the controls are switched on and off
+    // (the search buttons inside the Find group aside).
+    void setMode(WindowMode mode);
+    WindowMode mode() const { return mode_; }
+    // The mode of the window with its book as it is: BookOpen with a book
+    // loaded, else NoBook.
+    WindowMode restingMode() const;
+    // The user went elsewhere in the book: after a reading that reached the
+    // end, Read to Me works again.
+    void movedInBook();
+
     // --- Helpers shared by the subsystems ---
-    // Switches a timer: off, one tick, or repeating. The period never changes.
-    enum class TimerMode { Off, Single, Multiple };
-    static void setTimerMode(QTimer* timer, TimerMode mode);
     // Applies the geometry for a window of w x h: the controls follow their
     // anchors.
     void applyGeometry(int w, int h);
@@ -222,6 +237,20 @@ public:
     // [shelf]
     // [/shelf]
     // [speech]
+    // Reading the book aloud, a stretch at a time.
+    speech::ReadAloud& readAloud() const { return *readAloud_; }
+
+private:
+    // The last stretch has been spoken: the controls of a book read to its end.
+    void readingFinished();
+    // Speech failed: the reading stops as Stop Reading leaves it, and the
+    // user learns why.
+    void readingFailed(const QString& why);
+    // The controls as Stop Reading leaves them.
+    void showReadingStopped();
+    speech::ReadAloud* readAloud_ = nullptr; // a child of the window
+
+public:
     // [/speech]
     // [navigation]
     // Return in FindString presses Find while Find is the default button
@@ -268,8 +297,11 @@ private:
     EtextQueue* etextQueue_ = nullptr;
     bool fontSizeCommand(int points);
 
+    prefs::Preferences& prefs_;
     QWidget* content_ = nullptr;
     navigation::ReadingView* readingView_ = nullptr; // a child of BookField
     QList<QAction*> fontSizeItems_;
     bool closing_ = false;
+    WindowMode mode_ = WindowMode::NoBook;
+    WindowMode modeBeforeShelf_ = WindowMode::NoBook;
 };

@@ -1,9 +1,8 @@
-#include "base/module1.h"
 #include "main_window/layout.h"
 #include "main_window/window1.h"
 #include "navigation/reading_view.h"
 #include "platform/screens.h"
-#include "prefs/pref_module.h"
+#include "prefs/preferences.h"
 
 #include <QMenuBar>
 #include <QWindow>
@@ -35,21 +34,21 @@ void Window1::applyPreferredGeometry() {
     // and the title bar end up on a screen. The layout case still follows
     // the stored height.
     const layout::WindowFit fit = layout::fitToScreens(
-        prefModule.Window1Left, prefModule.Window1Top, prefModule.Window1Width,
-        prefModule.Window1Height, platform::availableScreens(), chrome(*this, *Win1MenuBar));
+        prefs_.windowLeft, prefs_.windowTop, prefs_.windowWidth, prefs_.windowHeight,
+        platform::availableScreens(), chrome(*this, *Win1MenuBar));
     applyGeometry(fit.content.width(), fit.content.height());
     move(fit.framePosition);
 
     // A size the menu does not offer (a damaged file, or one edited by hand)
     // would give text too small or too large to read; the nearest offered
     // size is used, and kept.
-    prefModule.TextFontSize = layout::nearestFontSize(prefModule.TextFontSize);
-    checkFontSizeItem(prefModule.TextFontSize);
-    applyLayoutStep(prefModule.TextFontSize);
+    prefs_.textFontSize = layout::nearestFontSize(prefs_.textFontSize);
+    checkFontSizeItem(prefs_.textFontSize);
+    applyLayoutStep(prefs_.textFontSize);
 }
 
 void Window1::applyLayoutStep(int points) {
-    const auto step = layout::stepFor(points, prefModule.Window1Height);
+    const auto step = layout::stepFor(points, prefs_.windowHeight);
     if (!step) return;
     const int height =
         std::min(step->fieldHeight, layout::fieldHeightLimit(centralWidget()->height()));

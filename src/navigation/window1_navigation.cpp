@@ -1,8 +1,7 @@
-#include "base/module1.h"
 #include "main_window/window1.h"
 #include "navigation/book_view.h"
 #include "navigation/reading_view.h"
-#include "prefs/pref_module.h"
+#include "prefs/preferences.h"
 
 #include <QGroupBox>
 #include <QLineEdit>
@@ -20,23 +19,27 @@ bool placeRemembered(const ColorLabel& label) {
 
 } // namespace
 
+void Window1::movedInBook() {
+    if (mode_ == WindowMode::BookReadToEnd) setMode(WindowMode::BookOpen);
+}
+
 // Paging works on the program's own idea of the top line, never on where the
 // user has scrolled by hand.
 void Window1::PageUp_Action() {
     readingView().pageUp();
-    MySpeak->setEnabled(true);
+    movedInBook();
 }
 
 void Window1::PageDown_Action() {
     readingView().pageDown();
-    MySpeak->setEnabled(true);
+    movedInBook();
 }
 
 void Window1::StartAtBeginning_Action() {
     // Line 0 is the book's first line. The reading position stays: only the
     // insertion point goes to the top.
     readingView().goToFirstLine();
-    MySpeak->setEnabled(true);
+    movedInBook();
     clearSearch();
     update();
 }
@@ -57,8 +60,7 @@ bool Window1::Canvas1_MouseDown(int, int) {
     BookMarkPlace->setTextColor(QColor(0, 0, 0));
     readingView().returnToPlace();
     clearSearch();
-    MySpeak->setEnabled(true);
-    SearchGroupBox->setEnabled(true);
+    movedInBook();
     BookField->viewport()->update();
     BookMarkPlace->setText(RememberText);
     Canvas1->setAccessibleName(RememberText);
@@ -74,7 +76,7 @@ bool Window1::fontSizeCommand(int points) {
     const int topText = BookField->topLineStart();
     checkFontSizeItem(points);
     applyLayoutStep(points);
-    prefModule.TextFontSize = points;
+    prefs_.textFontSize = points;
     BookField->setTextSize(points);
     if (placeInView) {
         // A quarter page above it, as when the book was opened.

@@ -1,11 +1,9 @@
 #include "shelf/my_bookshelf.h"
 
-#include "base/module1.h"
 #include "main_window/window1.h"
 #include "navigation/reading_view.h"
 #include "platform/dialogs.h"
 #include "platform/single_window.h"
-#include "prefs/pref_module.h"
 #include "shelf/bookshelf_store.h"
 #include "shelf/loaded_book.h"
 
@@ -90,6 +88,7 @@ void MyBookshelf::reject() {
 // reject() and back here.
 void MyBookshelf::closeEvent(QCloseEvent* event) {
     event->accept();
+    main_->bookshelfClosed();
 }
 
 void MyBookshelf::fillList() {
@@ -168,8 +167,6 @@ void MyBookshelf::DeleteBook_Action() {
         SelectBook->setDefault(false);
         w->BookField->setText(QString());
         w->setWindowTitle(QString());
-        for (QWidget* c : std::initializer_list<QWidget*>{w->MakeBook, w->MySpeak, w->Define})
-            c->setEnabled(false);
     }
     MyBookNames->clearSelection();
     MyBookNames_Change();

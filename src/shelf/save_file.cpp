@@ -1,11 +1,10 @@
 #include "shelf/save_file.h"
 
-#include "base/module1.h"
 #include "main_window/window1.h"
 #include "navigation/reading_view.h"
 #include "platform/dialogs.h"
 #include "platform/single_window.h"
-#include "prefs/pref_module.h"
+#include "prefs/preferences.h"
 #include "shelf/bookshelf_store.h"
 #include "shelf/loaded_book.h"
 
@@ -145,8 +144,6 @@ void SaveFile::SaveBook_Action() {
         return;
     }
     main_->setWindowTitle(t);
-    main_->SearchGroupBox->setEnabled(true);
-    main_->Define->setEnabled(true);
     close();
 }
 
@@ -171,16 +168,31 @@ void SaveFile::closeEvent(QCloseEvent* event) {
 
 void SaveFile::Event_Close() {
     Window1* w = main_;
-    w->MakeBook->setEnabled(false);
-    w->MySpeak->setEnabled(true);
-    w->BookField->setTextSize(prefModule.TextFontSize);
-    main_->readingView().setReadingPosition(0);
-    main_->readingView().setLastReadingPosition(0);
-    main_->readingView().setTopLine(0);
-    main_->readingView().setLastTopLine(0);
-    w->BookField->setScrollPosition(0);
-    w->BookField->setSelection(0, 0);
-    w->BookField->setFocus();
-    w->update();
-    w->StartAtBeginning_Action();
+    const QString t = w->windowTitle();
+    // The new book was given up: its text stays on screen to read, from the
+    // start, but it is not stored.
+    if (t.isEmpty()) {
+        navigation::ReadingView& view = w->readingView();
+        view.setReadingPosition(0);
+        view.setLastReadingPosition(0);
+        view.setTopLine(0);
+        view.setLastTopLine(0);
+        w->BookField->setScrollPosition(0);
+        w->BookField->setSelection(0, 0);
+        w->setMode(w->BookField->text().isEmpty() ? WindowMode::NoBook : WindowMode::BookOpen);
+        w->BookField->setFocus();
+        w->StartAtBeginning_Action();
+        return;
+    }
+    // The book just stored opens as every stored book opens, at its start.
+    QString reason;
+    std::optional<shelf::StoredBookFile> book =
+        shelf::loadBookFile(shelf::bookFileName(t), shelf::pointerFileName(t), &reason);
+    if (!book) {
+        platform::msgBox(shelf::openFailedText(t, reason));
+        w->showNoBook();
+        return;
+    }
+    book->position = 0;
+    if (w->openBook(t, std::move(*book), 0)) w->clearSearch();
 }

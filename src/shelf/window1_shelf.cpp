@@ -1,9 +1,8 @@
-#include "base/module1.h"
 #include "main_window/window1.h"
 #include "navigation/reading_view.h"
 #include "platform/dialogs.h"
 #include "platform/text_file.h"
-#include "prefs/pref_module.h"
+#include "prefs/preferences.h"
 #include "shelf/bookshelf_store.h"
 #include "shelf/loaded_book.h"
 #include "shelf/my_bookshelf.h"
@@ -47,7 +46,7 @@ StoreFailure storeBookAndPlace(Window1* w, QString* reason) {
     const QString t = w->windowTitle();
     if (t.isEmpty()) return StoreFailure::None;
     const QString bookFile = shelf::bookFileName(t);
-    prefModule.CurrentBook = bookFile;
+    w->preferences().currentBook = bookFile;
     w->readingView().setReadingPosition(w->BookField->selStart());
     if (!w->BookField->inStepWith(bookFile) || !shelf::bookFileExists(bookFile)) {
         if (!shelf::storeBookText(t, w->BookField->reader(), reason)) return StoreFailure::BookText;
@@ -171,24 +170,21 @@ bool mayGiveUpUntitledText(Window1* w) {
 namespace {
 
 // The current book of the preferences less its last four characters (".txt").
-QString titleOfCurrentBook() {
-    return prefModule.CurrentBook.left(std::max<qsizetype>(0, prefModule.CurrentBook.size() - 4));
+QString titleOfCurrentBook(const prefs::Preferences& preferences) {
+    const QString& book = preferences.currentBook;
+    return book.left(std::max<qsizetype>(0, book.size() - 4));
 }
 
 } // namespace
 
 void Window1::SelectBook_Action() {
-    const QList<QWidget*> groups{PlaceGroupBox, BookMarkPlace, SearchGroupBox, PageGroupBox};
-    QList<bool> wasEnabled;
-    for (QWidget* g : groups) {
-        wasEnabled.append(g->isEnabled());
-        g->setEnabled(false);
-    }
+    const WindowMode before = mode_;
+    if (mode_ != WindowMode::ChoosingBook) modeBeforeShelf_ = mode_;
+    setMode(WindowMode::ChoosingBook);
     // Opening another book now would drop the unsaved text: the book stays
     // loaded as it was, and the user knows why.
     if (!shelf::mayGiveUpUntitledText(this) || !shelf::storeLoadedBookOrTell(this)) {
-        for (qsizetype i = 0; i < groups.size(); ++i)
-            groups[i]->setEnabled(wasEnabled[i]);
+        setMode(before);
         return;
     }
     // One reading of the shelf's folder serves both: on a shelf of
@@ -196,6 +192,19 @@ void Window1::SelectBook_Action() {
     const QStringList titles = shelf::removeLeftoversAndListTitles();
     MyBookshelf* shelfWindow = MyBookshelf::showFor(this);
     shelfWindow->fillList(titles);
+}
+
+void Window1::bookshelfClosed() {
+    if (mode_ != WindowMode::ChoosingBook) return;
+    // No book was chosen: the window goes on as it was, as far as the loaded
+    // book is still there (the user may have deleted it).
+    const bool loaded = !windowTitle().isEmpty();
+    WindowMode next = restingMode();
+    if (modeBeforeShelf_ == WindowMode::BookReadToEnd && loaded) next = modeBeforeShelf_;
+    if (modeBeforeShelf_ == WindowMode::ReadyToMake && !loaded) next = modeBeforeShelf_;
+    if (modeBeforeShelf_ == WindowMode::NamingBook && shelf::hasUntitledText(this))
+        next = modeBeforeShelf_;
+    setMode(next);
 }
 
 void Window1::SaveBook_Action() {
@@ -207,16 +216,16 @@ void Window1::restoreCurrentBook() {
     BookMarkPlace->setTextColor(Qt::black);
     std::optional<shelf::StoredBookFile> book;
     QString reason;
-    const QString title = titleOfCurrentBook();
-    if (!prefModule.CurrentBook.isEmpty())
-        book = shelf::loadBookFile(prefModule.CurrentBook, shelf::pointerFileName(title), &reason);
+    const QString title = titleOfCurrentBook(prefs_);
+    if (!prefs_.currentBook.isEmpty())
+        book = shelf::loadBookFile(prefs_.currentBook, shelf::pointerFileName(title), &reason);
     // A book that is there but cannot be opened is told, not silently
     // skipped: it stays the book to reopen, untouched.
     if (!book && !reason.isEmpty()) platform::msgBox(shelf::openFailedText(title, reason));
     // The caret's line shows a quarter page below the top line, so a little
     // of what came before it is in view.
     if (!book || !openBook(title, std::move(*book), readingView().pageStep() / 4)) {
-        BookField->setTextSize(prefModule.TextFontSize);
+        BookField->setTextSize(prefs_.textFontSize);
         showNoBook();
     }
 }
@@ -225,7 +234,7 @@ bool Window1::openBook(const QString& title, shelf::StoredBookFile book, int lin
     readingView().setReadingPosition(book.position);
     // The size before the text, so that the book is laid out and its lines
     // counted once, at the size it is shown in.
-    BookField->setTextSize(prefModule.TextFontSize);
+    BookField->setTextSize(prefs_.textFontSize);
     BookMarkPlace->setTextColor(Qt::black);
     QString reason;
     // A book that cannot be read to its end is told like one that cannot be
@@ -238,10 +247,7 @@ bool Window1::openBook(const QString& title, shelf::StoredBookFile book, int lin
     }
     BookField->markInStepWith(shelf::bookFileName(title));
     setWindowTitle(title);
-    for (QWidget* c : std::initializer_list<QWidget*>{MySpeak, PageGroupBox, PlaceGroupBox,
-                                                      BookMarkPlace, SearchGroupBox, Define})
-        c->setEnabled(true);
-    MakeBook->setEnabled(false);
+    setMode(WindowMode::BookOpen);
     // The field shows the place once it has its real width, without laying
     // out the book above it.
     BookField->showPlace(readingView().readingPosition(), linesAbove);
@@ -255,9 +261,7 @@ bool Window1::openBook(const QString& title, shelf::StoredBookFile book, int lin
 
 void Window1::showNoBook() {
     setWindowTitle(QString());
-    for (QWidget* c : std::initializer_list<QWidget*>{
-             MakeBook, MySpeak, PageGroupBox, PlaceGroupBox, BookMarkPlace, SearchGroupBox, Define})
-        c->setEnabled(false);
+    setMode(WindowMode::NoBook);
     BookField->showPlace(0, 0);
     readingView().setReadingPosition(0);
     readingView().setLastReadingPosition(0);
@@ -288,7 +292,7 @@ bool Window1::Event_Close() {
             if (platform::dialogs().ask(ask) != platform::Button::Alternate) return false;
         }
     }
-    prefModule.savePrefs(BookField->textSize());
+    prefs_.save(BookField->textSize());
     QApplication::quit();
     return true;
 }

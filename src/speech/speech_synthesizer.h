@@ -7,22 +7,31 @@
 
 namespace speech {
 
-// The system speech synthesizer as the read-aloud engine sees it: made
+// The system speech synthesizer as the read-aloud controller sees it: made
 // without arguments with the user's own voice and settings, it starts
-// speaking a text and returns at once, tells whether it is still speaking,
-// and stops.
+// speaking a text and returns at once, tells through its end handler when the
+// text has been spoken, and stops. One synthesizer serves a whole reading,
+// one text after another.
 class SpeechSynthesizer {
 public:
     virtual ~SpeechSynthesizer() = default;
-    // False when the text could not be handed to the speech service;
-    // speechError() then says why.
-    virtual bool startSpeakingString(const QString& Text) = 0;
-    virtual bool isSpeaking() = 0;
-    virtual void stopSpeaking() = 0;
+    // Hands the text over, in place of any text before it. False when it
+    // could not be handed to the speech service; errorString() then says why.
+    virtual bool speak(const QString& text) = 0;
+    // True from speak() until the text has been spoken, stopped or given up.
+    virtual bool isSpeaking() const = 0;
+    // Ends our speech at once; no end handler is called for the text.
+    virtual void stop() = 0;
     // Why speech is not available (the service cannot be reached, or it
     // never began the text it accepted); empty while all is well. Only
-    // meaningful once startSpeakingString failed or isSpeaking turned false.
-    virtual QString speechError() const { return {}; }
+    // meaningful once speak() failed or the end handler was called.
+    virtual QString errorString() const { return {}; }
+
+    // Called on the user-interface thread when the latest text has been
+    // spoken through, or given up on (errorString() then says why); never
+    // for a text that was stopped or replaced by a later one.
+    using EndHandler = std::function<void()>;
+    virtual void setEndHandler(EndHandler handler) = 0;
 
     // Called on the user-interface thread as speech reaches each sentence of
     // the latest text (offsets into it), when the speech service can tell
@@ -36,7 +45,7 @@ using SynthesizerFactory = std::function<std::unique_ptr<SpeechSynthesizer>()>;
 // A new synthesizer from the installed factory (the system's by default).
 std::unique_ptr<SpeechSynthesizer> createSynthesizer();
 // Installs the factory createSynthesizer uses; an empty one puts the
-// system's back.
+// system's back. This is the seam through which tests script the speech.
 void setSynthesizerFactory(SynthesizerFactory factory);
 // The system's synthesizer (speech-dispatcher).
 std::unique_ptr<SpeechSynthesizer> createSystemSynthesizer();

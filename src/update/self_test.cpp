@@ -12,15 +12,15 @@ namespace {
 selfTest* theWindow = nullptr;
 }
 
-selfTest* selfTest::showWindow() {
-    return platform::showSingle(theWindow, [] { return new selfTest; });
+selfTest* selfTest::showWindow(QWidget* mainWindow) {
+    return platform::showSingle(theWindow, [mainWindow] { return new selfTest(mainWindow); });
 }
 
 selfTest* selfTest::instance() {
     return theWindow;
 }
 
-selfTest::selfTest() {
+selfTest::selfTest(QWidget* mainWindow) : mainWindow_(mainWindow) {
     using namespace update::ui;
     makeDocumentWindow(this, "selfTest", QStringLiteral("Self Test"), 212, 102);
     StaticText1 = label(this, "StaticText1", QStringLiteral("Version:"), QRect(38, 20, 61, 20),
@@ -44,7 +44,7 @@ void selfTest::StaticText2_Open() {
 }
 
 void selfTest::PushButton1_Action() {
-    updateWindow::showWindow();
+    updateWindow::showWindow(mainWindow_);
 }
 
 void selfTest::keyPressEvent(QKeyEvent* event) {

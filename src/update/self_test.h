@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 
 class QLabel;
@@ -11,7 +12,9 @@ class selfTest : public QWidget {
     Q_OBJECT
 public:
     // Creates and shows the window, or brings the open one to the front.
-    static selfTest* showWindow();
+    // The check it starts gives the focus back to mainWindow, when there is
+    // one.
+    static selfTest* showWindow(QWidget* mainWindow);
     static selfTest* instance();
 
     ~selfTest() override;
@@ -28,5 +31,6 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    selfTest();
+    explicit selfTest(QWidget* mainWindow);
+    QPointer<QWidget> mainWindow_;
 };

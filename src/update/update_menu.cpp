@@ -1,9 +1,10 @@
 #include "app/app.h"
+#include "main_window/window1.h"
 #include "update/about_box.h"
 #include "update/self_test.h"
 
 bool App::_CheckforUpdateCheckNow_Action() {
-    selfTest::showWindow();
+    selfTest::showWindow(mainWindow());
     return true;
 }
 

@@ -1,7 +1,6 @@
 #include "update/update_window.h"
 
 #include "base/version.h"
-#include "main_window/window1.h"
 #include "platform/desktop.h"
 #include "platform/dialogs.h"
 #include "update/addresses.h"
@@ -19,11 +18,6 @@ namespace {
 
 QPointer<updateWindow> theWindow;
 
-void focusMainWindow() {
-    // The main window itself, so that none of its controls holds the focus.
-    if (Window1* w = Window1::instance()) w->setFocus(Qt::OtherFocusReason);
-}
-
 void openWebAddress(const QUrl& url) {
     if (update::isWebAddress(url)) platform::openAddress(url);
 }
@@ -36,13 +30,13 @@ constexpr qsizetype WordMax = 40;
 
 } // namespace
 
-updateWindow* updateWindow::showWindow() {
+updateWindow* updateWindow::showWindow(QWidget* mainWindow) {
     if (theWindow) {
         theWindow->raise();
         theWindow->activateWindow();
         return theWindow;
     }
-    theWindow = new updateWindow;
+    theWindow = new updateWindow(mainWindow);
     theWindow->show();
     theWindow->Event_Open();
     return theWindow;
@@ -52,7 +46,7 @@ updateWindow* updateWindow::instance() {
     return theWindow;
 }
 
-updateWindow::updateWindow() {
+updateWindow::updateWindow(QWidget* mainWindow) : mainWindow_(mainWindow) {
     setObjectName(QStringLiteral("updateWindow"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -178,8 +172,12 @@ void updateWindow::failed(const QString& message) {
     platform::msgBox(message);
     close();
     if (selfTest* s = selfTest::instance()) s->close();
-    if (Window1* w = Window1::instance()) w->activateWindow();
+    if (mainWindow_) mainWindow_->activateWindow();
     focusMainWindow();
+}
+
+void updateWindow::focusMainWindow() {
+    if (mainWindow_) mainWindow_->setFocus(Qt::OtherFocusReason);
 }
 
 void updateWindow::askUpgrade(const QString& newVersion, const QString& description,

@@ -4,6 +4,7 @@
 #include <QDialog>
 #include <QList>
 #include <QPair>
+#include <QPointer>
 
 class QLabel;
 class QProgressBar;
@@ -20,8 +21,9 @@ class updateWindow : public QDialog {
     Q_OBJECT
 public:
     // Creates and shows the window, which starts the check, or brings the
-    // open one to the front.
-    static updateWindow* showWindow();
+    // open one to the front. mainWindow, when there is one, gets the focus
+    // as the check starts and when it fails.
+    static updateWindow* showWindow(QWidget* mainWindow);
     // The open window, or nullptr.
     static updateWindow* instance();
 
@@ -52,7 +54,11 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    updateWindow();
+    explicit updateWindow(QWidget* mainWindow);
+    // Gives the focus to the main window itself, so that none of its
+    // controls holds it.
+    void focusMainWindow();
     // Tells the user why the check ended and closes both windows.
     void failed(const QString& message);
+    QPointer<QWidget> mainWindow_;
 };

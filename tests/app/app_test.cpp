@@ -1,10 +1,10 @@
 #include "app/app.h"
-#include "base/module1.h"
 #include "main_window/window1.h"
-#include "prefs/pref_module.h"
+#include "prefs/preferences.h"
 #include "support/test_support.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QMenu>
@@ -18,10 +18,14 @@ TEST_F(AppTest, FirstStartMakesTheBookshelfAndShowsTheMainWindow) {
     App app;
     app.Event_Open();
     EXPECT_TRUE(QDir(home->bookshelf()).exists());
-    EXPECT_EQ(prefModule.TextFontSize, 18);
-    EXPECT_TRUE(Module1.Z != nullptr);
+    EXPECT_EQ(speech->created, 1) << "the start-up makes the one synthesizer every reading uses";
     ASSERT_NE(app.mainWindow(), nullptr);
-    EXPECT_EQ(app.mainWindow(), Window1::instance());
+    EXPECT_EQ(app.mainWindow()->preferences().textFontSize, 18);
+    // The application's window is the program's one main window.
+    QList<Window1*> mainWindows;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (auto* main = qobject_cast<Window1*>(window)) mainWindows.append(main);
+    EXPECT_EQ(mainWindows, QList<Window1*>{app.mainWindow()});
     EXPECT_TRUE(app.mainWindow()->isVisible());
 }
 

@@ -3,10 +3,8 @@
 // where it was left. The user's controls are pressed, not their handlers
 // called; only the reading timers are fired by hand.
 #include "app/app.h"
-#include "base/module1.h"
 #include "main_window/window1.h"
 #include "navigation/reading_view.h"
-#include "prefs/pref_module.h"
 #include "support/test_support.h"
 
 #include <QAbstractItemView>
@@ -84,10 +82,9 @@ TEST_F(EndToEndTest, MakeReadSearchCloseAndComeBack) {
         w->MySpeak->click();
         ASSERT_EQ(speech->spoken.size(), 1);
         EXPECT_EQ(speech->spoken[0], "CHAPTER II\n");
-        speech->speaking = false;
-        w->SpeakingTimer_Action();
-        w->Pause_Action();
-        ASSERT_EQ(speech->spoken.size(), 2);
+        speech->end();
+        // The next paragraph follows the pause on its own.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return speech->spoken.size() == 2; }, 3000));
         EXPECT_TRUE(speech->spoken[1].startsWith("Anna Pavlovna's drawing room"));
         readingPosition = w->readingView().readingPosition();
         EXPECT_GT(readingPosition, chapter);
@@ -116,8 +113,6 @@ TEST_F(EndToEndTest, MakeReadSearchCloseAndComeBack) {
                     .endsWith(QStringLiteral("\t%1\n").arg(readingPosition)));
 
     // The next start brings back the book, its place and the font size.
-    resetModule1();
-    resetPrefModule();
     App app;
     app.Event_Open();
     Window1* w = app.mainWindow();

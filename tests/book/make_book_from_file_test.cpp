@@ -1,9 +1,9 @@
 // Make Book from File: the menu item, files dropped on the window, several
 // files one after another, refused files, and input held back while a book
 // is made.
-#include "base/module1.h"
 #include "book/wait_window.h"
 #include "main_window/window1.h"
+#include "speech/read_aloud.h"
 #include "platform/file_dialogs.h"
 #include "qstring_print.h"
 #include "shelf/my_bookshelf.h"
@@ -479,7 +479,7 @@ TEST_F(FromFileTest, ReadingAloudStopsForAFileAskedFor) {
     ASSERT_NE(waitForSaveWindow(), nullptr);
 
     EXPECT_FALSE(w->MyStop->isEnabled());
-    EXPECT_FALSE(w->SpeakingTimer->isActive());
+    EXPECT_FALSE(w->readAloud().isReading());
     EXPECT_EQ(w->BookField->text(), "B \n\n");
 }
 

@@ -215,8 +215,10 @@ TEST_F(MakeBookTest, MarkersNotFoundCancelGivesUp) {
 
     ASSERT_EQ(dialogs->shown.size(), 1);
     EXPECT_TRUE(w->BookField->text().isEmpty());
+    // Nothing is left to read.
+    EXPECT_EQ(w->mode(), WindowMode::NoBook);
     EXPECT_FALSE(w->MakeBook->isEnabled());
-    EXPECT_TRUE(w->MySpeak->isEnabled());
+    EXPECT_FALSE(w->MySpeak->isEnabled());
     EXPECT_EQ(w->readingView().readingPosition(), 0);
     EXPECT_EQ(w->readingView().topLine(), 0);
     EXPECT_TRUE(clipboard().isEmpty());
@@ -269,8 +271,8 @@ TEST_F(MakeBookTest, LoadedBookIsStoredDroppedOrKeptByTheAnswer) {
         dialogs->shown.clear();
         QDir(home->bookshelf()).removeRecursively();
         QDir().mkpath(home->bookshelf());
-        w->PageGroupBox->setEnabled(true);
         loadBook("Old Book", "old text\n\n");
+        w->setMode(WindowMode::BookOpen);
         w->readingView().setLastTopLine(4);
         w->readingView().setLastReadingPosition(17);
         setClipboard(etext());
@@ -294,7 +296,9 @@ TEST_F(MakeBookTest, LoadedBookIsStoredDroppedOrKeptByTheAnswer) {
         } else {
             EXPECT_EQ(w->windowTitle(), "Old Book");
             EXPECT_EQ(w->BookField->text(), "old text\n\n");
-            EXPECT_FALSE(w->PageGroupBox->isEnabled());
+            // The kept book stays as usable as it was.
+            EXPECT_EQ(w->mode(), WindowMode::BookOpen);
+            EXPECT_TRUE(w->PageGroupBox->isEnabled());
             EXPECT_EQ(clipboard(), etext());
         }
     }
@@ -418,8 +422,7 @@ TEST_F(GetBookTest, WithoutABrowserTheAddressIsShownAndCanBeCopied) {
 TEST_F(GetBookTest, FailedStoreKeepsTheLoadedBook) {
     breakBookshelf();
     loadBook("Old Book", "old text");
-    w->MySpeak->setEnabled(true);
-    w->Define->setEnabled(false);
+    w->setMode(WindowMode::BookReadToEnd);
 
     w->GetBook_Action();
 
@@ -427,8 +430,10 @@ TEST_F(GetBookTest, FailedStoreKeepsTheLoadedBook) {
     EXPECT_TRUE(dialogs->shown[0].text.startsWith("The book \"Old Book\" could not be saved: "));
     EXPECT_EQ(w->windowTitle(), "Old Book");
     EXPECT_EQ(w->BookField->text(), "old text");
-    EXPECT_TRUE(w->MySpeak->isEnabled());
-    EXPECT_FALSE(w->Define->isEnabled());
+    // The window goes on as it was.
+    EXPECT_EQ(w->mode(), WindowMode::BookReadToEnd);
+    EXPECT_FALSE(w->MySpeak->isEnabled());
+    EXPECT_TRUE(w->Define->isEnabled());
     EXPECT_TRUE(desktop->opened.isEmpty());
 }
 

@@ -1,4 +1,3 @@
-#include "base/module1.h"
 #include "dictionary/def_window.h"
 #include "dictionary/lookup_word.h"
 #include "dictionary_fixtures.h"
@@ -275,6 +274,7 @@ TEST_F(DefineTest, ClosingPutsTheCaretAtTheReadingPlaceAndANewDefineStartsAfresh
     define(QStringLiteral("apple"));
     QPointer<DefWindow> window = DefWindow::instance();
     ASSERT_TRUE(window);
+    EXPECT_EQ(window->parentWidget(), w) << "the window belongs to the main window";
     w->readingView().setReadingPosition(20);
     window->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

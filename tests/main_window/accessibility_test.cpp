@@ -2,7 +2,6 @@
 // what the accessibility tree says about each control, and what the menu
 // shortcuts do, pressed as real keys.
 #include "app/app.h"
-#include "base/module1.h"
 #include "book/qstring_print.h"
 #include "book/wait_window.h"
 #include "dictionary/def_window.h"
@@ -210,13 +209,13 @@ TEST_F(AccessibilityTest, TabFollowsTheScreenInTheSmallerWindows) {
         QStringList order; // from the first control; Tab after the last comes back to the first
     };
     const Chain chains[] = {
-        {[] { return static_cast<QWidget*>(DefWindow::showWindow()); },
+        {[this] { return static_cast<QWidget*>(DefWindow::showWindow(w)); },
          {"EditField1", "Refresh", "DefText"}},
         // The help window's hidden button is never on the way.
         {[] { return static_cast<QWidget*>(Help::showHelp()); }, {"TextArea1"}},
         {[] { return static_cast<QWidget*>(AboutBox::showWindow()); },
          {"PushButton1", "PushButton2"}},
-        {[] { return static_cast<QWidget*>(selfTest::showWindow()); }, {"PushButton1"}},
+        {[this] { return static_cast<QWidget*>(selfTest::showWindow(w)); }, {"PushButton1"}},
         {[this] {
              w->SelectBook->click();
              MyBookshelf* shelf = MyBookshelf::current();
@@ -257,7 +256,7 @@ TEST_F(AccessibilityTest, AtTheEndOfTheBookTheFocusStaysInTheWindowInTheBook) {
     w->MySpeak->setFocus();
     QTest::keyClick(w->MySpeak, Qt::Key_Space);
     ASSERT_EQ(QApplication::focusWidget(), w->MyStop);
-    speech->speaking = false;
+    speech->end();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !w->MyStop->isEnabled(); }, 2000));
     // Both reading buttons are grey now; the focus must not be lost with them.
     EXPECT_FALSE(w->MySpeak->isEnabled());
@@ -543,7 +542,7 @@ TEST_F(AccessibilityTest, TheOtherWindowsAreNamedWindowsWithNamedControls) {
         std::vector<Exposed> controls;
     };
     const Window windows[] = {
-        {[] { return static_cast<QWidget*>(DefWindow::showWindow()); },
+        {[this] { return static_cast<QWidget*>(DefWindow::showWindow(w)); },
          QAccessible::Window,
          "Dictionary",
          {{"EditField1", QAccessible::EditableText, "Word"},
@@ -559,7 +558,7 @@ TEST_F(AccessibilityTest, TheOtherWindowsAreNamedWindowsWithNamedControls) {
          {{"StaticText1", QAccessible::StaticText, "Parlavox"},
           {"PushButton1", QAccessible::Button, "Email Author"},
           {"PushButton2", QAccessible::Button, "Visit Web Site"}}},
-        {[] { return static_cast<QWidget*>(selfTest::showWindow()); },
+        {[this] { return static_cast<QWidget*>(selfTest::showWindow(w)); },
          QAccessible::Dialog,
          "Self Test",
          {{"StaticText1", QAccessible::StaticText, "Version:"},
@@ -832,7 +831,7 @@ TEST_F(AccessibilityTest, EveryMenuHasItsOwnAccessKeyAndF10OpensTheMenuBar) {
          [](QMainWindow* m) { return static_cast<Window1*>(m)->Win1MenuBar; }},
         {[] { return static_cast<QMainWindow*>(Help::showHelp()); },
          [](QMainWindow* m) { return m->menuBar(); }},
-        {[] { return static_cast<QMainWindow*>(DefWindow::showWindow()); },
+        {[this] { return static_cast<QMainWindow*>(DefWindow::showWindow(w)); },
          [](QMainWindow* m) { return m->menuBar(); }},
     };
     for (const Bar& b : bars) {

@@ -3,13 +3,13 @@
 // must have its own effect. A control left unconnected, or wired to its
 // neighbour's handler, fails its row.
 #include "app/app.h"
-#include "base/module1.h"
 #include "help/help_window.h"
 #include "main_window/window1.h"
 #include "navigation/find_controller.h"
 #include "navigation/reading_view.h"
 #include "platform/file_dialogs.h"
 #include "platform/print_dialog.h"
+#include "shelf/my_bookshelf.h"
 #include "shelf/save_file.h"
 #include "spelling/spell_checker.h"
 #include "spelling/spell_highlighter.h"
@@ -30,6 +30,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
+#include <array>
 #include <functional>
 #include <memory>
 #include <ostream>
@@ -320,7 +321,7 @@ const ControlCase cases[] = {
          t.w->BookField->setSelection(t.hit(1));
          t.click(t.w->MySpeak);
          // The first stretch is said; the reading goes on with the next.
-         t.speech->speaking = false;
+         t.speech->end();
          ASSERT_TRUE(QTest::qWaitFor([&t] { return t.speech->spoken.size() == 2; }, 5000));
          ASSERT_TRUE(t.speech->spoken[1].startsWith("Line 101 of the book"));
          t.before = t.speech->stops;
@@ -607,6 +608,96 @@ TEST_F(ControlTable, HasARowForEveryControlAndMenuItem) {
         EXPECT_TRUE(present.contains(QString::fromLatin1(name))) << name;
     for (const QString& name : present)
         EXPECT_TRUE(rows.contains(name)) << "no row presses " << name.toStdString();
+}
+
+// The window's mode alone says which controls can be used. Every control in
+// every mode, as the user meets it: a control inside a disabled group is
+// disabled too, and so is the menu item that presses it. Each control starts
+// the opposite of what the mode must leave, so one the mode forgets shows up.
+TEST_F(ControlTable, EveryControlInEveryMode) {
+    constexpr int Modes = int(WindowMode::NamingBook) + 1;
+    struct Row {
+        const char* control;
+        const char* item; // the menu item that presses it, if any
+        std::array<bool, Modes> enabled;
+    };
+    // clang-format off
+    //                                                  NoBook Ready  Open   ToEnd  Aloud  Choose Making Naming
+    const Row rows[] = {
+        {"GetBook",          "BookGetBook",        {true,  true,  true,  true,  false, true,  false, true}},
+        {"SelectBook",       "BookSelectBook",     {true,  true,  true,  true,  false, true,  false, true}},
+        {"MakeBook",         "BookMakeBook",       {false, true,  false, false, false, false, false, false}},
+        {"MySpeak",          "ReadingReadToMe",    {false, false, true,  false, false, false, false, false}},
+        {"MyStop",           "ReadingStopReading", {false, false, false, false, true,  false, false, false}},
+        {"PageUp",           "ReadingPageUp",      {false, false, true,  true,  false, false, false, true}},
+        {"PageDown",         "ReadingPageDown",    {false, false, true,  true,  false, false, false, true}},
+        {"StartAtBeginning", "ReadingGoToPage1",   {false, false, true,  true,  false, false, false, true}},
+        {"Canvas1",          "ReadingPlace",       {false, false, true,  true,  false, false, false, true}},
+        {"BookMarkPlace",    nullptr,              {false, false, true,  true,  false, false, false, true}},
+        {"FindString",       "BookFindText",       {false, false, true,  true,  false, false, false, false}},
+        {"Define",           "BookDefine",         {false, false, true,  true,  false, false, false, false}},
+    };
+    // clang-format on
+    const char* const modeNames[Modes] = {"NoBook",        "ReadyToMake",  "BookOpen",
+                                          "BookReadToEnd", "ReadingAloud", "ChoosingBook",
+                                          "MakingBook",    "NamingBook"};
+    for (int m = 0; m < Modes; ++m) {
+        SCOPED_TRACE(modeNames[m]);
+        for (const Row& row : rows) {
+            auto* c = w->findChild<QWidget*>(QString::fromLatin1(row.control));
+            ASSERT_NE(c, nullptr) << row.control;
+            c->setEnabled(!row.enabled[m]);
+            if (QWidget* group = c->parentWidget(); qobject_cast<QGroupBox*>(group))
+                group->setEnabled(!row.enabled[m]);
+        }
+        w->setMode(WindowMode(m));
+        EXPECT_EQ(w->mode(), WindowMode(m));
+        for (const Row& row : rows) {
+            auto* c = w->findChild<QWidget*>(QString::fromLatin1(row.control));
+            EXPECT_EQ(c->isEnabled(), row.enabled[m]) << row.control;
+            if (!row.item) continue;
+            auto* item = w->Win1MenuBar->findChild<QAction*>(QString::fromLatin1(row.item));
+            ASSERT_NE(item, nullptr) << row.item;
+            EXPECT_EQ(item->isEnabled(), row.enabled[m]) << row.item;
+        }
+    }
+}
+
+// Each mode is reached the way the user reaches it, and leaves the controls
+// that mode has.
+TEST_F(ControlTable, TheUserWalksThroughTheModes) {
+    EXPECT_EQ(w->mode(), WindowMode::BookOpen) << "the start-up opened the book";
+
+    w->MySpeak->click();
+    EXPECT_EQ(w->mode(), WindowMode::ReadingAloud);
+    w->MyStop->click();
+    EXPECT_EQ(w->mode(), WindowMode::BookOpen);
+
+    w->SelectBook->click();
+    ASSERT_NE(MyBookshelf::current(), nullptr);
+    EXPECT_EQ(w->mode(), WindowMode::ChoosingBook);
+    EXPECT_FALSE(w->PageDown->isEnabled());
+    MyBookshelf::current()->close();
+    EXPECT_EQ(w->mode(), WindowMode::BookOpen) << "closed without a book chosen";
+    EXPECT_TRUE(w->PageDown->isEnabled());
+
+    w->GetBook->click();
+    EXPECT_TRUE(w->windowTitle().isEmpty()) << "the book was stored and put away";
+    EXPECT_EQ(w->mode(), WindowMode::ReadyToMake);
+    EXPECT_FALSE(w->MySpeak->isEnabled()) << "nothing to read";
+
+    QApplication::clipboard()->setText(etext());
+    w->MakeBook->click();
+    ASSERT_NE(SaveFile::current(), nullptr);
+    EXPECT_EQ(w->mode(), WindowMode::NamingBook);
+    EXPECT_FALSE(w->MakeBook->isEnabled()) << "a second paste would sweep the unnamed book away";
+    QTest::keyClicks(SaveFile::current()->findChild<QLineEdit*>("MyBookTitle"), "Needles");
+    SaveFile::current()->findChild<QPushButton*>("SaveBook")->click();
+    QApplication::processEvents();
+    EXPECT_EQ(SaveFile::current(), nullptr);
+    EXPECT_EQ(w->windowTitle(), "Needles");
+    EXPECT_EQ(w->mode(), WindowMode::BookOpen) << "the new book opens as a stored one";
+    EXPECT_TRUE(w->BookField->inStepWith(QStringLiteral("Needles.txt")));
 }
 
 } // namespace

@@ -1,9 +1,8 @@
-#include "base/module1.h"
 #include "main_window/layout.h"
 #include "main_window/window1.h"
 #include "navigation/reading_view.h"
 #include "platform/screens.h"
-#include "prefs/pref_module.h"
+#include "prefs/preferences.h"
 #include "support/test_support.h"
 
 #include <QAction>
@@ -57,8 +56,7 @@ protected:
     void reopen() {
         delete w;
         w = nullptr;
-        resetModule1();
-        resetPrefModule();
+        preferences = prefs::Preferences{};
         openWindow();
         w->show();
         QApplication::processEvents();
@@ -171,12 +169,11 @@ TEST_F(MainWindowLayoutTest, FontSizeAndWindowHeightChooseTheFieldHeightAndCheck
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.height << " / " << c.fontSize);
         delete w;
-        resetModule1();
         writePrefs(*home, 870, c.height, c.fontSize);
         openWindow();
         EXPECT_EQ(w->BookField->height(), c.fieldHeight);
         EXPECT_EQ(w->BookField->textSize(), c.applied);
-        EXPECT_EQ(prefModule.TextFontSize, c.applied);
+        EXPECT_EQ(preferences.textFontSize, c.applied);
         EXPECT_GE(w->readingView().pageStep(), 1);
         for (int size : layout::FontSizes)
             EXPECT_EQ(w->fontSizeItem(size)->isChecked(), size == c.applied) << size;
@@ -248,7 +245,7 @@ TEST_F(MainWindowLayoutTest, EveryControlIsOnScreenAndALargerRectangleShrinksToF
             if (st.file) writeFile(home->preferences(), QString::fromLatin1(st.file));
             reopen();
             expectWholeOnScreen(available);
-            const QSize wanted(prefModule.Window1Width, prefModule.Window1Height);
+            const QSize wanted(preferences.windowWidth, preferences.windowHeight);
             if (st.kept) {
                 EXPECT_EQ(w->centralWidget()->size(), wanted);
             } else {
@@ -332,15 +329,17 @@ TEST_F(MainWindowLayoutTest, ControlsHaveTheirCaptionsBoldnessAndTimers) {
     EXPECT_EQ(w->StaticText1->text(), "Find Text:");
     EXPECT_TRUE(w->StaticText1->font().bold());
     EXPECT_FALSE(w->FindString->font().bold());
-    struct Timer {
-        QTimer* timer;
-        int period;
-    };
-    for (const Timer& t :
-         {Timer{w->SpeakingTimer, 100}, Timer{w->LastPara, 100}, Timer{w->Pause, 400}}) {
-        EXPECT_EQ(t.timer->interval(), t.period);
-        EXPECT_FALSE(t.timer->isActive());
-    }
+    // The only timer of reading aloud is the pause between paragraphs: the
+    // end of a paragraph is an event of the speech service, never polled.
+    const QList<QTimer*> timers = w->findChildren<QTimer*>();
+    QStringList named;
+    for (const QTimer* t : timers)
+        if (!t->objectName().isEmpty()) named << t->objectName();
+    EXPECT_EQ(named, QStringList{"Pause"});
+    auto* pause = w->findChild<QTimer*>("Pause");
+    ASSERT_NE(pause, nullptr);
+    EXPECT_EQ(pause->interval(), 400);
+    EXPECT_FALSE(pause->isActive());
     EXPECT_EQ(w->centralWidget()->palette().color(QPalette::Window), QColor(Qt::white));
 }
 

@@ -1,10 +1,9 @@
-#include "base/module1.h"
 #include "main_window/window1.h"
 #include "navigation/find_controller.h"
 #include "navigation/reading_view.h"
 #include "navigation/search_core.h"
 #include "platform/screens.h"
-#include "prefs/pref_module.h"
+#include "prefs/preferences.h"
 #include "support/test_support.h"
 
 #include <QAction>
@@ -102,10 +101,7 @@ protected:
         openWindow();
         w->show();
         w->BookField->setText(text);
-        for (QWidget* c :
-             std::initializer_list<QWidget*>{w->MySpeak, w->PageGroupBox, w->PlaceGroupBox,
-                                             w->BookMarkPlace, w->SearchGroupBox})
-            c->setEnabled(true);
+        w->setMode(WindowMode::BookOpen);
         w->BookField->setSelection(0, 0);
         w->BookField->setScrollPosition(0);
     }
@@ -354,7 +350,7 @@ TEST_F(NavigationTest, FindRightAfterOpeningShowsTheHitWithoutWaitingForTheCount
         openWindow();
         w->show();
         w->BookField->setText(book);
-        w->SearchGroupBox->setEnabled(true);
+        w->setMode(WindowMode::BookOpen);
         type(QStringLiteral("zebra"));
         w->Find->click();
         if (next) w->FindAgain->click();
@@ -437,7 +433,8 @@ TEST_F(NavigationTest, PagingStopsAtTheFirstLineAndAtTheLastPage) {
     };
     for (const auto& s : steps) {
         SCOPED_TRACE(testing::Message() << (s.down ? "down to " : "up to ") << s.top);
-        w->MySpeak->setEnabled(false);
+        // After a reading that reached the end, any page brings Read to Me back.
+        w->setMode(WindowMode::BookReadToEnd);
         (s.down ? w->PageDown : w->PageUp)->click();
         EXPECT_EQ(w->readingView().topLine(), s.top);
         EXPECT_EQ(w->BookField->scrollPosition(), s.top);
@@ -467,8 +464,7 @@ TEST_F(NavigationTest, PageDownAndPageUpNeverSkipALineAtAnySize) {
                 .arg(l.height));
         delete w;
         w = nullptr;
-        resetModule1();
-        resetPrefModule();
+        preferences = prefs::Preferences{};
         openBook(book);
         for (int size : {10, 12, 14, 16, 18, 24}) {
             SCOPED_TRACE(testing::Message() << l.what << ", " << size << " points");
@@ -519,7 +515,7 @@ TEST_F(NavigationTest, GoToPageOneKeepsTheReadingPositionAndClearsTheSearch) {
     QSignalSpy told(&w->findController(), &navigation::FindController::hitsChanged);
     w->readingView().setReadingPosition(1234);
     w->readingView().setTopLine(200);
-    w->MySpeak->setEnabled(false);
+    w->setMode(WindowMode::BookReadToEnd);
 
     w->StartAtBeginning->click();
     EXPECT_EQ(w->readingView().topLine(), 0);
@@ -558,8 +554,7 @@ TEST_F(NavigationTest, RememberSearchFarAwayThenReturn) {
     w->Find_Action();
     ASSERT_GT(w->BookField->scrollPosition(), 250);
     w->readingView().setLastTopLine(500);
-    w->MySpeak->setEnabled(false);
-    w->SearchGroupBox->setEnabled(false);
+    w->setMode(WindowMode::BookReadToEnd);
     ASSERT_EQ(w->findController().currentHit(), 1);
     QSignalSpy told(&w->findController(), &navigation::FindController::hitsChanged);
 
@@ -622,7 +617,7 @@ TEST_F(NavigationTest, TheToggleFollowsTheLabelColourAndIgnoresClicksWhileDisabl
 
     // Remember does not enable Read to Me.
     w->BookMarkPlace->setTextColor(Qt::black);
-    w->MySpeak->setEnabled(false);
+    w->setMode(WindowMode::BookReadToEnd);
     EXPECT_TRUE(w->Canvas1_MouseDown(0, 0));
     EXPECT_FALSE(w->MySpeak->isEnabled());
     EXPECT_TRUE(w->Canvas1->focusPolicy() & Qt::TabFocus);
@@ -680,14 +675,14 @@ TEST_F(NavigationTest, FontSizeCommandsFollowTheLayoutTableWithOneCheckMark) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.height) + "/" + std::to_string(c.size));
-        prefModule.Window1Height = c.height;
+        preferences.windowHeight = c.height;
         w->fontSizeItem(c.size)->trigger();
         // The table's step at most: no page moves further than the field
         // shows (the paging test holds it to that).
         EXPECT_LE(w->readingView().pageStep(), c.step);
         EXPECT_GE(w->readingView().pageStep(), 1);
         EXPECT_EQ(w->BookField->height(), c.fieldHeight);
-        EXPECT_EQ(prefModule.TextFontSize, c.size);
+        EXPECT_EQ(preferences.textFontSize, c.size);
         EXPECT_EQ(w->BookField->textSize(), c.size);
         int checked = 0;
         for (QAction* item : w->BookFontSizeMenu->actions())
@@ -707,7 +702,7 @@ TEST_F(NavigationTest, FontSizeCommandKeepsTheTopTextWhenTheReadingPositionIsOff
         book += QStringLiteral("Paragraph %1: ").arg(i) +
                 QStringLiteral("many words in a row ").repeated(12) + QStringLiteral("\n\n");
     openBook(book);
-    prefModule.Window1Height = 700;
+    preferences.windowHeight = 700;
     for (int size : {24, 14, 14, 10}) {
         SCOPED_TRACE(size);
         w->readingView().setReadingPosition(int(book.indexOf(QStringLiteral("Paragraph 120:"))));

@@ -1,4 +1,4 @@
-#include "prefs/pref_module.h"
+#include "prefs/preferences.h"
 #include "prefs/screen_height.h"
 #include "support/hostile_files.h"
 #include "support/test_support.h"
@@ -26,9 +26,9 @@ void PrintTo(const Loaded& l, std::ostream* os) {
         << " book '" << l.currentBook.toStdString() << "'";
 }
 
-Loaded loaded() {
-    return {prefModule.Window1Top,    prefModule.Window1Left,  prefModule.Window1Width,
-            prefModule.Window1Height, prefModule.TextFontSize, prefModule.CurrentBook};
+Loaded loaded(const prefs::Preferences& p) {
+    return {p.windowTop,    p.windowLeft,   p.windowWidth,
+            p.windowHeight, p.textFontSize, p.currentBook};
 }
 
 class PrefsTest : public testsupport::ParlavoxTest {};
@@ -86,31 +86,33 @@ TEST_F(PrefsTest, ReadsDirectiveFilesAsWritten) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        resetPrefModule();
         writeFile(home->preferences(), QString::fromUtf8(c.file));
-        prefModule.loadPrefs(prefs::usableScreenHeight());
-        EXPECT_EQ(loaded(), c.expected);
+        prefs::Preferences p;
+        p.load(prefs::usableScreenHeight());
+        EXPECT_EQ(loaded(p), c.expected);
     }
 }
 
 TEST_F(PrefsTest, KeepsEveryDirectiveBehindAnEmptySlot) {
     writeFile(home->preferences(), "#TextFontSize 12\n'comment\n#CurrentBook The Book.txt\n");
-    ASSERT_TRUE(prefModule.extractDirectives(home->preferences()));
-    ASSERT_EQ(prefModule.gDirectives.size(), 3);
-    EXPECT_TRUE(prefModule.gDirectives[0].name.isEmpty());
-    EXPECT_EQ(prefModule.gDirectives[1].name, "textfontsize");
-    EXPECT_EQ(prefModule.gDirectives[1].text, "12");
-    EXPECT_EQ(prefModule.gDirectives[2].name, "currentbook");
-    EXPECT_EQ(prefModule.gDirectives[2].text, "The Book.txt");
-    EXPECT_FALSE(prefModule.extractDirectives(QString()));
-    EXPECT_FALSE(prefModule.extractDirectives(home->path() + "/missing.txt"));
+    prefs::Preferences p;
+    ASSERT_TRUE(p.extractDirectives(home->preferences()));
+    ASSERT_EQ(p.directives.size(), 3);
+    EXPECT_TRUE(p.directives[0].name.isEmpty());
+    EXPECT_EQ(p.directives[1].name, "textfontsize");
+    EXPECT_EQ(p.directives[1].text, "12");
+    EXPECT_EQ(p.directives[2].name, "currentbook");
+    EXPECT_EQ(p.directives[2].text, "The Book.txt");
+    EXPECT_FALSE(p.extractDirectives(QString()));
+    EXPECT_FALSE(p.extractDirectives(home->path() + "/missing.txt"));
 }
 
 TEST_F(PrefsTest, WithoutAFileTakesTheDefaultsAndTheScreenRule) {
     ASSERT_FALSE(QFile::exists(home->preferences()));
-    prefModule.loadPrefs(prefs::usableScreenHeight());
+    prefs::Preferences p;
+    p.load(prefs::usableScreenHeight());
     const prefs::WindowSize size = prefs::defaultWindowSize(prefs::usableScreenHeight());
-    EXPECT_EQ(loaded(), (Loaded{50, 10, size.width, size.height, 18, ""}));
+    EXPECT_EQ(loaded(p), (Loaded{50, 10, size.width, size.height, 18, ""}));
 
     struct Screen {
         int usable, width, height;
@@ -126,20 +128,21 @@ TEST_F(PrefsTest, WithoutAFileTakesTheDefaultsAndTheScreenRule) {
 }
 
 TEST_F(PrefsTest, WritesThreeLinesThatReadBackTheSame) {
-    prefModule.Window1Top = 50;
-    prefModule.Window1Left = 10;
-    prefModule.Window1Width = 870;
-    prefModule.Window1Height = 700;
-    prefModule.CurrentBook = "";
-    prefModule.savePrefs(18);
+    prefs::Preferences p;
+    p.windowTop = 50;
+    p.windowLeft = 10;
+    p.windowWidth = 870;
+    p.windowHeight = 700;
+    p.currentBook = "";
+    p.save(18);
     EXPECT_EQ(readFile(home->preferences()),
               "#Window1Position 50,10,870,700\n#TextFontSize 18\n#CurrentBook \n");
 
-    prefModule.CurrentBook = "War and Peace %1.txt";
-    prefModule.savePrefs(12);
-    resetPrefModule();
-    prefModule.loadPrefs(prefs::usableScreenHeight());
-    EXPECT_EQ(loaded(), (Loaded{50, 10, 870, 700, 12, "War and Peace %1.txt"}));
+    p.currentBook = "War and Peace %1.txt";
+    p.save(12);
+    prefs::Preferences readBack;
+    readBack.load(prefs::usableScreenHeight());
+    EXPECT_EQ(loaded(readBack), (Loaded{50, 10, 870, 700, 12, "War and Peace %1.txt"}));
 }
 
 // Quitting with no preference changed leaves the file as it is; any change
@@ -152,24 +155,25 @@ TEST_F(PrefsTest, TheSamePreferencesAreNotWrittenAgain) {
         ASSERT_TRUE(f.setFileTime(longAgo, QFileDevice::FileModificationTime));
     };
     const auto modified = [&] { return QFileInfo(home->preferences()).lastModified().toUTC(); };
-    prefModule.CurrentBook = "Emma.txt";
-    prefModule.savePrefs(18);
+    prefs::Preferences p;
+    p.currentBook = "Emma.txt";
+    p.save(18);
     age();
-    prefModule.savePrefs(18);
+    p.save(18);
     EXPECT_EQ(modified(), longAgo) << "nothing changed";
-    for (const auto& change :
-         std::initializer_list<std::function<int()>>{[] { return 14; },
-                                                     [] {
-                                                         prefModule.CurrentBook = "Persuasion.txt";
-                                                         return 14;
-                                                     },
-                                                     [] {
-                                                         prefModule.Window1Top += 1;
-                                                         return 14;
-                                                     }}) {
+    for (const auto& change : std::initializer_list<std::function<int()>>{[] { return 14; },
+                                                                          [&p] {
+                                                                              p.currentBook =
+                                                                                  "Persuasion.txt";
+                                                                              return 14;
+                                                                          },
+                                                                          [&p] {
+                                                                              p.windowTop += 1;
+                                                                              return 14;
+                                                                          }}) {
         const int size = change();
         const QByteArray before = readFile(home->preferences()).toUtf8();
-        prefModule.savePrefs(size);
+        p.save(size);
         EXPECT_NE(modified(), longAgo);
         EXPECT_NE(readFile(home->preferences()).toUtf8(), before);
         age();
@@ -177,16 +181,17 @@ TEST_F(PrefsTest, TheSamePreferencesAreNotWrittenAgain) {
     EXPECT_EQ(readFile(home->preferences()),
               QStringLiteral("#Window1Position %1,%2,%3,%4\n#TextFontSize 14\n"
                              "#CurrentBook Persuasion.txt\n")
-                  .arg(prefModule.Window1Top)
-                  .arg(prefModule.Window1Left)
-                  .arg(prefModule.Window1Width)
-                  .arg(prefModule.Window1Height));
+                  .arg(p.windowTop)
+                  .arg(p.windowLeft)
+                  .arg(p.windowWidth)
+                  .arg(p.windowHeight));
 }
 
 TEST_F(PrefsTest, SavingMakesAMissingPreferencesFolder) {
     QDir(home->path() + "/.config").removeRecursively();
-    prefModule.TextFontSize = 14;
-    prefModule.savePrefs(14);
+    prefs::Preferences p;
+    p.textFontSize = 14;
+    p.save(14);
     EXPECT_TRUE(readFile(home->preferences()).contains("#TextFontSize 14\n"));
 }
 
@@ -212,9 +217,9 @@ TEST_F(PrefsTest, APreferencesFileThatIsNoSmallFileCountsAsNone) {
         QFile::remove(path);
         QDir().rmdir(path);
         c.make();
-        resetPrefModule();
-        prefModule.loadPrefs(prefs::usableScreenHeight());
-        EXPECT_EQ(loaded(), defaults);
+        prefs::Preferences p;
+        p.load(prefs::usableScreenHeight());
+        EXPECT_EQ(loaded(p), defaults);
     }
 }
 
@@ -225,10 +230,11 @@ TEST_F(PrefsTest, ALinkedPreferencesFileIsFollowed) {
     writeFile(elsewhere, "#Window1Position 1,2,870,700\n#TextFontSize 14\n#CurrentBook A.txt\n");
     QDir().mkpath(QFileInfo(home->preferences()).absolutePath());
     ASSERT_TRUE(QFile::link(elsewhere, home->preferences()));
-    prefModule.loadPrefs(prefs::usableScreenHeight());
-    EXPECT_EQ(loaded(), (Loaded{1, 2, 870, 700, 14, "A.txt"}));
-    prefModule.CurrentBook = "B.txt";
-    prefModule.savePrefs(16);
+    prefs::Preferences p;
+    p.load(prefs::usableScreenHeight());
+    EXPECT_EQ(loaded(p), (Loaded{1, 2, 870, 700, 14, "A.txt"}));
+    p.currentBook = "B.txt";
+    p.save(16);
     EXPECT_TRUE(QFileInfo(home->preferences()).isSymLink());
     EXPECT_EQ(readFile(elsewhere),
               "#Window1Position 1,2,870,700\n#TextFontSize 16\n#CurrentBook B.txt\n");
@@ -240,11 +246,12 @@ TEST_F(PrefsTest, AFullDiskKeepsThePreviousPreferences) {
     const QString before =
         "#Window1Position 50,10,870,700\n#TextFontSize 14\n#CurrentBook Emma.txt\n";
     writeFile(home->preferences(), before);
-    prefModule.loadPrefs(prefs::usableScreenHeight());
-    prefModule.CurrentBook = "Persuasion.txt";
+    prefs::Preferences p;
+    p.load(prefs::usableScreenHeight());
+    p.currentBook = "Persuasion.txt";
     {
         testsupport::FileSizeLimit full(0);
-        prefModule.savePrefs(18);
+        p.save(18);
     }
     EXPECT_EQ(readFile(home->preferences()), before);
     EXPECT_EQ(QDir(QFileInfo(home->preferences()).absolutePath())

@@ -1,10 +1,9 @@
 // Reopening a book where the user stopped: across two starts of the program,
 // after a new font size and after Return to Place, the caret's line is on
 // screen a quarter page below the top line, and paging goes on from there.
-#include "base/module1.h"
 #include "main_window/window1.h"
 #include "navigation/reading_view.h"
-#include "prefs/pref_module.h"
+#include "prefs/preferences.h"
 #include "shelf/my_bookshelf.h"
 #include "shelf_helpers.h"
 
@@ -50,8 +49,7 @@ void setModified(const QString& path, const QDateTime& when) {
 class ReopenTest : public ShelfTest {
 protected:
     void start() {
-        resetModule1();
-        resetPrefModule();
+        preferences = prefs::Preferences{};
         openWindow();
         w->show();
         QApplication::processEvents();
@@ -130,8 +128,7 @@ TEST_F(ReopenTest, PagingRightAfterTheWindowShowsGoesOnFromThePlace) {
     writeFile(shelfPath("War and Peace-Pointers.txt"),
               QStringLiteral("2\t%1\n").arg(readFile(path).size() / 2));
     writePrefs(QStringLiteral("War and Peace.txt"));
-    resetModule1();
-    resetPrefModule();
+    preferences = prefs::Preferences{};
     openWindow();
     w->show();
     ASSERT_FALSE(w->BookField->lineNumbersSettled());
@@ -254,8 +251,7 @@ TEST_F(ReopenTest, StoringBeforeTheLinesAreNumberedWritesTheSamePointerLine) {
         SCOPED_TRACE(c.name);
         writeFile(pointerFile, QStringLiteral("2\t%1\n").arg(deep));
         delete w;
-        resetModule1();
-        resetPrefModule();
+        preferences = prefs::Preferences{};
         openWindow();
         w->show();
         ASSERT_FALSE(w->BookField->lineNumbersSettled());
@@ -278,8 +274,7 @@ TEST_F(ReopenTest, APointerLineStillOwedIsWrittenBeforeTheShelfReadsOrDeletes) {
     writeFile(shelfPath("War and Peace.txt"), text);
     writeFile(shelfPath("War and Peace-Pointers.txt"), QStringLiteral("2\t0\n"));
     writePrefs(QStringLiteral("War and Peace.txt"));
-    resetModule1();
-    resetPrefModule();
+    preferences = prefs::Preferences{};
     openWindow();
     w->show();
     w->BookField->setSelection(deep);

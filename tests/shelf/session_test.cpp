@@ -1,9 +1,8 @@
 // Start-up and closing of the main window as the user meets them: what the
 // closing stores is what the next start shows.
-#include "base/module1.h"
 #include "main_window/window1.h"
 #include "navigation/reading_view.h"
-#include "prefs/pref_module.h"
+#include "prefs/preferences.h"
 #include "shelf/my_bookshelf.h"
 #include "shelf/save_file.h"
 #include "shelf_helpers.h"
@@ -37,8 +36,7 @@ protected:
             w = nullptr;
         }
         if (betweenRuns) betweenRuns();
-        resetModule1();
-        resetPrefModule();
+        preferences = prefs::Preferences{};
         openWindow();
         w->show();
     }
@@ -263,7 +261,7 @@ TEST_F(SessionTest, ACurrentBookMissingFromTheShelfRestoresNothingSilently) {
             EXPECT_FALSE(c->isEnabled()) << c->objectName().toStdString();
         EXPECT_FALSE(w->MakeBook->isEnabled());
         EXPECT_TRUE(dialogs->shown.isEmpty());
-        EXPECT_EQ(prefModule.CurrentBook, current);
+        EXPECT_EQ(preferences.currentBook, current);
     }
 }
 

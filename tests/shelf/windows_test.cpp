@@ -1,7 +1,6 @@
-#include "base/module1.h"
 #include "main_window/window1.h"
 #include "navigation/reading_view.h"
-#include "prefs/pref_module.h"
+#include "prefs/preferences.h"
 #include "shelf/bookshelf_store.h"
 #include "shelf/loaded_book.h"
 #include "shelf/my_bookshelf.h"
@@ -269,12 +268,12 @@ TEST_F(ShelfWindowsTest, SelectBookStoresTheLoadedBookAndListsTheShelf) {
     w->BookField->insertPlainText(QStringLiteral("Chapter 1.\n"));
     const QString edited = w->BookField->text();
     w->BookField->setSelection(1234 + 11); // line 40 of the old text, now line 41
-    prefModule.CurrentBook = QStringLiteral("Persuasion.txt");
+    preferences.currentBook = QStringLiteral("Persuasion.txt");
 
     w->SelectBook_Action();
     EXPECT_EQ(readFile(shelfPath("Emma.txt")), edited);
     EXPECT_EQ(readFile(shelfPath("Emma-Pointers.txt")), QStringLiteral("43\t1245\n"));
-    EXPECT_EQ(prefModule.CurrentBook, QStringLiteral("Emma.txt"));
+    EXPECT_EQ(preferences.currentBook, QStringLiteral("Emma.txt"));
     EXPECT_EQ(w->readingView().readingPosition(), 1245);
     s = MyBookshelf::current();
     ASSERT_TRUE(s);
@@ -347,7 +346,7 @@ TEST_F(ShelfWindowsTest, SelectBookWithNoBookLoadedStoresNothing) {
     openWindow();
     w->SelectBook->click();
     EXPECT_TRUE(entries(home->bookshelf()).isEmpty());
-    EXPECT_TRUE(prefModule.CurrentBook.isEmpty());
+    EXPECT_TRUE(preferences.currentBook.isEmpty());
     ASSERT_TRUE(MyBookshelf::current());
     EXPECT_EQ(MyBookshelf::current()->MyBookNames->count(), 0);
     EXPECT_TRUE(dialogs->shown.isEmpty());
@@ -442,7 +441,7 @@ TEST_F(ShelfWindowsTest, OpeningABookRestoresItsPlaceWithThatLineOnTop) {
           static_cast<QWidget*>(w->PlaceGroupBox), static_cast<QWidget*>(w->BookMarkPlace),
           static_cast<QWidget*>(w->SearchGroupBox), static_cast<QWidget*>(w->Define)})
         EXPECT_TRUE(c->isEnabled()) << c->objectName().toStdString();
-    EXPECT_TRUE(prefModule.CurrentBook.isEmpty()); // opening does not change it
+    EXPECT_TRUE(preferences.currentBook.isEmpty()); // opening does not change it
 }
 
 TEST_F(ShelfWindowsTest, OpeningWithoutPointerFileUsesThePositionInTheBookText) {

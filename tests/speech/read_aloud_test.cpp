@@ -1,7 +1,9 @@
 #include "navigation/reading_view.h"
 #include "speech_fixture.h"
 
+#include <QApplication>
 #include <QScrollBar>
+#include <QTest>
 
 using namespace Qt::StringLiterals;
 
@@ -25,30 +27,37 @@ class ReadAloud : public speechtest::ReadAloudTest {
 protected:
     // Reads on until the end-of-book handling has run; fails if it never comes.
     void readToEnd() {
-        for (int guard = 0; guard < 100 && !w->LastPara->isActive(); ++guard) {
+        for (int guard = 0; guard < 100 && phase() != Phase::SpeakingLast; ++guard) {
             speakThrough();
             if (HasFatalFailure()) return;
         }
-        ASSERT_TRUE(w->LastPara->isActive()) << "the last stretch was never reached";
+        ASSERT_EQ(phase(), Phase::SpeakingLast) << "the last stretch was never reached";
         endSpeech();
-        w->LastPara_Action();
     }
 
-    void expectIdle() {
-        EXPECT_EQ(timers(), (std::vector<bool>{false, false, false}));
-        EXPECT_FALSE(Module1.EndOfBookFlag);
-    }
+    void expectIdle() { EXPECT_EQ(phase(), Phase::Idle); }
 };
 
 TEST_F(ReadAloud, AMadeBookIsSpokenParagraphByParagraphOnceAndInOrder) {
     openBook(madeBook(Three));
-    w->MySpeak_Action();
+    w->MySpeak->click();
     EXPECT_EQ(speech->spoken, QStringList{Three[0] + u"\n"_s});
-    EXPECT_EQ(timers(), (std::vector<bool>{true, false, false}));
+    EXPECT_EQ(phase(), Phase::Speaking);
 
-    // Still speaking: the poll leaves everything as it is.
-    w->SpeakingTimer_Action();
-    EXPECT_EQ(timers(), (std::vector<bool>{true, false, false}));
+    // Until the synthesizer says the stretch has been spoken, nothing moves
+    // on, however long it takes (longer than the pause here).
+    speechtest::waitUntil([] { return false; }, speech::ReadAloud::PauseMs + 100);
+    EXPECT_EQ(speech->spoken.size(), 1);
+    EXPECT_EQ(phase(), Phase::Speaking);
+
+    // The end of the stretch starts the pause, and the pause the next one.
+    endSpeech();
+    EXPECT_EQ(phase(), Phase::Pausing);
+    EXPECT_EQ(pauseTimer()->interval(), 400);
+    EXPECT_TRUE(pauseTimer()->isSingleShot());
+    firePause();
+    EXPECT_EQ(speech->spoken.last(), Three[1] + u"\n"_s);
+    EXPECT_EQ(phase(), Phase::Speaking);
 
     readToEnd();
     EXPECT_EQ(speech->spoken, spokenFromStart(Three));
@@ -58,14 +67,14 @@ TEST_F(ReadAloud, AMadeBookIsSpokenParagraphByParagraphOnceAndInOrder) {
 
 TEST_F(ReadAloud, EachStretchStartsWhereThePreviousLeftOff) {
     openBook(madeBook(Three), 6);
-    w->MySpeak_Action();
+    w->MySpeak->click();
     EXPECT_EQ(speech->spoken.last(), u"beta gamma.\n"_s);
     speakThrough();
     EXPECT_EQ(speech->spoken.last(), Three[1] + u"\n"_s);
     EXPECT_EQ(w->readingView().readingPosition(), paragraphStart(Three, 1));
     EXPECT_EQ(w->BookField->selStart(), paragraphStart(Three, 1));
     EXPECT_EQ(w->readingView().lastReadingPosition(), paragraphStart(Three, 1));
-    EXPECT_EQ(Module1.NextCurPos, paragraphStart(Three, 2));
+    EXPECT_EQ(w->readAloud().nextStretchStart(), paragraphStart(Three, 2));
 }
 
 // The field is read a stretch at a time for each paragraph spoken: a
@@ -78,7 +87,7 @@ TEST_F(ReadAloud, ALongParagraphIsSpokenWholeAsTheTextShowsIt) {
     longOne += u"end."_s;
     const QStringList paragraphs{Three[0], longOne, Three[2]};
     openBook(madeBook(paragraphs), paragraphStart(paragraphs, 1) + 6);
-    w->MySpeak_Action();
+    w->MySpeak->click();
     QString expected = longOne.mid(6) + u"\n"_s;
     expected.replace(QChar(QChar::Nbsp), u' ');
     EXPECT_EQ(speech->spoken.last(), expected);
@@ -86,56 +95,31 @@ TEST_F(ReadAloud, ALongParagraphIsSpokenWholeAsTheTextShowsIt) {
     EXPECT_EQ(speech->spoken.last(), Three[2] + u"\n"_s);
 }
 
-// Expected own enabled state after an event: on, off, or untouched.
-enum Expect { Off = 0, On = 1, Same = -1 };
-struct ControlRow {
-    const char* name;
-    Expect afterReadToMe, afterStop, afterEnd;
-};
-const ControlRow ControlTable[] = {
-    {"MySpeak", Off, On, Off},      {"MyStop", On, Off, Off},
-    {"PlaceGroupBox", Off, On, On}, {"SearchGroupBox", Off, On, On},
-    {"PageGroupBox", Off, On, On},  {"StartAtBeginning", Same, Same, On},
-    {"SelectBook", Off, On, On},    {"GetBook", Off, On, On},
-    {"MakeBook", Off, Off, Off},    {"Define", Off, On, On},
-    {"BookMarkPlace", Off, On, On},
-};
-
-TEST_F(ReadAloud, ControlsAfterReadToMeStopAndTheEndOfTheBook) {
+// Each turn of a reading puts the window in its mode (what each mode enables
+// is the control table's to check), and the focus goes where the user can
+// go on: Stop Reading while reading, Read to Me after a stop, the book at
+// the end.
+TEST_F(ReadAloud, ReadToMeStopAndTheEndOfTheBookPutTheWindowInItsMode) {
     openBook(madeBook(Three));
-    auto ownEnabled = [](QWidget* c) { return !c->testAttribute(Qt::WA_ForceDisabled); };
-    // Every control starts the opposite of what the event must leave, so a
-    // control the event forgets shows up.
-    auto prime = [&](Expect ControlRow::*column) {
-        for (const ControlRow& row : ControlTable) {
-            auto* c = w->findChild<QWidget*>(QString::fromLatin1(row.name));
-            ASSERT_NE(c, nullptr) << row.name;
-            c->setEnabled(row.*column == Same ? false : row.*column == Off);
-        }
-    };
-    auto check = [&](Expect ControlRow::*column, const char* event) {
-        for (const ControlRow& row : ControlTable) {
-            auto* c = w->findChild<QWidget*>(QString::fromLatin1(row.name));
-            const bool expected = row.*column == Same ? false : row.*column == On;
-            EXPECT_EQ(ownEnabled(c), expected) << row.name << " after " << event;
-        }
-    };
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    w->MySpeak->setFocus();
+    w->MySpeak->click();
+    EXPECT_EQ(w->mode(), WindowMode::ReadingAloud);
+    EXPECT_EQ(QApplication::focusWidget(), w->MyStop);
 
-    prime(&ControlRow::afterReadToMe);
-    w->MySpeak_Action();
-    check(&ControlRow::afterReadToMe, "Read to Me");
-
-    prime(&ControlRow::afterStop);
-    w->MyStop_Action();
-    check(&ControlRow::afterStop, "Stop Reading");
+    w->MyStop->click();
+    EXPECT_EQ(w->mode(), WindowMode::BookOpen);
+    EXPECT_EQ(QApplication::focusWidget(), w->MySpeak);
 
     w->BookField->setSelection(paragraphStart(Three, 1), 0);
-    w->MySpeak_Action();
+    w->MySpeak->click();
     speakThrough();
-    prime(&ControlRow::afterEnd);
+    EXPECT_EQ(w->mode(), WindowMode::ReadingAloud);
     endSpeech();
-    w->LastPara_Action();
-    check(&ControlRow::afterEnd, "the end of the book");
+    EXPECT_EQ(w->mode(), WindowMode::BookReadToEnd);
+    EXPECT_FALSE(w->MySpeak->isEnabled());
+    EXPECT_EQ(QApplication::focusWidget(), w->BookField);
 }
 
 struct StopCase {
@@ -162,85 +146,78 @@ TEST_P(ReadAloudStop, PutsTheInsertionPointBackAndEndsTheReading) {
     SCOPED_TRACE(c.when);
     const int curPosBefore = StopCurPosBefore;
     openBook(madeBook(Three), /*insertionPoint=*/0, curPosBefore);
-    w->MySpeak_Action();
+    w->MySpeak->click();
     for (int i = 0; i < c.stretchesDone; ++i)
         speakThrough();
     if (c.inPause) {
         endSpeech();
-        w->SpeakingTimer_Action();
-        ASSERT_TRUE(w->Pause->isActive());
+        ASSERT_EQ(phase(), Phase::Pausing);
     }
     const qsizetype spokenBefore = speech->spoken.size();
 
-    w->MyStop_Action();
+    w->MyStop->click();
     EXPECT_EQ(speech->stops, 1);
     EXPECT_FALSE(speech->speaking);
-    EXPECT_TRUE(Module1.StopSpeakingFlag);
+    EXPECT_EQ(phase(), Phase::Idle);
     EXPECT_EQ(w->readingView().readingPosition(), c.expectedPos);
     EXPECT_EQ(w->BookField->selStart(), c.expectedPos);
     EXPECT_EQ(w->BookField->selLength(), 0);
-    EXPECT_FALSE(w->SpeakingTimer->isActive());
-    EXPECT_FALSE(w->LastPara->isActive());
-    EXPECT_FALSE(Module1.EndOfBookFlag);
 
-    // A pause tick still on its way finds the reading stopped.
-    w->Pause->stop();
-    w->Pause_Action();
+    // A pause tick or an end report still on its way finds the reading
+    // stopped.
+    QMetaObject::invokeMethod(pauseTimer(), "timeout");
+    ASSERT_TRUE(speech->endHandler);
+    speech->endHandler();
     EXPECT_EQ(speech->spoken.size(), spokenBefore);
     EXPECT_EQ(w->BookField->selStart(), c.expectedPos);
-    EXPECT_FALSE(w->SpeakingTimer->isActive());
+    EXPECT_EQ(phase(), Phase::Idle);
+    EXPECT_TRUE(dialogs->shown.isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(ReadAloud, ReadAloudStop, ::testing::ValuesIn(stopCases));
 
 TEST_F(ReadAloud, ReadToMeInTheLastParagraphGoesStraightToTheEnd) {
     openBook(madeBook(Three), paragraphStart(Three, 2) + 5);
-    w->MySpeak_Action();
+    w->MySpeak->click();
     EXPECT_EQ(speech->spoken, QStringList{u"eta theta.\n"_s});
-    EXPECT_TRUE(Module1.EndOfBookFlag);
-    EXPECT_EQ(timers(), (std::vector<bool>{false, false, true}));
+    EXPECT_EQ(phase(), Phase::SpeakingLast);
     EXPECT_TRUE(w->MyStop->isEnabled());
 
-    // Still speaking: LastPara waits.
-    w->LastPara_Action();
-    EXPECT_TRUE(w->LastPara->isActive());
-
     endSpeech();
-    w->LastPara_Action();
     expectIdle();
+    EXPECT_FALSE(w->MyStop->isEnabled());
     EXPECT_EQ(speech->spoken.size(), 1);
 }
 
 TEST_F(ReadAloud, StopInTheLastStretchThenReadingElsewhereGoesOnPastIt) {
     openBook(madeBook(Three), paragraphStart(Three, 2));
-    w->MySpeak_Action();
-    ASSERT_TRUE(Module1.EndOfBookFlag);
-    w->MyStop_Action();
+    w->MySpeak->click();
+    ASSERT_EQ(phase(), Phase::SpeakingLast);
+    w->MyStop->click();
 
     w->BookField->setSelection(0, 0);
-    w->MySpeak_Action();
-    EXPECT_EQ(timers(), (std::vector<bool>{true, false, false}));
+    w->MySpeak->click();
+    EXPECT_EQ(phase(), Phase::Speaking);
     speakThrough();
     EXPECT_EQ(speech->spoken.last(), Three[1] + u"\n"_s);
-    EXPECT_EQ(timers(), (std::vector<bool>{true, false, false}));
+    EXPECT_EQ(phase(), Phase::Speaking);
 }
 
 TEST_F(ReadAloud, NoStretchStartsAfterTheLastOneHasBeenSpoken) {
     openBook(madeBook(Three));
-    w->MySpeak_Action();
+    w->MySpeak->click();
     speakThrough();
     speakThrough();
-    // The last stretch was started from the pause: both timers poll.
-    ASSERT_EQ(timers(), (std::vector<bool>{true, false, true}));
+    ASSERT_EQ(phase(), Phase::SpeakingLast);
 
-    // The synthesizer falls silent between LastPara's tick and
-    // SpeakingTimer's: whichever runs first, the reading ends there.
     endSpeech();
-    w->SpeakingTimer_Action();
-    w->LastPara_Action();
-    if (w->Pause->isActive()) firePause();
+    expectIdle();
+    // A second end report, or a pause tick on its way, starts nothing.
+    speech->endHandler();
+    QMetaObject::invokeMethod(pauseTimer(), "timeout");
     EXPECT_EQ(speech->spoken, spokenFromStart(Three));
     expectIdle();
+    EXPECT_FALSE(w->MySpeak->isEnabled());
 }
 
 TEST_F(ReadAloud, EveryStretchButTheFirstScrollsItsLineToTheTop) {
@@ -251,7 +228,7 @@ TEST_F(ReadAloud, EveryStretchButTheFirstScrollsItsLineToTheTop) {
     w->BookField->setScrollPosition(4);
     w->readingView().setTopLine(4);
 
-    w->MySpeak_Action();
+    w->MySpeak->click();
     EXPECT_EQ(w->BookField->scrollPosition(), 4);
     for (int i = 11; i < 15; ++i) {
         speakThrough();
@@ -295,7 +272,7 @@ TEST_P(ReadAloudEnd, TextWithoutAFinalLineBreakEndsWithoutStartingOver) {
     const EndCase& c = GetParam();
     SCOPED_TRACE(c.what);
     openBook(c.text, c.from);
-    w->MySpeak_Action();
+    w->MySpeak->click();
     readToEnd();
     EXPECT_EQ(speech->spoken, c.spoken);
     expectIdle();
@@ -306,10 +283,10 @@ INSTANTIATE_TEST_SUITE_P(ReadAloud, ReadAloudEnd, ::testing::ValuesIn(endCases))
 
 TEST_F(ReadAloud, ABlankStretchIsNotSentButCountsAsSpoken) {
     openBook(madeBook(Three), paragraphStart(Three, 1) - 1); // on the empty line
-    w->MySpeak_Action();
+    w->MySpeak->click();
     EXPECT_TRUE(speech->spoken.isEmpty());
-    EXPECT_EQ(timers(), (std::vector<bool>{true, false, false}));
-    w->SpeakingTimer_Action();
+    EXPECT_EQ(phase(), Phase::Speaking);
+    endSpeech();
     firePause();
     EXPECT_EQ(speech->spoken, QStringList{Three[1] + u"\n"_s});
 }
@@ -324,21 +301,16 @@ TEST_P(SpeechNotAvailable, StopsTheReadingWithAMessage) {
     const When when = GetParam();
     openBook(madeBook(Three), when == InTheLastStretch ? paragraphStart(Three, 2) : 0);
     if (when == AtReadToMe) speech->error = why;
-    w->MySpeak_Action();
+    w->MySpeak->click();
     if (when == AtNextStretch) {
         // The stretch ends as usual; then the next cannot start.
         endSpeech();
-        w->SpeakingTimer_Action();
         speech->error = why;
         firePause();
     } else if (when != AtReadToMe) {
         // A text accepted but never begun ends with an error.
         speech->error = why;
         endSpeech();
-        if (when == InAStretch)
-            w->SpeakingTimer_Action();
-        else
-            w->LastPara_Action();
     }
 
     ASSERT_EQ(dialogs->shown.size(), 1);
@@ -346,9 +318,7 @@ TEST_P(SpeechNotAvailable, StopsTheReadingWithAMessage) {
     EXPECT_EQ(dialogs->shown[0].secondaryText, why);
     EXPECT_EQ(dialogs->shown[0].icon, platform::Icon::Caution);
     EXPECT_EQ(dialogs->shown[0].buttons, QList<platform::Button>{platform::Button::OK});
-    EXPECT_EQ(timers(), (std::vector<bool>{false, false, false}));
-    EXPECT_TRUE(Module1.StopSpeakingFlag);
-    EXPECT_FALSE(Module1.EndOfBookFlag);
+    EXPECT_EQ(phase(), Phase::Idle);
     EXPECT_TRUE(w->MySpeak->isEnabled());
     EXPECT_FALSE(w->MyStop->isEnabled());
     EXPECT_EQ(w->BookField->selStart(), w->readingView().lastReadingPosition());
@@ -446,7 +416,6 @@ TEST_F(ReadAloudWhereTheUserLooks, ReadToMeStartsOnTheScreenAndStopStaysThere) {
         SCOPED_TRACE(c.what);
         delete w;
         w = nullptr;
-        resetModule1();
         const int caret = paragraphStart(paragraphs, CaretParagraph);
         openBook(madeBook(paragraphs), caret, caret);
         w->readingView().setPageStep(10);

@@ -8,8 +8,8 @@ using speechtest::madeBook;
 
 class RealTimers : public speechtest::ReadAloudTest {};
 
-// The engine on its own timers, with a scripted synthesizer that takes
-// 150 ms over every text.
+// The reading on its own timer, with a scripted synthesizer that takes
+// 150 ms over every text and then reports its end.
 TEST_F(RealTimers, ReadEveryParagraphOnceWithAPauseBetween) {
     const QStringList paragraphs{QStringLiteral("First."), QStringLiteral("Second."),
                                  QStringLiteral("Third.")};
@@ -22,15 +22,13 @@ TEST_F(RealTimers, ReadEveryParagraphOnceWithAPauseBetween) {
     auto synthesizerAt = [&] {
         if (speech->spoken.size() > started.size()) started << clock.elapsed();
         if (speech->speaking && clock.elapsed() - started.last() >= SpeakingMs) {
-            speech->speaking = false;
             ended << clock.elapsed();
+            speech->end();
         }
     };
-    auto finished = [&] {
-        return !Module1.EndOfBookFlag && !w->LastPara->isActive() && !w->MyStop->isEnabled();
-    };
+    auto finished = [&] { return phase() == Phase::Idle && !w->MyStop->isEnabled(); };
 
-    w->MySpeak_Action();
+    w->MySpeak->click();
     ASSERT_TRUE(speechtest::waitUntil(
         [&] {
             synthesizerAt();
@@ -54,13 +52,13 @@ TEST_F(RealTimers, ReadEveryParagraphOnceWithAPauseBetween) {
     ASSERT_EQ(started.size(), 3);
     ASSERT_EQ(ended.size(), 3);
     for (int i = 1; i < 3; ++i) {
-        // 400 ms of pause after a poll that comes at most 100 ms late; the
-        // upper bound leaves room for a busy machine.
+        // 400 ms of pause from the end of the paragraph; the upper bound
+        // leaves room for a busy machine.
         const qint64 gap = started[i] - ended[i - 1];
         EXPECT_GE(gap, 400) << "before paragraph " << i;
-        EXPECT_LE(gap, 700) << "before paragraph " << i;
+        EXPECT_LE(gap, 650) << "before paragraph " << i;
     }
-    EXPECT_FALSE(w->SpeakingTimer->isActive());
+    EXPECT_EQ(phase(), Phase::Idle);
     EXPECT_FALSE(w->MySpeak->isEnabled());
     EXPECT_TRUE(w->GetBook->isEnabled());
 }

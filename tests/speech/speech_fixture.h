@@ -1,10 +1,11 @@
 #pragma once
 
-#include "base/module1.h"
 #include "main_window/window1.h"
 #include "navigation/reading_view.h"
+#include "speech/read_aloud.h"
 #include "support/test_support.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QGroupBox>
@@ -54,34 +55,56 @@ protected:
         openWindow();
         w->show();
         w->BookField->setText(text);
-        for (QWidget* c :
-             std::initializer_list<QWidget*>{w->MySpeak, w->PageGroupBox, w->PlaceGroupBox,
-                                             w->BookMarkPlace, w->SearchGroupBox, w->Define})
-            c->setEnabled(true);
+        w->setMode(WindowMode::BookOpen);
         w->BookField->setSelection(insertionPoint, 0);
         w->readingView().setReadingPosition(curPos);
     }
 
-    // The synthesizer ends the text it speaks.
-    void endSpeech() { speech->speaking = false; }
+    // The synthesizer says it has spoken the text it was given; a stretch
+    // with nothing to say counts as spoken once the events waiting now have
+    // been handled.
+    void endSpeech() {
+        speech->end();
+        QCoreApplication::sendPostedEvents(&w->readAloud(), QEvent::MetaCall);
+    }
 
-    // The current stretch is spoken: the poll sees it, and the pause ends.
+    // The current stretch is spoken, and the pause after it ends.
     void speakThrough() {
         endSpeech();
-        w->SpeakingTimer_Action();
         firePause();
+    }
+
+    // The pause between stretches, a timer of the read-aloud controller.
+    QTimer* pauseTimer() const {
+        auto* timer = w->findChild<QTimer*>(QStringLiteral("Pause"));
+        EXPECT_NE(timer, nullptr) << "no pause timer";
+        return timer;
     }
 
     // The pause's single tick comes.
     void firePause() {
-        ASSERT_TRUE(w->Pause->isActive()) << "the pause did not start";
-        w->Pause->stop();
-        w->Pause_Action();
+        QTimer* pause = pauseTimer();
+        ASSERT_NE(pause, nullptr);
+        ASSERT_TRUE(pause->isActive()) << "the pause did not start";
+        pause->stop();
+        QMetaObject::invokeMethod(pause, "timeout");
     }
 
-    // Which of the engine's timers run: SpeakingTimer, Pause, LastPara.
-    std::vector<bool> timers() const {
-        return {w->SpeakingTimer->isActive(), w->Pause->isActive(), w->LastPara->isActive()};
+    // Where the reading is.
+    enum class Phase {
+        Idle,         // not reading
+        Speaking,     // a stretch is being spoken, another follows
+        Pausing,      // between two stretches
+        SpeakingLast, // the book's last stretch is being spoken
+    };
+    Phase phase() const {
+        const speech::ReadAloud& r = w->readAloud();
+        if (!r.isReading()) {
+            EXPECT_FALSE(r.isPausing()) << "a pause runs with no reading";
+            return Phase::Idle;
+        }
+        if (r.isPausing()) return Phase::Pausing;
+        return r.isOnLastStretch() ? Phase::SpeakingLast : Phase::Speaking;
     }
 
     QStringList messages() const {

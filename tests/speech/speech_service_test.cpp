@@ -77,7 +77,7 @@ TEST_F(SpeechServiceTest, ServerGoneMidParagraphEndsTheReadingWithAMessage) {
     EXPECT_EQ(w->readingView().readingPosition(), second);
     EXPECT_TRUE(w->MySpeak->isEnabled());
     EXPECT_FALSE(w->MyStop->isEnabled());
-    EXPECT_EQ(timers(), (std::vector<bool>{false, false, false}));
+    EXPECT_EQ(phase(), Phase::Idle);
     EXPECT_EQ(highlighted(), (std::pair{-1, -1}));
 
     // Read to Me again: a new connection, and the reading goes on.
@@ -126,7 +126,7 @@ TEST_F(SpeechServiceTest, ReadToMeNeverWaitsForAServerThatDoesNotAnswer) {
     // is reading, and nothing has been decided yet.
     EXPECT_TRUE(dialogs->shown.isEmpty());
     EXPECT_TRUE(w->MyStop->isEnabled());
-    EXPECT_TRUE(w->SpeakingTimer->isActive());
+    EXPECT_TRUE(w->readAloud().isReading());
     ASSERT_TRUE(waitUntil([&] { return !dialogs->shown.isEmpty(); }, 4000));
     EXPECT_EQ(messages(), QStringList{u"Speech is not available. / The speech service "
                                       u"(speech-dispatcher) did not answer within 1.5 seconds."_s});
@@ -151,7 +151,7 @@ TEST_F(SpeechServiceTest, StopCancelsOurSpeechButNotAnotherProgramsSpeech) {
     waitUntil([] { return false; }, 200);
     EXPECT_EQ(fake.cancelled(), 1);
     EXPECT_FALSE(other.readAll().contains("703")) << "the other program's speech was cancelled";
-    EXPECT_FALSE(Module1.Z->isSpeaking());
+    EXPECT_FALSE(w->readAloud().isReading());
     EXPECT_TRUE(dialogs->shown.isEmpty()) << messages().join(u'\n').toStdString();
 }
 

@@ -68,45 +68,59 @@ namespace speech {
 
 // What a scripted synthesizer shares with the test that drives it.
 struct ScriptedSpeech {
-    QStringList spoken;    // every text passed to startSpeakingString, in order
-    bool speaking = false; // what isSpeaking answers for the latest text
+    QStringList spoken;    // every text passed to speak(), in order
+    bool speaking = false; // the latest text is being spoken
     int stops = 0;
     int created = 0;
-    // When set, speech is "not available": startSpeakingString fails, and a
-    // text being spoken ends with this as its error.
+    // When set, speech is "not available": speak() fails, and a text being
+    // spoken ends with this as its error.
     QString error;
-    // The latest synthesizer's sentence handler: a test calls it to have
+    // The latest synthesizer's handlers: a test calls reachSentence to have
     // speech reach a sentence of the latest text.
     SpeechSynthesizer::SentenceHandler reachSentence;
+    SpeechSynthesizer::EndHandler endHandler;
+
+    // The latest text has been spoken (or given up with error, when set):
+    // the synthesizer reports its end, as the speech service's END does.
+    // Nothing happens when no text is being spoken.
+    void end() {
+        if (!speaking) return;
+        speaking = false;
+        if (endHandler) endHandler();
+    }
 };
 
-// Speaks nothing, records everything, and is "speaking" for as long as the
-// test says. Like the real one, a synthesizer that was never given a text is
-// not speaking.
+// Speaks nothing, records everything, and speaks each text until the test
+// ends it. Like the real one, it reports the end of a text it was given,
+// never of one that was stopped.
 class ScriptedSynthesizer : public SpeechSynthesizer {
 public:
     explicit ScriptedSynthesizer(std::shared_ptr<ScriptedSpeech> state)
         : state_(std::move(state)) {}
-    bool startSpeakingString(const QString& Text) override {
+    bool speak(const QString& text) override {
         if (!state_->error.isEmpty()) return false;
-        state_->spoken.append(Text);
+        state_->spoken.append(text);
         state_->speaking = true;
-        started_ = true;
+        state_->endHandler = onEnd_;
         return true;
     }
-    bool isSpeaking() override { return started_ && state_->speaking; }
-    void stopSpeaking() override {
+    bool isSpeaking() const override { return state_->speaking; }
+    void stop() override {
         ++state_->stops;
         state_->speaking = false;
     }
-    QString speechError() const override { return state_->error; }
+    QString errorString() const override { return state_->error; }
+    void setEndHandler(EndHandler handler) override {
+        onEnd_ = handler;
+        state_->endHandler = std::move(handler);
+    }
     void setSentenceHandler(SentenceHandler handler) override {
         state_->reachSentence = std::move(handler);
     }
 
 private:
     std::shared_ptr<ScriptedSpeech> state_;
-    bool started_ = false;
+    EndHandler onEnd_;
 };
 
 // Installs a factory of scripted synthesizers sharing one state, and returns it.

@@ -1,10 +1,9 @@
 #include "support/test_support.h"
 
-#include "base/module1.h"
 #include "main_window/window1.h"
 #include "platform/file_dialogs.h"
 #include "platform/print_dialog.h"
-#include "prefs/pref_module.h"
+#include "prefs/preferences.h"
 #include "prefs/screen_height.h"
 
 #include <QApplication>
@@ -37,8 +36,6 @@ QString TempHome::preferences() const {
 
 void ParlavoxTest::SetUp() {
     home = std::make_unique<TempHome>();
-    resetModule1();
-    resetPrefModule();
     dialogs = std::make_shared<platform::ScriptedDialogs>();
     platform::setDialogs(dialogs);
     desktop = std::make_shared<platform::ScriptedDesktop>();
@@ -60,7 +57,6 @@ void ParlavoxTest::TearDown() {
     for (QWidget* window : QApplication::topLevelWidgets())
         if (window->isVisible()) window->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    resetModule1();
     home.reset();
 }
 
@@ -75,10 +71,9 @@ void MainWindowTest::TearDown() {
 }
 
 Window1* MainWindowTest::openWindow() {
-    prefModule.loadPrefs(prefs::usableScreenHeight());
+    preferences.load(prefs::usableScreenHeight());
     QDir().mkpath(home->bookshelf());
-    Module1.Z = speech::createSynthesizer();
-    w = Window1::create();
+    w = Window1::create(preferences);
     return w;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "prefs/preferences.h"
 #include "support/scripted.h"
 
 #include <QString>
@@ -46,8 +47,12 @@ class MainWindowTest : public ParlavoxTest {
 protected:
     void SetUp() override;
     void TearDown() override;
-    // Loads the preferences and creates the window; call after preparing files.
+    // Loads the preferences and creates the window with them; call after
+    // preparing files.
     Window1* openWindow();
+    // The preferences the window works with, as the application object
+    // keeps them; a test starting the program afresh assigns a new object.
+    prefs::Preferences preferences;
     Window1* w = nullptr;
 };
 

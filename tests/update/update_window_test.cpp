@@ -56,7 +56,7 @@ protected:
         openWindow()->show();
         update::setFeedBase(server.base());
         // The check always starts from the version window, as in the program.
-        selfTest::showWindow();
+        selfTest::showWindow(w);
     }
     void TearDown() override {
         delete updateWindow::instance();
@@ -97,7 +97,7 @@ TEST_F(UpdateCheckTest, OpeningStartsTheRequestWithAnIndeterminateBarAndFocusesT
     ASSERT_TRUE(waitUntil([&] { return !server.requestLines.isEmpty(); }));
     EXPECT_EQ(server.requestLines.first(), QByteArray("GET /Updates/parlavox.xml HTTP/1.1"));
     // Asking again brings the same window forward and sends nothing more.
-    EXPECT_EQ(updateWindow::showWindow(), u);
+    EXPECT_EQ(updateWindow::showWindow(w), u);
     spin(100);
     EXPECT_EQ(server.requestLines.size(), 1);
 }
@@ -125,7 +125,7 @@ TEST_F(UpdateCheckTest, CurrentVersionSaysSoThenClosesBothWindows) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.page.toStdString());
         dialogs->shown.clear();
-        selfTest::showWindow();
+        selfTest::showWindow(w);
         server.serve(200, c.page);
         // The label must read the result by the time the box is up.
         QString labelAtMessage;
@@ -232,7 +232,7 @@ TEST_F(UpdateCheckTest, NewerVersionIsOfferedAndTheAnswerIsCarriedOut) {
         dialogs->shown.clear();
         dialogs->answers = {c.answer};
         desktop->opened.clear();
-        selfTest::showWindow();
+        selfTest::showWindow(w);
         server.serve(200, c.page);
 
         QPointer<updateWindow> u = check();
@@ -312,7 +312,7 @@ TEST_F(UpdateCheckTest, FailuresBeepSayWhatHappenedAndCloseBothWindows) {
         SCOPED_TRACE(c.what);
         dialogs->shown.clear();
         desktop->beeps = 0;
-        selfTest::showWindow();
+        selfTest::showWindow(w);
         w->BookField->setFocus();
         FeedServer server;
         update::setFeedBase(server.base());
@@ -388,7 +388,7 @@ TEST_F(UpdateCheckTest, LongFeedTextsKeepThePromptAndItsButtonsOnTheScreen) {
     platform::setDialogs(nullptr);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        selfTest::showWindow();
+        selfTest::showWindow(w);
         server.serve(200, feed(c.version, c.description, QStringLiteral("Yes")));
         QString title;
         QTimer answer;

@@ -1,4 +1,4 @@
-#include "prefs/pref_module.h"
+#include "prefs/preferences.h"
 
 #include "platform/numbers.h"
 #include "platform/paths.h"
@@ -7,7 +7,7 @@
 #include <QDir>
 #include <algorithm>
 
-PrefModuleState prefModule;
+namespace prefs {
 
 namespace {
 
@@ -25,12 +25,6 @@ int windowExtent(QStringView text) {
 
 } // namespace
 
-void resetPrefModule() {
-    prefModule = PrefModuleState{};
-}
-
-namespace prefs {
-
 QString preferencesFile() {
     return QDir(platform::preferencesFolder()).filePath(QString::fromLatin1(FileName));
 }
@@ -41,13 +35,11 @@ WindowSize defaultWindowSize(int h) {
     return {670, 550};
 }
 
-} // namespace prefs
-
-bool PrefModuleState::extractDirectives(const QString& file) {
+bool Preferences::extractDirectives(const QString& file) {
     if (file.isEmpty()) return false;
     // A few directive lines: anything larger, or not a regular file (a pipe
     // would hold the start-up forever), counts as no file.
-    const std::optional<QString> read = platform::readTextFile(file, nullptr, prefs::FileRules);
+    const std::optional<QString> read = platform::readTextFile(file, nullptr, FileRules);
     if (!read) return false;
     const QString& content = *read;
     // The writer ends its lines with a line feed; a carriage return before it
@@ -61,54 +53,56 @@ bool PrefModuleState::extractDirectives(const QString& file) {
         if (!line.startsWith(u'#')) break;
         const qsizetype space = line.indexOf(u' ');
         if (space < 0) continue;
-        gDirectives.append({line.mid(1, space - 1).toLower(), line.mid(space + 1)});
+        directives.append({line.mid(1, space - 1).toLower(), line.mid(space + 1)});
     }
     return true;
 }
 
-void PrefModuleState::loadPrefs(int usableScreenHeight) {
-    if (extractDirectives(prefs::preferencesFile())) {
-        for (qsizetype i = 1; i < gDirectives.size(); ++i) {
-            const directiveClass& d = gDirectives[i];
+void Preferences::load(int usableScreenHeight) {
+    if (extractDirectives(preferencesFile())) {
+        for (qsizetype i = 1; i < directives.size(); ++i) {
+            const Directive& d = directives[i];
             if (d.name.compare(u"window1position", Qt::CaseInsensitive) == 0) {
                 const QStringList f = d.text.split(u',');
-                Window1Top = windowPosition(f.value(0));
-                Window1Left = windowPosition(f.value(1));
-                Window1Width = windowExtent(f.value(2));
-                Window1Height = windowExtent(f.value(3));
+                windowTop = windowPosition(f.value(0));
+                windowLeft = windowPosition(f.value(1));
+                windowWidth = windowExtent(f.value(2));
+                windowHeight = windowExtent(f.value(3));
             } else if (d.name.compare(u"textfontsize", Qt::CaseInsensitive) == 0) {
-                TextFontSize = platform::leadingInt(d.text);
+                textFontSize = platform::leadingInt(d.text);
             } else if (d.name.compare(u"currentbook", Qt::CaseInsensitive) == 0) {
-                CurrentBook = d.text;
+                currentBook = d.text;
             }
         }
         return;
     }
-    Window1Top = 50;
-    Window1Left = 10;
-    TextFontSize = 18;
-    CurrentBook.clear();
-    const prefs::WindowSize size = prefs::defaultWindowSize(usableScreenHeight);
-    Window1Width = size.width;
-    Window1Height = size.height;
+    windowTop = 50;
+    windowLeft = 10;
+    textFontSize = 18;
+    currentBook.clear();
+    const WindowSize size = defaultWindowSize(usableScreenHeight);
+    windowWidth = size.width;
+    windowHeight = size.height;
 }
 
-void PrefModuleState::savePrefs(int textFontSize) {
+void Preferences::save(int fieldFontSize) const {
     const QString content =
         QStringLiteral("#Window1Position %1,%2,%3,%4\n#TextFontSize %5\n#CurrentBook %6\n")
-            .arg(Window1Top)
-            .arg(Window1Left)
-            .arg(Window1Width)
-            .arg(Window1Height)
-            .arg(textFontSize)
-            .arg(CurrentBook);
+            .arg(windowTop)
+            .arg(windowLeft)
+            .arg(windowWidth)
+            .arg(windowHeight)
+            .arg(fieldFontSize)
+            .arg(currentBook);
     // Most quits change no preference: a file that already says the same is
     // left as it is, which spares the quit the wait for the disk.
     const std::optional<QByteArray> stored =
-        platform::readFileBytes(prefs::preferencesFile(), nullptr, prefs::FileRules);
+        platform::readFileBytes(preferencesFile(), nullptr, FileRules);
     if (stored && *stored == platform::encodeText(content)) return;
     QDir().mkpath(platform::preferencesFolder());
     // Written through a temporary file and a rename, so a failed write keeps
     // the previous preferences.
-    platform::writeTextFile(prefs::preferencesFile(), content, nullptr, prefs::FileRules);
+    platform::writeTextFile(preferencesFile(), content, nullptr, FileRules);
 }
+
+} // namespace prefs

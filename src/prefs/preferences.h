@@ -5,40 +5,38 @@
 #include <QList>
 #include <QString>
 
+namespace prefs {
+
 // One directive line of the preferences file: "#name value".
-struct directiveClass {
+struct Directive {
     QString name; // lower case, without the "#"
     QString text; // everything after the first space, unchanged
 };
 
 // The values kept between runs in "parlavox2.txt", and the operations that
-// read and write that file.
-struct PrefModuleState {
-    int Window1Top = 0;
-    int Window1Left = 0;
-    int Window1Width = 0;
-    int Window1Height = 0;
-    int TextFontSize = 0;
-    QString CurrentBook;
+// read and write that file. The application object makes one at start-up and
+// hands it to the main window; a new object is a fresh start.
+class Preferences {
+public:
+    int windowTop = 0;
+    int windowLeft = 0;
+    int windowWidth = 0;
+    int windowHeight = 0;
+    int textFontSize = 0;
+    QString currentBook;
     // Index 0 is an empty slot; the directives read follow in file order.
-    QList<directiveClass> gDirectives{directiveClass{}};
+    QList<Directive> directives{Directive{}};
 
     // Reads the preferences file, or takes the defaults and the screen rule
     // when there is none.
-    void loadPrefs(int usableScreenHeight);
-    // Writes the three directive lines; textFontSize is the book field's
-    // current text size.
-    void savePrefs(int textFontSize);
-    // Appends the directives of a file to gDirectives; false when the file
+    void load(int usableScreenHeight);
+    // Writes the three directive lines; fieldFontSize is the book field's
+    // current text size, which the file keeps rather than textFontSize.
+    void save(int fieldFontSize) const;
+    // Appends the directives of a file to directives; false when the file
     // cannot be opened.
     bool extractDirectives(const QString& file);
 };
-
-extern PrefModuleState prefModule;
-
-void resetPrefModule();
-
-namespace prefs {
 
 inline constexpr const char* FileName = "parlavox2.txt";
 // The preferences file is small; a link to it (a user who keeps settings
