@@ -3,11 +3,11 @@
 // is made.
 #include "book/wait_window.h"
 #include "main_window/window1.h"
-#include "speech/read_aloud.h"
 #include "platform/file_dialogs.h"
 #include "qstring_print.h"
 #include "shelf/my_bookshelf.h"
 #include "shelf/save_file.h"
+#include "speech/read_aloud.h"
 #include "support/test_support.h"
 
 #include <QAction>
