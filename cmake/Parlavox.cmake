@@ -13,7 +13,7 @@ endfunction()
 
 # Each source folder has up to two object libraries:
 #   pv_<folder>_core  its widget-free rules, on Qt::Core and other cores only;
-#   pv_<folder>       its windows and its share of Window1's handlers.
+#   pv_<folder>       its windows and its share of MainWindow's commands.
 # A core target that includes a widget or GUI header fails to compile,
 # because Qt's GUI include folders are not on its path. All of them are
 # gathered into the static library parlavox_lib (see src/app), which the

@@ -4,7 +4,7 @@
 // from the paste to the save window. Rates are megabytes of e-text a second.
 #include "book/book_text.h"
 #include "book_field/line_count_cache.h"
-#include "main_window/window1.h"
+#include "main_window/main_window.h"
 #include "platform/desktop.h"
 #include "platform/dialogs.h"
 #include "prefs/preferences.h"
@@ -111,21 +111,21 @@ void BM_MakeBookChain(benchmark::State& state) {
     speech::useScriptedSpeech();
     prefs::Preferences preferences;
     preferences.load(prefs::usableScreenHeight());
-    Window1* w = Window1::create(preferences);
+    MainWindow* w = MainWindow::create(preferences);
     w->show();
     const double before = peakRssMb();
 
     for (auto _ : state) {
         state.PauseTiming();
         w->setWindowTitle(QString());
-        w->BookField->setText(QString());
+        w->bookField()->setText(QString());
         state.ResumeTiming();
 
         QGuiApplication::clipboard()->setText(etext());
-        w->MakeBook_Action();
+        w->makeBook();
 
         state.PauseTiming();
-        if (!w->BookField->text().startsWith(QStringLiteral(" An Anonymous Volunteer")))
+        if (!w->bookField()->text().startsWith(QStringLiteral(" An Anonymous Volunteer")))
             state.SkipWithError("the book was not made");
         if (!SaveFile::current())
             state.SkipWithError("no save window");

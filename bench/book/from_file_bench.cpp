@@ -5,7 +5,7 @@
 // countdown has painted 0 (filling the book field), during which input is
 // held back.
 #include "book_field/line_count_cache.h"
-#include "main_window/window1.h"
+#include "main_window/main_window.h"
 #include "platform/desktop.h"
 #include "platform/dialogs.h"
 #include "platform/file_dialogs.h"
@@ -86,9 +86,10 @@ void BM_MakeBookFromFile25MB(benchmark::State& state) {
     speech::useScriptedSpeech();
     prefs::Preferences preferences;
     preferences.load(prefs::usableScreenHeight());
-    Window1* w = Window1::create(preferences);
+    MainWindow* w = MainWindow::create(preferences);
     w->show();
-    QAction* item = w->Win1MenuBar->findChild<QAction*>(QStringLiteral("FileMakeBookFromFile"));
+    QAction* item = w->findChild<QMenuBar*>(QStringLiteral("Win1MenuBar"))
+                        ->findChild<QAction*>(QStringLiteral("FileMakeBookFromFile"));
     double afterZero = 0;
 
     for (auto _ : state) {
@@ -105,12 +106,12 @@ void BM_MakeBookFromFile25MB(benchmark::State& state) {
             state.SkipWithError("no save window");
             break;
         }
-        if (w->BookField->textLength() < etext.size() / 2) state.SkipWithError("no book made");
+        if (w->bookField()->textLength() < etext.size() / 2) state.SkipWithError("no book made");
         if (watch.zeroPainted < 0) state.SkipWithError("the countdown never showed 0");
         afterZero += double(watch.saveShown - watch.zeroPainted);
         SaveFile::current()->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        w->BookField->setText(QString());
+        w->bookField()->setText(QString());
         state.ResumeTiming();
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * etext.size());

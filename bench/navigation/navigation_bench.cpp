@@ -6,7 +6,7 @@
 #include "book_field/document_fill.h"
 #include "book_field/line_count_cache.h"
 #include "book_field/wrap_count.h"
-#include "main_window/window1.h"
+#include "main_window/main_window.h"
 #include "navigation/book_view.h"
 #include "navigation/find_controller.h"
 #include "navigation/reading_view.h"
@@ -47,15 +47,15 @@ const QString& bookText() {
 }
 
 // One main window holding the whole book, laid out once.
-Window1& window() {
+MainWindow& window() {
     static prefs::Preferences preferences;
-    static Window1* w = [] {
+    static MainWindow* w = [] {
         platform::setDialogs(std::make_shared<platform::ScriptedDialogs>());
-        auto* win = new Window1(preferences);
+        auto* win = new MainWindow(preferences);
         win->show();
-        win->BookField->setText(bookText());
-        win->SearchGroupBox->setEnabled(true);
-        win->BookField->lineNumberOf(0);
+        win->bookField()->setText(bookText());
+        win->findChild<QGroupBox*>(QStringLiteral("SearchGroupBox"))->setEnabled(true);
+        win->bookField()->lineNumberOf(0);
         return win;
     }();
     return *w;
@@ -82,9 +82,9 @@ void showIt() {
 // Turns the spelling check on or off, forgetting every paragraph checked so
 // far, so that no iteration meets a page checked before. The checker keeps
 // its answers for words it was asked before, as it does while the user reads.
-void restartSpelling(Window1& w, bool on) {
-    w.BookField->spelling()->setEnabled(false);
-    w.BookField->spelling()->setEnabled(on);
+void restartSpelling(MainWindow& w, bool on) {
+    w.bookField()->spelling()->setEnabled(false);
+    w.bookField()->spelling()->setEnabled(on);
 }
 
 void BM_CountTheCore(benchmark::State& state) {
@@ -97,10 +97,10 @@ BENCHMARK(BM_CountTheCore)->Unit(benchmark::kMillisecond);
 
 void BM_FindThe(benchmark::State& state) {
     if (!haveBook(state)) return;
-    Window1& w = window();
-    w.FindString->setText(QStringLiteral("the"));
+    MainWindow& w = window();
+    w.findChild<QLineEdit*>(QStringLiteral("FindString"))->setText(QStringLiteral("the"));
     for (auto _ : state)
-        w.Find_Action();
+        w.findInBook();
 }
 BENCHMARK(BM_FindThe)->Unit(benchmark::kMillisecond);
 
@@ -110,16 +110,16 @@ BENCHMARK(BM_FindThe)->Unit(benchmark::kMillisecond);
 // background until the next load cancels it.
 void BM_FindTheAfterLoading(benchmark::State& state) {
     if (!haveBook(state)) return;
-    Window1& w = window();
+    MainWindow& w = window();
     restartSpelling(w, state.range(0) != 0);
-    w.FindString->setText(QStringLiteral("the"));
-    const int before = w.BookField->spelling()->paragraphsChecked();
+    w.findChild<QLineEdit*>(QStringLiteral("FindString"))->setText(QStringLiteral("the"));
+    const int before = w.bookField()->spelling()->paragraphsChecked();
     for (auto _ : state) {
-        w.BookField->setText(bookText());
-        w.Find_Action();
+        w.bookField()->setText(bookText());
+        w.findInBook();
         showIt();
     }
-    state.counters["checked"] = w.BookField->spelling()->paragraphsChecked() - before;
+    state.counters["checked"] = w.bookField()->spelling()->paragraphsChecked() - before;
 }
 BENCHMARK(BM_FindTheAfterLoading)
     ->ArgName("spelling")
@@ -146,22 +146,22 @@ QString deepWord() {
 
 void BM_FindDeepWordAfterLoading(benchmark::State& state) {
     if (!haveBook(state)) return;
-    Window1& w = window();
+    MainWindow& w = window();
     restartSpelling(w, state.range(0) != 0);
     const QString word = deepWord();
     if (word.isEmpty()) {
         state.SkipWithError("no word first found deep in the book");
         return;
     }
-    w.FindString->setText(word);
-    const int before = w.BookField->spelling()->paragraphsChecked();
+    w.findChild<QLineEdit*>(QStringLiteral("FindString"))->setText(word);
+    const int before = w.bookField()->spelling()->paragraphsChecked();
     for (auto _ : state) {
-        w.BookField->setText(bookText());
-        w.Find_Action();
+        w.bookField()->setText(bookText());
+        w.findInBook();
         showIt();
     }
-    state.counters["top_line"] = w.BookField->scrollPosition();
-    state.counters["checked"] = w.BookField->spelling()->paragraphsChecked() - before;
+    state.counters["top_line"] = w.bookField()->scrollPosition();
+    state.counters["checked"] = w.bookField()->spelling()->paragraphsChecked() - before;
 }
 BENCHMARK(BM_FindDeepWordAfterLoading)
     ->ArgName("spelling")
@@ -172,25 +172,25 @@ BENCHMARK(BM_FindDeepWordAfterLoading)
 
 void BM_NextDeep(benchmark::State& state) {
     if (!haveBook(state)) return;
-    Window1& w = window();
-    w.FindString->setText(QStringLiteral("the"));
+    MainWindow& w = window();
+    w.findChild<QLineEdit*>(QStringLiteral("FindString"))->setText(QStringLiteral("the"));
     const int from = deepHit();
     for (auto _ : state) {
         w.findController().setNextSearchStart(from);
-        w.FindAgain_Action();
+        w.findNext();
     }
 }
 BENCHMARK(BM_NextDeep)->Unit(benchmark::kMillisecond);
 
 void BM_PreviousDeep(benchmark::State& state) {
     if (!haveBook(state)) return;
-    Window1& w = window();
-    w.FindString->setText(QStringLiteral("the"));
-    w.Find_Action();
+    MainWindow& w = window();
+    w.findChild<QLineEdit*>(QStringLiteral("FindString"))->setText(QStringLiteral("the"));
+    w.findInBook();
     const int from = deepHit() + 1;
     for (auto _ : state) {
         w.findController().setNextSearchStart(from);
-        w.FindPrevious_Action();
+        w.findPrevious();
     }
 }
 BENCHMARK(BM_PreviousDeep)->Unit(benchmark::kMillisecond);
@@ -198,15 +198,15 @@ BENCHMARK(BM_PreviousDeep)->Unit(benchmark::kMillisecond);
 // Shows deep hits one after another, each a different place, and paints.
 void BM_ShowHitDeep(benchmark::State& state) {
     if (!haveBook(state)) return;
-    Window1& w = window();
+    MainWindow& w = window();
     QList<int> hits;
     for (int at = deepHit(); at > 0 && hits.size() < 64;
          at = search::findFrom(bookText(), QStringLiteral("the"), at + 2000))
         hits.append(at);
     qsizetype i = 0;
     for (auto _ : state) {
-        navigation::showHit(*w.BookField, hits[i++ % hits.size()], 3);
-        w.BookField->viewport()->repaint();
+        navigation::showHit(*w.bookField(), hits[i++ % hits.size()], 3);
+        w.bookField()->viewport()->repaint();
     }
 }
 BENCHMARK(BM_ShowHitDeep)->Unit(benchmark::kMillisecond);
@@ -226,14 +226,14 @@ QList<int> spreadHits(const QString& word) {
 // before, with the spelling check off (0) or on (1).
 void BM_NextAndShow(benchmark::State& state) {
     if (!haveBook(state)) return;
-    Window1& w = window();
+    MainWindow& w = window();
     restartSpelling(w, state.range(0) != 0);
-    w.FindString->setText(QStringLiteral("Moscow"));
-    w.Find_Action();
+    w.findChild<QLineEdit*>(QStringLiteral("FindString"))->setText(QStringLiteral("Moscow"));
+    w.findInBook();
     showIt();
     const QList<int> hits = spreadHits(QStringLiteral("Moscow"));
     qsizetype next = 0;
-    const int before = w.BookField->spelling()->paragraphsChecked();
+    const int before = w.bookField()->spelling()->paragraphsChecked();
     for (auto _ : state) {
         if (next == hits.size()) {
             state.PauseTiming();
@@ -242,24 +242,24 @@ void BM_NextAndShow(benchmark::State& state) {
             state.ResumeTiming();
         }
         w.findController().setNextSearchStart(hits[next++]);
-        w.FindAgain_Action();
+        w.findNext();
         showIt();
     }
-    state.counters["checked"] = w.BookField->spelling()->paragraphsChecked() - before;
+    state.counters["checked"] = w.bookField()->spelling()->paragraphsChecked() - before;
 }
 BENCHMARK(BM_NextAndShow)->ArgName("spelling")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // Page Down from the middle of the book, showing each page.
 void BM_PageDownAndShow(benchmark::State& state) {
     if (!haveBook(state)) return;
-    Window1& w = window();
+    MainWindow& w = window();
     restartSpelling(w, state.range(0) != 0);
-    const int middle = w.BookField->lineNumberOf(int(bookText().size()) / 2);
-    const int last = w.BookField->lineCount() - 100;
-    w.readingView().setPageStep(w.BookField->viewport()->height() /
-                                w.BookField->fontMetrics().lineSpacing());
+    const int middle = w.bookField()->lineNumberOf(int(bookText().size()) / 2);
+    const int last = w.bookField()->lineCount() - 100;
+    w.readingView().setPageStep(w.bookField()->viewport()->height() /
+                                w.bookField()->fontMetrics().lineSpacing());
     w.readingView().setTopLine(middle);
-    const int before = w.BookField->spelling()->paragraphsChecked();
+    const int before = w.bookField()->spelling()->paragraphsChecked();
     for (auto _ : state) {
         if (w.readingView().topLine() > last) {
             state.PauseTiming();
@@ -267,10 +267,10 @@ void BM_PageDownAndShow(benchmark::State& state) {
             restartSpelling(w, state.range(0) != 0);
             state.ResumeTiming();
         }
-        w.PageDown_Action();
+        w.pageDown();
         showIt();
     }
-    state.counters["checked"] = w.BookField->spelling()->paragraphsChecked() - before;
+    state.counters["checked"] = w.bookField()->spelling()->paragraphsChecked() - before;
 }
 BENCHMARK(BM_PageDownAndShow)->ArgName("spelling")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 

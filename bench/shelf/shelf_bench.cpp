@@ -2,7 +2,7 @@
 // and with a sixteen-fold one, as the current book, and the first Read to Me,
 // Select Book and quitting after it; listing a large bookshelf.
 #include "book_field/line_count_cache.h"
-#include "main_window/window1.h"
+#include "main_window/main_window.h"
 #include "platform/dialogs.h"
 #include "platform/text_file.h"
 #include "prefs/preferences.h"
@@ -95,10 +95,10 @@ prefs::Preferences& lastStartPreferences() {
 }
 
 // Start-up as main() does it, up to the window shown with its first paint.
-Window1* startProgram() {
+MainWindow* startProgram() {
     lastStartPreferences() = prefs::Preferences{};
     lastStartPreferences().load(prefs::usableScreenHeight());
-    Window1* w = Window1::create(lastStartPreferences());
+    MainWindow* w = MainWindow::create(lastStartPreferences());
     w->show();
     QCoreApplication::processEvents();
     return w;
@@ -106,12 +106,12 @@ Window1* startProgram() {
 
 // The event loop runs, as it would while the user looks at the window, until
 // the field has numbered every line.
-void runUntilSettled(Window1* w) {
-    while (!w->BookField->lineNumbersSettled())
+void runUntilSettled(MainWindow* w) {
+    while (!w->bookField()->lineNumbersSettled())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
-void quitProgram(Window1* w) {
+void quitProgram(MainWindow* w) {
     delete w;
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
@@ -127,26 +127,26 @@ void BM_OpenDeepInBook(benchmark::State& state) {
     prefs::Preferences preferences;
     preferences.load(prefs::usableScreenHeight());
     preferences.currentBook.clear();
-    std::unique_ptr<Window1> w(Window1::create(preferences));
+    std::unique_ptr<MainWindow> w(MainWindow::create(preferences));
     w->show();
     // Off (0) or on (1): the book opens, is shown, and with checking on its
     // page is checked.
-    w->BookField->spelling()->setEnabled(state.range(0) != 0);
+    w->bookField()->spelling()->setEnabled(state.range(0) != 0);
     QCoreApplication::processEvents();
     for (auto _ : state) {
         state.PauseTiming();
-        w->BookField->setText(QString());
+        w->bookField()->setText(QString());
         w->setWindowTitle(QString());
-        w->SelectBook_Action();
+        w->selectBook();
         MyBookshelf* s = MyBookshelf::current();
         s->MyBookNames->findItems(Title, Qt::MatchExactly).first()->setSelected(true);
         state.ResumeTiming();
-        s->SelectBook_Action();
+        s->openSelectedBook();
         QCoreApplication::processEvents();
         runUntilSettled(w.get());
     }
-    state.counters["top_line"] = w->BookField->scrollPosition();
-    state.counters["checked"] = w->BookField->spelling()->paragraphsChecked();
+    state.counters["top_line"] = w->bookField()->scrollPosition();
+    state.counters["checked"] = w->bookField()->spelling()->paragraphsChecked();
     peakMemory(state);
     w.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -168,16 +168,16 @@ void startUp(benchmark::State& state, const QString& title) {
     QTemporaryDir cache;
     if (state.range(1) != 0) {
         book_field::lineCountCache::setFolder(cache.filePath(QStringLiteral("line-counts")));
-        Window1* w = startProgram();
+        MainWindow* w = startProgram();
         runUntilSettled(w);
         quitProgram(w);
     }
     int topLine = 0;
     for (auto _ : state) {
-        Window1* w = startProgram();
+        MainWindow* w = startProgram();
         if (settleFirst(state)) runUntilSettled(w);
         state.PauseTiming();
-        topLine = w->BookField->scrollPosition();
+        topLine = w->bookField()->scrollPosition();
         quitProgram(w);
         state.ResumeTiming();
     }
@@ -208,14 +208,14 @@ BENCHMARK(BM_StartUpWith16xBook)
 // called untimed after it and tells what went wrong, if anything; the
 // program then quits untimed.
 void firstCommand(benchmark::State& state, const QString& title,
-                  const std::function<void(Window1*)>& before,
-                  const std::function<void(Window1*)>& press,
-                  const std::function<const char*(Window1*)>& done) {
+                  const std::function<void(MainWindow*)>& before,
+                  const std::function<void(MainWindow*)>& press,
+                  const std::function<const char*(MainWindow*)>& done) {
     if (!ready(state)) return;
     reopenAtStart(title);
     for (auto _ : state) {
         state.PauseTiming();
-        Window1* w = startProgram();
+        MainWindow* w = startProgram();
         if (settleFirst(state)) runUntilSettled(w);
         before(w);
         state.ResumeTiming();
@@ -232,11 +232,11 @@ void firstCommand(benchmark::State& state, const QString& title,
 void firstRead(benchmark::State& state, const QString& title) {
     const auto speech = speech::useScriptedSpeech();
     firstCommand(
-        state, title, [&](Window1*) { speech->spoken.clear(); },
-        [](Window1* w) { w->MySpeak->click(); },
-        [&](Window1* w) {
+        state, title, [&](MainWindow*) { speech->spoken.clear(); },
+        [](MainWindow* w) { w->findChild<QPushButton*>(QStringLiteral("MySpeak"))->click(); },
+        [&](MainWindow* w) {
             const bool spoken = !speech->spoken.isEmpty();
-            w->MyStop->click();
+            w->findChild<QPushButton*>(QStringLiteral("MyStop"))->click();
             return spoken ? nullptr : "nothing was spoken";
         });
 }
@@ -259,12 +259,12 @@ BENCHMARK(BM_FirstReadWith16xBook)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond
 // window shown with its 5,000 titles.
 void firstSelectBook(benchmark::State& state, const QString& title) {
     firstCommand(
-        state, title, [](Window1*) {},
-        [](Window1* w) {
-            w->SelectBook->click();
+        state, title, [](MainWindow*) {},
+        [](MainWindow* w) {
+            w->findChild<QPushButton*>(QStringLiteral("SelectBook"))->click();
             QCoreApplication::processEvents();
         },
-        [](Window1*) -> const char* {
+        [](MainWindow*) -> const char* {
             MyBookshelf* shown = MyBookshelf::current();
             if (!shown) return "the bookshelf did not open";
             shown->close();
@@ -301,7 +301,7 @@ void quitWith(benchmark::State& state, const QString& title) {
     double windowGone = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        Window1* w = startProgram();
+        MainWindow* w = startProgram();
         if (settleFirst(state)) runUntilSettled(w);
         state.ResumeTiming();
         QElapsedTimer closing;

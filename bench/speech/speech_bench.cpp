@@ -3,7 +3,7 @@
 // END of one paragraph and the BEGIN of the next. Needs the services of scripts/services.sh
 // (PULSE_SERVER and SPEECHD_ADDRESS set as scripts/test.sh sets them).
 #include "book_field/line_count_cache.h"
-#include "main_window/window1.h"
+#include "main_window/main_window.h"
 #include "navigation/reading_view.h"
 #include "platform/dialogs.h"
 #include "prefs/preferences.h"
@@ -62,23 +62,23 @@ bool runUntil(const std::function<bool()>& done, int timeoutMs) {
 // The main window the benchmarks read in, made on first use and deleted at
 // the end of main(), and the preferences it works with.
 prefs::Preferences preferences;
-Window1* mainWindow = nullptr;
+MainWindow* mainWindow = nullptr;
 
-Window1* window() {
-    if (!mainWindow) mainWindow = Window1::create(preferences);
+MainWindow* window() {
+    if (!mainWindow) mainWindow = MainWindow::create(preferences);
     return mainWindow;
 }
 
-void startReading(Window1* w, const QString& text) {
-    w->BookField->setText(text);
-    w->BookField->setSelection(0, 0);
+void startReading(MainWindow* w, const QString& text) {
+    w->bookField()->setText(text);
+    w->bookField()->setSelection(0, 0);
     w->readingView().setReadingPosition(0);
-    w->MySpeak_Action();
+    w->readToMe();
 }
 
 // Stops, and waits until the service has let go of everything it was given.
-void stopReading(Window1* w) {
-    w->MyStop_Action();
+void stopReading(MainWindow* w) {
+    w->stopReading();
     runUntil([&] { return heard().ended >= heard().began; }, 3000);
     runUntil([] { return false; }, 50);
 }
@@ -96,16 +96,16 @@ void BM_ReadToMeToBegin(benchmark::State& state) {
         state.SkipWithError("shared corpus not found");
         return;
     }
-    Window1* w = window();
+    MainWindow* w = window();
     w->show();
     for (auto _ : state) {
-        w->BookField->setText(book);
-        w->BookField->showPlace(int(book.size()) * 4 / 5, 3);
-        w->readingView().setReadingPosition(w->BookField->selStart());
+        w->bookField()->setText(book);
+        w->bookField()->showPlace(int(book.size()) * 4 / 5, 3);
+        w->readingView().setReadingPosition(w->bookField()->selStart());
         QCoreApplication::processEvents();
         const int before = heard().began;
         const auto start = Clock::now();
-        w->MySpeak_Action();
+        w->readToMe();
         if (!runUntil([&] { return heard().began > before; }, 5000)) {
             state.SkipWithError("speech did not begin; are the speech services running?");
             stopReading(w);
@@ -118,7 +118,7 @@ void BM_ReadToMeToBegin(benchmark::State& state) {
 BENCHMARK(BM_ReadToMeToBegin)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
 void BM_GapBetweenParagraphs(benchmark::State& state) {
-    Window1* w = window();
+    MainWindow* w = window();
     for (auto _ : state) {
         const int began = heard().began;
         const int ended = heard().ended;

@@ -1,6 +1,6 @@
 #include "app/app.h"
 
-#include "main_window/window1.h"
+#include "main_window/main_window.h"
 #include "platform/paths.h"
 #include "prefs/preferences.h"
 #include "prefs/screen_height.h"
@@ -18,16 +18,16 @@ App::~App() {
     delete window_;
 }
 
-Window1* App::mainWindow() const {
+MainWindow* App::mainWindow() const {
     return window_;
 }
 
-void App::Event_Open() {
+void App::start() {
     preferences_.load(prefs::usableScreenHeight());
     // No message when the folder cannot be made: the commands that store
     // books meet the missing folder and say so there.
     QDir().mkpath(shelf::folder());
-    window_ = Window1::create(preferences_);
+    window_ = MainWindow::create(preferences_);
     registerMenuHandlers(window_);
     window_->show();
     window_->raise();
@@ -47,21 +47,21 @@ void App::openFiles(const QStringList& files) {
     if (!files.isEmpty()) window_->makeBooksFromFiles(files);
 }
 
-void App::registerMenuHandlers(Window1* window) {
+void App::registerMenuHandlers(MainWindow* window) {
     auto item = [window](const char* name) {
-        return window->Win1MenuBar->findChild<QAction*>(QString::fromLatin1(name));
+        return window->menuBar()->findChild<QAction*>(QString::fromLatin1(name));
     };
     connect(item("CheckforUpdateCheckNow"), &QAction::triggered, this,
-            [this] { _CheckforUpdateCheckNow_Action(); });
-    connect(item("HelpAboutBox"), &QAction::triggered, this, [this] { _HelpAboutBox_Action(); });
-    connect(item("HelpShowHelp"), &QAction::triggered, this, [this] { _HelpShowHelp_Action(); });
-    for (QMenu* menu : window->Win1MenuBar->findChildren<QMenu*>())
-        connect(menu, &QMenu::aboutToShow, this, [this] { Event_EnableMenuItems(); });
+            [this] { checkForUpdateNow(); });
+    connect(item("HelpAboutBox"), &QAction::triggered, this, [this] { showAboutBox(); });
+    connect(item("HelpShowHelp"), &QAction::triggered, this, [this] { showHelp(); });
+    for (QMenu* menu : window->menuBar()->findChildren<QMenu*>())
+        connect(menu, &QMenu::aboutToShow, this, [this] { enableMenuItems(); });
 }
 
-void App::Event_EnableMenuItems() {
+void App::enableMenuItems() {
     if (!window_) return;
     for (const char* name : {"HelpShowHelp", "HelpAboutBox"})
-        if (QAction* a = window_->HelpMenu->findChild<QAction*>(QString::fromLatin1(name)))
+        if (QAction* a = window_->menuBar()->findChild<QAction*>(QString::fromLatin1(name)))
             a->setEnabled(true);
 }

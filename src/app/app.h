@@ -5,7 +5,7 @@
 #include <QObject>
 #include <QStringList>
 
-class Window1;
+class MainWindow;
 
 // The application object: start-up and the application-level menu commands
 // (Check Now, About..., Show Help), which work whichever window is in front.
@@ -18,15 +18,15 @@ public:
     // The opening of the application: preferences, the bookshelf folder, the
     // synthesizer, then the main window, created with the preferences and
     // shown.
-    void Event_Open();
+    void start();
     // Enables the Help menu's items whenever the menus are about to show.
-    void Event_EnableMenuItems();
+    void enableMenuItems();
 
-    bool _CheckforUpdateCheckNow_Action();
-    bool _HelpAboutBox_Action();
-    bool _HelpShowHelp_Action();
+    bool checkForUpdateNow();
+    bool showAboutBox();
+    bool showHelp();
 
-    Window1* mainWindow() const;
+    MainWindow* mainWindow() const;
 
     // Files the program was asked to open, by its command line or by a later
     // start: the main window comes to the front and makes a book of each.
@@ -34,10 +34,10 @@ public:
     void openFiles(const QStringList& files);
 
 private:
-    void registerMenuHandlers(Window1* window);
+    void registerMenuHandlers(MainWindow* window);
     // Read at the opening and handed to the main window, which changes them
     // and writes them as it closes; the window is deleted before them.
     prefs::Preferences preferences_;
-    Window1* window_ = nullptr;
+    MainWindow* window_ = nullptr;
     QStringList waitingFiles_;
 };

@@ -2,7 +2,7 @@
 #include "app/command_line.h"
 #include "app/quit_on_signal.h"
 #include "app/single_instance.h"
-#include "main_window/window1.h"
+#include "main_window/main_window.h"
 #include "platform/text_file.h"
 
 #include <QApplication>
@@ -40,13 +40,13 @@ int main(int argc, char** argv) {
     QObject::connect(&application, &QCoreApplication::aboutToQuit, &instance,
                      &app::SingleInstance::stopListening);
     quitOnSignals([&app] {
-        if (Window1* w = app.mainWindow())
+        if (MainWindow* w = app.mainWindow())
             w->close();
         else
             QApplication::quit();
     });
     QTimer::singleShot(0, &app, [&app, files = command.files] {
-        app.Event_Open();
+        app.start();
         app.openFiles(files);
     });
     return QApplication::exec();

@@ -2,7 +2,7 @@
 
 #include "dictionary/dictionary_service.h"
 #include "dictionary/lookup_word.h"
-#include "main_window/window1.h"
+#include "main_window/main_window.h"
 #include "navigation/reading_view.h"
 #include "platform/accessibility.h"
 #include "platform/dialogs.h"
@@ -50,13 +50,13 @@ DefWindow* DefWindow::instance() {
     return openWindow().data();
 }
 
-DefWindow* DefWindow::showWindow(Window1* mainWindow) {
+DefWindow* DefWindow::showWindow(MainWindow* mainWindow) {
     return platform::showSingle(openWindow(), [mainWindow] { return new DefWindow(mainWindow); });
 }
 
 // A window of its own that belongs to the main window: it closes with it and
 // does not keep the program running after the main window has gone.
-DefWindow::DefWindow(Window1* mainWindow)
+DefWindow::DefWindow(MainWindow* mainWindow)
     : QMainWindow(mainWindow, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                                   Qt::WindowCloseButtonHint),
       mainWindow_(mainWindow) {
@@ -107,11 +107,11 @@ void DefWindow::createControls() {
                      palette.color(QPalette::Inactive, QPalette::Text));
     DefText->setPalette(palette);
 
-    connect(Refresh, &QPushButton::clicked, this, [this] { Refresh_Action(); });
-    connect(EditField1, &QLineEdit::textChanged, this, [this] { EditField1_TextChange(); });
+    connect(Refresh, &QPushButton::clicked, this, [this] { refresh(); });
+    connect(EditField1, &QLineEdit::textChanged, this, [this] { wordChanged(); });
 }
 
-void DefWindow::Refresh_Action() {
+void DefWindow::refresh() {
     const LookupWord prepared = prepareLookupWord(EditField1->text());
     if (prepared.kind == LookupWord::Kind::Missing) {
         platform::msgBox(QStringLiteral("First, enter a word to define!"));
@@ -129,17 +129,17 @@ void DefWindow::Refresh_Action() {
     DefText->setPlainText(defineOrExplain(prepared.word).value_or(QString()));
 }
 
-void DefWindow::EditField1_TextChange() {
+void DefWindow::wordChanged() {
     DefText->clear();
 }
 
-void DefWindow::Event_Close() {
+void DefWindow::finishClosing() {
     if (mainWindow_)
-        mainWindow_->BookField->setSelection(mainWindow_->readingView().readingPosition(), 0);
+        mainWindow_->bookField()->setSelection(mainWindow_->readingView().readingPosition(), 0);
 }
 
 void DefWindow::closeEvent(QCloseEvent* event) {
-    Event_Close();
+    finishClosing();
     event->accept();
 }
 
@@ -147,7 +147,7 @@ void DefWindow::keyPressEvent(QKeyEvent* event) {
     // Return presses the default button wherever the focus is in the window;
     // the word field passes the key on to the window.
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        Refresh_Action();
+        refresh();
         return;
     }
     QMainWindow::keyPressEvent(event);

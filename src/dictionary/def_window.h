@@ -6,7 +6,7 @@
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
-class Window1;
+class MainWindow;
 
 // The definition window: a word field, the Refresh button and the definition.
 // There is at most one; closing it destroys it.
@@ -17,27 +17,27 @@ public:
     static DefWindow* instance();
     // The open window, or a new one belonging to mainWindow; shown and
     // brought to the front.
-    static DefWindow* showWindow(Window1* mainWindow);
+    static DefWindow* showWindow(MainWindow* mainWindow);
 
     QLineEdit* EditField1 = nullptr;
     QPushButton* Refresh = nullptr;
     QPlainTextEdit* DefText = nullptr;
 
-    void Refresh_Action();
-    void EditField1_TextChange();
-    void Event_Close();
+    void refresh();
+    void wordChanged();
+    void finishClosing();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    explicit DefWindow(Window1* mainWindow);
+    explicit DefWindow(MainWindow* mainWindow);
     ~DefWindow() override;
     void createControls();
     // The window's parent: closing this window puts its insertion point back
     // at the reading position.
-    Window1* mainWindow_;
+    MainWindow* mainWindow_;
 };
 
 // The text the window shows for word: its definition, or a line saying that

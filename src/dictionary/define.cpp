@@ -1,26 +1,26 @@
 #include "dictionary/def_window.h"
 #include "dictionary/lookup_word.h"
-#include "main_window/window1.h"
+#include "main_window/main_window.h"
 #include "navigation/reading_view.h"
 #include "platform/dialogs.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
-void Window1::Define_Action() {
+void MainWindow::define() {
     const QString noWord = QStringLiteral("First, double-click a word to define!");
-    if (BookField->selLength() < 1) {
+    if (bookField_->selLength() < 1) {
         platform::msgBox(noWord);
         return;
     }
-    const LookupWord prepared = prepareLookupWord(BookField->selText());
+    const LookupWord prepared = prepareLookupWord(bookField_->selText());
     if (prepared.kind == LookupWord::Kind::Missing) {
         platform::msgBox(noWord);
         return;
     }
     if (prepared.kind == LookupWord::Kind::NotSingle) {
         platform::msgBox(QStringLiteral("The dictionary can only be used with single words!"));
-        BookField->setSelection(readingView().readingPosition(), 0);
+        bookField_->setSelection(readingView().readingPosition(), 0);
         return;
     }
     // Looked up before the window opens, so that a dictionary that cannot be

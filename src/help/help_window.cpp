@@ -80,14 +80,14 @@ void Help::createMenus() {
     QAction* print = FileMenu->addAction(QStringLiteral("Print Help"));
     print->setObjectName(QStringLiteral("FilePrint"));
     print->setShortcut(QKeySequence(QStringLiteral("Ctrl+P")));
-    connect(print, &QAction::triggered, this, [this] { _FilePrint_Action(); });
+    connect(print, &QAction::triggered, this, [this] { printText(); });
 
     EditMenu = spelling::addEditMenu(HelpMenuBar);
     platform::openMenuBarWithF10(HelpMenuBar);
     connect(EditMenu->findChild<QAction*>(QStringLiteral("EditCopy")), &QAction::triggered, this,
-            [this] { _EditCopy_Action(); });
+            [this] { copySelection(); });
     connect(EditMenu->findChild<QAction*>(QStringLiteral("EditSelectAll")), &QAction::triggered,
-            this, [this] { _EditSelectAll_Action(); });
+            this, [this] { selectAllText(); });
 }
 
 void Help::createControls() {
@@ -156,17 +156,17 @@ void Help::PushButton1_Action() {
                          .arg(cursor.selectionEnd() - cursor.selectionStart()));
 }
 
-bool Help::_FilePrint_Action() {
+bool Help::printText() {
     help::printHelp(*this);
     return true;
 }
 
-bool Help::_EditCopy_Action() {
+bool Help::copySelection() {
     EditMenu->findChild<QAction*>(QStringLiteral("EditCopy"))->setEnabled(true);
     return true;
 }
 
-bool Help::_EditSelectAll_Action() {
+bool Help::selectAllText() {
     EditMenu->findChild<QAction*>(QStringLiteral("EditSelectAll"))->setEnabled(true);
     return true;
 }

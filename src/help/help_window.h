@@ -45,9 +45,9 @@ public:
 
     void TextArea1_Open();
     void PushButton1_Action();
-    bool _FilePrint_Action();
-    bool _EditCopy_Action();
-    bool _EditSelectAll_Action();
+    bool printText();
+    bool copySelection();
+    bool selectAllText();
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -2,7 +2,7 @@
 
 #include "app/app.h"
 #include "help/help_window.h"
-#include "main_window/window1.h"
+#include "main_window/main_window.h"
 #include "platform/print_dialog.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -153,7 +153,7 @@ void printHelp(Help& window) {
 
 } // namespace help
 
-bool Window1::_FilePrintHelp_Action() {
+bool MainWindow::printHelp() {
     Help* window = Help::instance();
     if (!window) window = Help::showHelp();
     help::printHelp(*window);
@@ -161,7 +161,7 @@ bool Window1::_FilePrintHelp_Action() {
     return true;
 }
 
-bool App::_HelpShowHelp_Action() {
+bool App::showHelp() {
     Help::showHelp();
     return true;
 }

@@ -1,4 +1,4 @@
-#include "main_window/window1.h"
+#include "main_window/main_window.h"
 
 #include <QApplication>
 #include <QGroupBox>
@@ -29,15 +29,25 @@ constexpr Row DefineRow{       false, false, true,  true,  false, false, false, 
 
 } // namespace
 
-void Window1::setMode(WindowMode mode) {
+void MainWindow::setMode(WindowMode mode) {
     mode_ = mode;
     const auto m = std::size_t(mode);
     const std::pair<QWidget*, const Row&> rows[] = {
-        {GetBook, GetBookRow},     {SelectBook, SelectBookRow}, {MakeBook, MakeBookRow},
-        {MySpeak, ReadToMeRow},    {MyStop, StopReadingRow},    {PageGroupBox, PagesRow},
-        {PageUp, PagesRow},        {PageDown, PagesRow},        {StartAtBeginning, PagesRow},
-        {PlaceGroupBox, PlaceRow}, {Canvas1, PlaceRow},         {BookMarkPlace, PlaceRow},
-        {SearchGroupBox, FindRow}, {FindString, FindRow},       {Define, DefineRow},
+        {getBookButton_, GetBookRow},
+        {selectBookButton_, SelectBookRow},
+        {makeBookButton_, MakeBookRow},
+        {readToMeButton_, ReadToMeRow},
+        {stopReadingButton_, StopReadingRow},
+        {pageGroup_, PagesRow},
+        {pageUpButton_, PagesRow},
+        {pageDownButton_, PagesRow},
+        {firstPageButton_, PagesRow},
+        {placeGroup_, PlaceRow},
+        {placeToggle_, PlaceRow},
+        {placeLabel_, PlaceRow},
+        {findGroup_, FindRow},
+        {findText_, FindRow},
+        {defineButton_, DefineRow},
     };
     for (const auto& [control, row] : rows)
         if (row[m]) control->setEnabled(true);
@@ -46,11 +56,11 @@ void Window1::setMode(WindowMode mode) {
     // while reading aloud, else the book.
     QWidget* focus = QApplication::focusWidget();
     if (mode == WindowMode::ReadingAloud) {
-        MyStop->setFocus(Qt::OtherFocusReason);
+        stopReadingButton_->setFocus(Qt::OtherFocusReason);
     } else if (focus) {
         for (const auto& [control, row] : rows)
             if (!row[m] && (control == focus || control->isAncestorOf(focus))) {
-                BookField->setFocus(Qt::OtherFocusReason);
+                bookField_->setFocus(Qt::OtherFocusReason);
                 break;
             }
     }
@@ -58,6 +68,6 @@ void Window1::setMode(WindowMode mode) {
         if (!row[m]) control->setEnabled(false);
 }
 
-WindowMode Window1::restingMode() const {
+WindowMode MainWindow::restingMode() const {
     return windowTitle().isEmpty() ? WindowMode::NoBook : WindowMode::BookOpen;
 }

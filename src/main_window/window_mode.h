@@ -2,7 +2,7 @@
 
 // What the main window is doing. The window is in one mode at a time, and
 // the mode alone says which of its controls can be used (see
-// Window1::setMode). The search buttons inside the Find group also follow
+// MainWindow::setMode). The search buttons inside the Find group also follow
 // the search: Find wants text to look for, Next and Previous want hits.
 enum class WindowMode {
     NoBook,        // nothing loaded: a book can be got, chosen or made from a file

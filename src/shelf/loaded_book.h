@@ -2,22 +2,22 @@
 
 #include <QString>
 
-class Window1;
+class MainWindow;
 
 namespace shelf {
 
 // Stores the book loaded in the main window under the window's title, with
 // the reading position at the insertion point, and makes it the book to
 // reopen at start-up. True at once when no book is loaded.
-bool storeLoadedBook(Window1* w, QString* reason);
+bool storeLoadedBook(MainWindow* w, QString* reason);
 // The same, telling the user why when the book could not be stored.
-bool storeLoadedBookOrTell(Window1* w);
+bool storeLoadedBookOrTell(MainWindow* w);
 
 // Whether the main window holds text that is no stored book (a new book
 // not yet given a title) and that the user has not chosen to discard.
-bool hasUntitledText(const Window1* w);
+bool hasUntitledText(const MainWindow* w);
 // Records that the user chose to give up the text now in the main window.
-void discardUntitledText(Window1* w);
+void discardUntitledText(MainWindow* w);
 
 // What the user wants done with such a text before it would be lost.
 enum class UntitledAnswer { Save, Discard, Cancel };
@@ -27,6 +27,6 @@ UntitledAnswer askAboutUntitledText();
 // With a new book on screen the user is asked first; Save opens the save
 // window and Cancel keeps everything, and both stop the command; after
 // Discard the text is no longer asked about.
-bool mayGiveUpUntitledText(Window1* w);
+bool mayGiveUpUntitledText(MainWindow* w);
 
 } // namespace shelf

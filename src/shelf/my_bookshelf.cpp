@@ -1,6 +1,6 @@
 #include "shelf/my_bookshelf.h"
 
-#include "main_window/window1.h"
+#include "main_window/main_window.h"
 #include "navigation/reading_view.h"
 #include "platform/dialogs.h"
 #include "platform/single_window.h"
@@ -34,7 +34,7 @@ QPushButton* boldButton(const QString& caption, QWidget* parent) {
 
 } // namespace
 
-MyBookshelf::MyBookshelf(Window1* main) : QDialog(main), main_(main) {
+MyBookshelf::MyBookshelf(MainWindow* main) : QDialog(main), main_(main) {
     setObjectName(QStringLiteral("MyBookshelf"));
     setWindowTitle(QStringLiteral("My Bookshelf"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -62,12 +62,11 @@ MyBookshelf::MyBookshelf(Window1* main) : QDialog(main), main_(main) {
     DeleteBook->setObjectName(QStringLiteral("DeleteBook"));
     DeleteBook->setGeometry(188, 251, 100, 20);
 
-    connect(MyBookNames, &QListWidget::itemSelectionChanged, this,
-            [this] { MyBookNames_Change(); });
+    connect(MyBookNames, &QListWidget::itemSelectionChanged, this, [this] { selectionChanged(); });
     connect(MyBookNames, &QListWidget::itemDoubleClicked, this,
-            [this] { MyBookNames_DoubleClick(); });
-    connect(SelectBook, &QPushButton::clicked, this, [this] { SelectBook_Action(); });
-    connect(DeleteBook, &QPushButton::clicked, this, [this] { DeleteBook_Action(); });
+            [this] { openDoubleClickedBook(); });
+    connect(SelectBook, &QPushButton::clicked, this, [this] { openSelectedBook(); });
+    connect(DeleteBook, &QPushButton::clicked, this, [this] { deleteSelectedBook(); });
 }
 
 MyBookshelf::~MyBookshelf() = default;
@@ -76,7 +75,7 @@ MyBookshelf* MyBookshelf::current() {
     return theShelf();
 }
 
-MyBookshelf* MyBookshelf::showFor(Window1* main) {
+MyBookshelf* MyBookshelf::showFor(MainWindow* main) {
     return platform::showSingle(theShelf(), [main] { return new MyBookshelf(main); });
 }
 
@@ -105,7 +104,7 @@ int MyBookshelf::selectedRow() const {
     return items.isEmpty() ? -1 : MyBookNames->row(items.first());
 }
 
-void MyBookshelf::MyBookNames_Change() {
+void MyBookshelf::selectionChanged() {
     if (selectedRow() >= 0) {
         SelectBook->setEnabled(true);
         SelectBook->setDefault(true);
@@ -116,19 +115,19 @@ void MyBookshelf::MyBookNames_Change() {
     }
 }
 
-void MyBookshelf::MyBookNames_DoubleClick() {
+void MyBookshelf::openDoubleClickedBook() {
     if (selectedRow() < 0) return;
     SelectBook->setEnabled(true);
-    SelectBook_Action();
+    openSelectedBook();
 }
 
-void MyBookshelf::SelectBook_Action() {
+void MyBookshelf::openSelectedBook() {
     const int row = selectedRow();
     if (row < 0) return;
     const QString t = MyBookNames->item(row)->text();
     // A place stored a moment ago may still wait for its line number: its
     // pointer file is written before any is read.
-    main_->BookField->answerWantedLineNumbers();
+    main_->bookField()->answerWantedLineNumbers();
     QString reason;
     std::optional<shelf::StoredBookFile> book =
         shelf::loadBookFile(shelf::bookFileName(t), shelf::pointerFileName(t), &reason);
@@ -138,7 +137,7 @@ void MyBookshelf::SelectBook_Action() {
         platform::msgBox(shelf::openFailedText(t, reason));
         return;
     }
-    Window1* w = main_;
+    MainWindow* w = main_;
     // The main window stays usable while the shelf is open: what was typed
     // there since is stored before another book takes its place.
     if (!shelf::mayGiveUpUntitledText(w) || !shelf::storeLoadedBookOrTell(w)) return;
@@ -148,14 +147,14 @@ void MyBookshelf::SelectBook_Action() {
     close();
 }
 
-void MyBookshelf::DeleteBook_Action() {
+void MyBookshelf::deleteSelectedBook() {
     const int row = selectedRow();
     if (row < 0) return;
     const QString t = MyBookNames->item(row)->text();
     const platform::Button answer =
         platform::okCancel(QStringLiteral("Is it really OK to delete %1?").arg(t),
                            platform::Icon::Caution, platform::Button::Cancel);
-    Window1* w = main_;
+    MainWindow* w = main_;
     // The loaded book is unloaded whichever book goes: unless it is the one
     // deleted, it is stored first, as opening another book would store it.
     const bool keepsLoaded = answer == platform::Button::OK &&
@@ -165,9 +164,9 @@ void MyBookshelf::DeleteBook_Action() {
         shelf::deleteBook(t);
         delete MyBookNames->takeItem(row);
         SelectBook->setDefault(false);
-        w->BookField->setText(QString());
+        w->bookField()->setText(QString());
         w->setWindowTitle(QString());
     }
     MyBookNames->clearSelection();
-    MyBookNames_Change();
+    selectionChanged();
 }

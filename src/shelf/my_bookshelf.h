@@ -5,7 +5,7 @@
 
 class QListWidget;
 class QPushButton;
-class Window1;
+class MainWindow;
 
 // The bookshelf window: lists the titles on the shelf, opens one into the
 // main window or deletes one. Not modal; at most one exists, and closing it
@@ -17,7 +17,7 @@ public:
     static MyBookshelf* current();
     // Shows the bookshelf window, making it when there is none, and brings it
     // to the front.
-    static MyBookshelf* showFor(Window1* main);
+    static MyBookshelf* showFor(MainWindow* main);
 
     QListWidget* MyBookNames = nullptr;
     QPushButton* SelectBook = nullptr;
@@ -30,10 +30,10 @@ public:
     // The selected row, or -1 when none is.
     int selectedRow() const;
 
-    void MyBookNames_Change();
-    void MyBookNames_DoubleClick();
-    void SelectBook_Action();
-    void DeleteBook_Action();
+    void selectionChanged();
+    void openDoubleClickedBook();
+    void openSelectedBook();
+    void deleteSelectedBook();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -41,7 +41,7 @@ protected:
     void reject() override;
 
 private:
-    explicit MyBookshelf(Window1* main);
+    explicit MyBookshelf(MainWindow* main);
     ~MyBookshelf() override;
-    Window1* main_;
+    MainWindow* main_;
 };

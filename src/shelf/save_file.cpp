@@ -1,6 +1,6 @@
 #include "shelf/save_file.h"
 
-#include "main_window/window1.h"
+#include "main_window/main_window.h"
 #include "navigation/reading_view.h"
 #include "platform/dialogs.h"
 #include "platform/single_window.h"
@@ -32,7 +32,7 @@ void makeBold(QWidget* w) {
 
 } // namespace
 
-SaveFile::SaveFile(Window1* main) : QDialog(main), main_(main) {
+SaveFile::SaveFile(MainWindow* main) : QDialog(main), main_(main) {
     setObjectName(QStringLiteral("SaveFile"));
     setWindowTitle(QStringLiteral("Save Book File"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -67,8 +67,8 @@ SaveFile::SaveFile(Window1* main) : QDialog(main), main_(main) {
     MyBookNames->setGeometry(327, 4, 218, 162);
     MyBookNames->setVisible(false);
 
-    connect(MyBookTitle, &QLineEdit::textChanged, this, [this] { MyBookTitle_TextChange(); });
-    connect(SaveBook, &QPushButton::clicked, this, [this] { SaveBook_Action(); });
+    connect(MyBookTitle, &QLineEdit::textChanged, this, [this] { titleChanged(); });
+    connect(SaveBook, &QPushButton::clicked, this, [this] { saveBook(); });
 }
 
 SaveFile::~SaveFile() = default;
@@ -77,15 +77,15 @@ SaveFile* SaveFile::current() {
     return theSaveWindow();
 }
 
-SaveFile* SaveFile::showFor(Window1* main) {
+SaveFile* SaveFile::showFor(MainWindow* main) {
     if (!theSaveWindow()) theSaveWindow() = new SaveFile(main);
     // Listed anew each time: a second new book may come while the window is
     // still open, and the shelf may have changed since it listed the names.
-    theSaveWindow()->Event_Open();
+    theSaveWindow()->fillBookList();
     SaveFile* window = platform::showSingle(theSaveWindow(), [main] { return new SaveFile(main); });
     // A book made from a file comes with its own title, offered selected so
     // that Return takes it and typing replaces it.
-    if (const QString offered = std::exchange(main->OfferedTitle, QString()); !offered.isEmpty()) {
+    if (const QString offered = main->takeOfferedTitle(); !offered.isEmpty()) {
         window->MyBookTitle->setText(offered);
         window->MyBookTitle->selectAll();
     }
@@ -93,18 +93,18 @@ SaveFile* SaveFile::showFor(Window1* main) {
     return window;
 }
 
-void SaveFile::Event_Open() {
+void SaveFile::fillBookList() {
     MyBookNames->clear();
     MyBookNames->addItems(shelf::listAllNames());
     MyBookTitle->setFocus();
 }
 
-void SaveFile::MyBookTitle_TextChange() {
+void SaveFile::titleChanged() {
     SaveBook->setEnabled(true);
     SaveBook->setDefault(true);
 }
 
-void SaveFile::SaveBook_Action() {
+void SaveFile::saveBook() {
     const QString t = MyBookTitle->text();
     // A title of spaces alone would name a book no one can tell apart.
     if (t.trimmed().isEmpty()) {
@@ -135,9 +135,9 @@ void SaveFile::SaveBook_Action() {
     main_->readingView().setLastReadingPosition(0);
     // A pointer file still to be written for a book of this title, since
     // deleted, must not land on the new book's.
-    main_->BookField->answerWantedLineNumbers();
+    main_->bookField()->answerWantedLineNumbers();
     QString reason;
-    if (!shelf::storeBook(t, main_->BookField->reader(), main_->readingView().lastTopLine(),
+    if (!shelf::storeBook(t, main_->bookField()->reader(), main_->readingView().lastTopLine(),
                           main_->readingView().lastReadingPosition(), &reason)) {
         // The window stays open with the title, so the user can try again.
         platform::msgBox(shelf::storeFailedText(t, reason));
@@ -162,12 +162,12 @@ void SaveFile::closeEvent(QCloseEvent* event) {
         }
         shelf::discardUntitledText(main_);
     }
-    Event_Close();
+    finishClosing();
     event->accept();
 }
 
-void SaveFile::Event_Close() {
-    Window1* w = main_;
+void SaveFile::finishClosing() {
+    MainWindow* w = main_;
     const QString t = w->windowTitle();
     // The new book was given up: its text stays on screen to read, from the
     // start, but it is not stored.
@@ -177,11 +177,11 @@ void SaveFile::Event_Close() {
         view.setLastReadingPosition(0);
         view.setTopLine(0);
         view.setLastTopLine(0);
-        w->BookField->setScrollPosition(0);
-        w->BookField->setSelection(0, 0);
-        w->setMode(w->BookField->text().isEmpty() ? WindowMode::NoBook : WindowMode::BookOpen);
-        w->BookField->setFocus();
-        w->StartAtBeginning_Action();
+        w->bookField()->setScrollPosition(0);
+        w->bookField()->setSelection(0, 0);
+        w->setMode(w->bookField()->text().isEmpty() ? WindowMode::NoBook : WindowMode::BookOpen);
+        w->bookField()->setFocus();
+        w->goToFirstPage();
         return;
     }
     // The book just stored opens as every stored book opens, at its start.

@@ -6,7 +6,7 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
-class Window1;
+class MainWindow;
 
 // The save window: names the new book in the main window's field and stores
 // it on the shelf. Not modal; at most one exists, and closing it destroys it.
@@ -17,7 +17,7 @@ public:
     static SaveFile* current();
     // Shows the save window, making it (and running its opening) when there
     // is none, brings it to the front and puts the focus in the title field.
-    static SaveFile* showFor(Window1* main);
+    static SaveFile* showFor(MainWindow* main);
 
     QLabel* StaticText1 = nullptr;
     QLineEdit* MyBookTitle = nullptr;
@@ -25,18 +25,18 @@ public:
     // Never shown: the names on the shelf, for the duplicate-title test.
     QListWidget* MyBookNames = nullptr;
 
-    void Event_Open();
-    void Event_Close();
-    void MyBookTitle_TextChange();
-    void SaveBook_Action();
+    void fillBookList();
+    void finishClosing();
+    void titleChanged();
+    void saveBook();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
-    // Escape closes the window like its close box, so Event_Close runs.
+    // Escape closes the window like its close box, so finishClosing runs.
     void reject() override;
 
 private:
-    explicit SaveFile(Window1* main);
+    explicit SaveFile(MainWindow* main);
     ~SaveFile() override;
-    Window1* main_;
+    MainWindow* main_;
 };

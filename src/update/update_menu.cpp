@@ -1,14 +1,14 @@
 #include "app/app.h"
-#include "main_window/window1.h"
+#include "main_window/main_window.h"
 #include "update/about_box.h"
 #include "update/self_test.h"
 
-bool App::_CheckforUpdateCheckNow_Action() {
+bool App::checkForUpdateNow() {
     selfTest::showWindow(mainWindow());
     return true;
 }
 
-bool App::_HelpAboutBox_Action() {
+bool App::showAboutBox() {
     AboutBox::showWindow();
     return true;
 }

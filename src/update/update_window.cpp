@@ -38,7 +38,7 @@ updateWindow* updateWindow::showWindow(QWidget* mainWindow) {
     }
     theWindow = new updateWindow(mainWindow);
     theWindow->show();
-    theWindow->Event_Open();
+    theWindow->startCheck();
     return theWindow;
 }
 
@@ -97,7 +97,7 @@ updateWindow::~updateWindow() {
     if (theWindow == this) theWindow = nullptr;
 }
 
-void updateWindow::Event_Open() {
+void updateWindow::startCheck() {
     ProgressBar1->setRange(0, 0);
     hp->get(update::feedUrl());
     focusMainWindow();

@@ -37,7 +37,7 @@ public:
     // True: no message when the running version is current.
     bool automaticCheck = false;
 
-    void Event_Open();
+    void startCheck();
     void PushButton1_Action();
     void hp_PageReceived(const QString& url, int httpStatus,
                          const QList<QPair<QByteArray, QByteArray>>& headers,

@@ -1,5 +1,5 @@
 #include "app/app.h"
-#include "main_window/window1.h"
+#include "main_window/main_window.h"
 #include "prefs/preferences.h"
 #include "support/test_support.h"
 
@@ -16,30 +16,30 @@ class AppTest : public testsupport::ParlavoxTest {};
 TEST_F(AppTest, FirstStartMakesTheBookshelfAndShowsTheMainWindow) {
     ASSERT_FALSE(QDir(home->bookshelf()).exists());
     App app;
-    app.Event_Open();
+    app.start();
     EXPECT_TRUE(QDir(home->bookshelf()).exists());
     EXPECT_EQ(speech->created, 1) << "the start-up makes the one synthesizer every reading uses";
     ASSERT_NE(app.mainWindow(), nullptr);
     EXPECT_EQ(app.mainWindow()->preferences().textFontSize, 18);
     // The application's window is the program's one main window.
-    QList<Window1*> mainWindows;
+    QList<MainWindow*> mainWindows;
     for (QWidget* window : QApplication::topLevelWidgets())
-        if (auto* main = qobject_cast<Window1*>(window)) mainWindows.append(main);
-    EXPECT_EQ(mainWindows, QList<Window1*>{app.mainWindow()});
+        if (auto* main = qobject_cast<MainWindow*>(window)) mainWindows.append(main);
+    EXPECT_EQ(mainWindows, QList<MainWindow*>{app.mainWindow()});
     EXPECT_TRUE(app.mainWindow()->isVisible());
 }
 
 TEST_F(AppTest, LeavesAnExistingBookshelfAlone) {
     testsupport::writeFile(home->bookshelf() + "/Emma.txt", "Emma");
     App app;
-    app.Event_Open();
+    app.start();
     EXPECT_EQ(testsupport::readFile(home->bookshelf() + "/Emma.txt"), "Emma");
 }
 
 TEST_F(AppTest, HelpItemsAreEnabledWhenTheMenusShow) {
     App app;
-    app.Event_Open();
-    QMenu* help = app.mainWindow()->HelpMenu;
+    app.start();
+    QMenu* help = child<QMenu>(app.mainWindow(), "HelpMenu");
     for (QAction* a : help->actions())
         a->setEnabled(false);
     emit help->aboutToShow();
@@ -49,7 +49,7 @@ TEST_F(AppTest, HelpItemsAreEnabledWhenTheMenusShow) {
 
 TEST_F(AppTest, ClosingTheMainWindowWritesThePreferences) {
     App app;
-    app.Event_Open();
+    app.start();
     ASSERT_FALSE(QFile::exists(home->preferences()));
     app.mainWindow()->close();
     EXPECT_TRUE(testsupport::readFile(home->preferences()).startsWith("#Window1Position 50,10,"));

@@ -4,7 +4,7 @@
 // Qt's own window delivers them, to the widget under the pointer that takes
 // drops, leaving one and entering the next when the pointer crosses.
 #include "book/wait_window.h"
-#include "main_window/window1.h"
+#include "main_window/main_window.h"
 #include "shelf/save_file.h"
 #include "support/test_support.h"
 
@@ -75,7 +75,7 @@ protected:
         testsupport::MainWindowTest::TearDown();
     }
 
-    QWidget* bookArea() const { return w->BookField->viewport(); }
+    QWidget* bookArea() const { return w->bookField()->viewport(); }
 
     bool enter(QWidget* target, QMimeData* data) {
         QDragEnterEvent event(target->rect().center(), Qt::CopyAction, data, Qt::LeftButton,
@@ -106,7 +106,7 @@ protected:
         SaveFile* save = waitForSaveWindow(30000);
         ASSERT_NE(save, nullptr) << "the drop made no book";
         EXPECT_EQ(save->MyBookTitle->text(), "The Dropped Book");
-        const QString book = w->BookField->toPlainText();
+        const QString book = w->bookField()->toPlainText();
         EXPECT_TRUE(book.contains("It was a dark and stormy night; the rain fell in torrents, "
                                   "except at occasional intervals."))
             << book.toStdString();
@@ -163,7 +163,7 @@ TEST_F(DropFromEndedProgramTest, AFileDraggedAwayBeforeIsNotTakenForALaterDragTh
     EXPECT_FALSE(move(bookArea(), &later));
     EXPECT_FALSE(drop(bookArea(), &later));
     EXPECT_EQ(waitForSaveWindow(500), nullptr) << "a book was made from the earlier drag's file";
-    EXPECT_TRUE(w->BookField->toPlainText().isEmpty());
+    EXPECT_TRUE(w->bookField()->toPlainText().isEmpty());
     EXPECT_TRUE(dialogs->shown.isEmpty());
 }
 

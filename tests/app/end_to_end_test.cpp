@@ -3,7 +3,7 @@
 // where it was left. The user's controls are pressed, not their handlers
 // called; only the reading timers are fired by hand.
 #include "app/app.h"
-#include "main_window/window1.h"
+#include "main_window/main_window.h"
 #include "navigation/reading_view.h"
 #include "support/test_support.h"
 
@@ -50,23 +50,23 @@ TEST_F(EndToEndTest, MakeReadSearchCloseAndComeBack) {
     int readingPosition = 0;
     {
         App app;
-        app.Event_Open();
-        Window1* w = app.mainWindow();
+        app.start();
+        MainWindow* w = app.mainWindow();
         ASSERT_NE(w, nullptr);
 
         QGuiApplication::clipboard()->setText(QString::fromUtf8(file.readAll()));
         dialogs->answers = {platform::Button::OK};
-        w->GetBook->click();
+        child<QPushButton>(w, "GetBook")->click();
         ASSERT_EQ(desktop->opened.size(), 1);
         EXPECT_EQ(desktop->opened[0].toString(), "https://www.gutenberg.org/");
-        ASSERT_TRUE(w->MakeBook->isEnabled());
+        ASSERT_TRUE(child<QPushButton>(w, "MakeBook")->isEnabled());
 
-        w->MakeBook->click();
+        child<QPushButton>(w, "MakeBook")->click();
         QWidget* save = topLevel("SaveFile");
         ASSERT_NE(save, nullptr) << "the save window did not open";
-        EXPECT_TRUE(w->BookField->text().left(300).contains("WAR AND PEACE"));
-        EXPECT_FALSE(w->BookField->text().contains("START OF THIS PROJECT GUTENBERG"));
-        EXPECT_FALSE(w->BookField->text().contains("Project Gutenberg License"));
+        EXPECT_TRUE(w->bookField()->text().left(300).contains("WAR AND PEACE"));
+        EXPECT_FALSE(w->bookField()->text().contains("START OF THIS PROJECT GUTENBERG"));
+        EXPECT_FALSE(w->bookField()->text().contains("Project Gutenberg License"));
         save->findChild<QLineEdit*>("MyBookTitle")->setText("War and Peace");
         save->findChild<QPushButton*>("SaveBook")->click();
         EXPECT_EQ(w->windowTitle(), "War and Peace");
@@ -75,11 +75,11 @@ TEST_F(EndToEndTest, MakeReadSearchCloseAndComeBack) {
                   "0\t0\n");
 
         // Read two paragraphs aloud from the start of a chapter.
-        const QString text = w->BookField->text();
+        const QString text = w->bookField()->text();
         const int chapter = text.indexOf("CHAPTER II\n\nAnna Pavlovna's drawing room");
         ASSERT_GT(chapter, 0);
-        w->BookField->setSelection(chapter, 0);
-        w->MySpeak->click();
+        w->bookField()->setSelection(chapter, 0);
+        child<QPushButton>(w, "MySpeak")->click();
         ASSERT_EQ(speech->spoken.size(), 1);
         EXPECT_EQ(speech->spoken[0], "CHAPTER II\n");
         speech->end();
@@ -88,23 +88,23 @@ TEST_F(EndToEndTest, MakeReadSearchCloseAndComeBack) {
         EXPECT_TRUE(speech->spoken[1].startsWith("Anna Pavlovna's drawing room"));
         readingPosition = w->readingView().readingPosition();
         EXPECT_GT(readingPosition, chapter);
-        w->MyStop->click();
-        EXPECT_EQ(w->BookField->selStart(), readingPosition);
+        child<QPushButton>(w, "MyStop")->click();
+        EXPECT_EQ(w->bookField()->selStart(), readingPosition);
 
         // Remember the place, search far away, come back.
-        ASSERT_TRUE(w->PlaceGroupBox->isEnabled());
-        QTest::mouseClick(w->Canvas1, Qt::LeftButton);
-        EXPECT_EQ(w->BookMarkPlace->text(), "Return to Place");
-        w->FindString->setText("Borodino");
-        w->Find->click();
-        EXPECT_GT(w->BookField->selStart(), readingPosition + 100000);
-        EXPECT_EQ(w->BookField->selText().toLower(), "borodino");
-        QTest::mouseClick(w->Canvas1, Qt::LeftButton);
-        EXPECT_EQ(w->BookField->selStart(), readingPosition);
-        EXPECT_EQ(w->BookMarkPlace->text(), "Remember Place");
+        ASSERT_TRUE(child<QGroupBox>(w, "PlaceGroupBox")->isEnabled());
+        QTest::mouseClick(child<ClickArea>(w, "Canvas1"), Qt::LeftButton);
+        EXPECT_EQ(child<ColorLabel>(w, "BookMarkPlace")->text(), "Return to Place");
+        child<QLineEdit>(w, "FindString")->setText("Borodino");
+        child<QPushButton>(w, "Find")->click();
+        EXPECT_GT(w->bookField()->selStart(), readingPosition + 100000);
+        EXPECT_EQ(w->bookField()->selText().toLower(), "borodino");
+        QTest::mouseClick(child<ClickArea>(w, "Canvas1"), Qt::LeftButton);
+        EXPECT_EQ(w->bookField()->selStart(), readingPosition);
+        EXPECT_EQ(child<ColorLabel>(w, "BookMarkPlace")->text(), "Remember Place");
 
         w->fontSizeItem(14)->trigger();
-        EXPECT_EQ(w->BookField->textSize(), 14);
+        EXPECT_EQ(w->bookField()->textSize(), 14);
         w->close();
     }
     EXPECT_TRUE(testsupport::readFile(home->preferences())
@@ -114,19 +114,19 @@ TEST_F(EndToEndTest, MakeReadSearchCloseAndComeBack) {
 
     // The next start brings back the book, its place and the font size.
     App app;
-    app.Event_Open();
-    Window1* w = app.mainWindow();
+    app.start();
+    MainWindow* w = app.mainWindow();
     EXPECT_EQ(w->windowTitle(), "War and Peace");
-    EXPECT_EQ(w->BookField->selStart(), readingPosition);
-    EXPECT_EQ(w->BookField->textSize(), 14);
+    EXPECT_EQ(w->bookField()->selStart(), readingPosition);
+    EXPECT_EQ(w->bookField()->textSize(), 14);
     EXPECT_TRUE(w->fontSizeItem(14)->isChecked());
-    EXPECT_TRUE(w->MySpeak->isEnabled());
+    EXPECT_TRUE(child<QPushButton>(w, "MySpeak")->isEnabled());
 
     // Define a word of the book.
-    const int word = w->BookField->text().indexOf(" ran ");
+    const int word = w->bookField()->text().indexOf(" ran ");
     ASSERT_GT(word, 0);
-    w->BookField->setSelection(word + 1, 3);
-    w->Define->click();
+    w->bookField()->setSelection(word + 1, 3);
+    child<QPushButton>(w, "Define")->click();
     QWidget* def = topLevel("DefWindow");
     ASSERT_NE(def, nullptr) << "the definition window did not open";
     EXPECT_EQ(textOf(def->findChild<QWidget*>("EditField1")), "ran");
@@ -135,7 +135,7 @@ TEST_F(EndToEndTest, MakeReadSearchCloseAndComeBack) {
     def->close();
 
     // Select Book stores the book and lists the shelf with it.
-    w->SelectBook->click();
+    child<QPushButton>(w, "SelectBook")->click();
     QWidget* shelfWindow = topLevel("MyBookshelf");
     ASSERT_NE(shelfWindow, nullptr);
     auto* list = shelfWindow->findChild<QAbstractItemView*>("MyBookNames");

@@ -4,7 +4,7 @@
 #include "app/app.h"
 #include "app/command_line.h"
 #include "app/single_instance.h"
-#include "main_window/window1.h"
+#include "main_window/main_window.h"
 #include "shelf/save_file.h"
 #include "support/test_support.h"
 
@@ -51,10 +51,10 @@ protected:
     QString shelfFile(const QString& name) const { return home->bookshelf() + "/" + name; }
 
     // Get Book, copy the text, Make Book, Save Book File: the stored book.
-    QByteArray viaClipboard(Window1* w, const QString& text, const QString& title) {
-        w->GetBook->click();
+    QByteArray viaClipboard(MainWindow* w, const QString& text, const QString& title) {
+        child<QPushButton>(w, "GetBook")->click();
         QGuiApplication::clipboard()->setText(text);
-        w->MakeBook->click();
+        child<QPushButton>(w, "MakeBook")->click();
         SaveFile* save = openSaveWindow();
         if (!save) return {};
         save->MyBookTitle->setText(title);
@@ -116,7 +116,7 @@ TEST_F(OpenFilesTest, FileOnTheCommandLineBecomesTheSameBookAsFromTheClipboard) 
     const QFileInfo info(path);
     App app;
     app.openFiles(parseCommandLine({"parlavox", info.fileName()}, info.absolutePath()).files);
-    app.Event_Open();
+    app.start();
     const QByteArray fromFile = savedFromFile("Pride and Prejudice");
     ASSERT_FALSE(fromFile.isEmpty());
 
@@ -136,8 +136,8 @@ TEST_F(OpenFilesTest, SecondStartHandsItsFilesToTheRunningProgram) {
     QFile::setPermissions(runtime.path(),
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     App app;
-    app.Event_Open();
-    Window1* w = app.mainWindow();
+    app.start();
+    MainWindow* w = app.mainWindow();
     app::SingleInstance running(runtime.path() + "/parlavox.socket");
     QList<QStringList> arrived;
     QObject::connect(&running, &app::SingleInstance::filesArrived, &app,

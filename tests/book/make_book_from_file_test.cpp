@@ -2,7 +2,7 @@
 // files one after another, refused files, and input held back while a book
 // is made.
 #include "book/wait_window.h"
-#include "main_window/window1.h"
+#include "main_window/main_window.h"
 #include "platform/file_dialogs.h"
 #include "qstring_print.h"
 #include "shelf/my_bookshelf.h"
@@ -118,7 +118,7 @@ protected:
         testsupport::MainWindowTest::TearDown();
     }
     QAction* menuItem() const {
-        return w->Win1MenuBar->findChild<QAction*>("FileMakeBookFromFile");
+        return child<QMenuBar>(w, "Win1MenuBar")->findChild<QAction*>("FileMakeBookFromFile");
     }
     // Chooses the files in the dialog of File > Make Book from File…, reached
     // by its shortcut as a user would.
@@ -136,9 +136,9 @@ protected:
     // The book the clipboard road makes of a text: Get Book, copy, Make
     // Book, Save Book File under title. Returns the stored book file.
     QByteArray viaClipboard(const QString& text, const QString& title) {
-        w->GetBook->click();
+        child<QPushButton>(w, "GetBook")->click();
         QGuiApplication::clipboard()->setText(text);
-        w->MakeBook->click();
+        child<QPushButton>(w, "MakeBook")->click();
         SaveFile* save = openSaveWindow();
         if (!save) return {};
         saveAs(save, title);
@@ -173,13 +173,13 @@ TEST_P(FromFileRoads, MakesTheSameBookAsTheClipboardWithItsOwnTitle) {
         chooseInDialog({path});
         break;
     case Way::DropOnBook:
-        ASSERT_TRUE(dropFiles(w->BookField->viewport(), {path}));
+        ASSERT_TRUE(dropFiles(w->bookField()->viewport(), {path}));
         break;
     case Way::DropOnButtons:
-        ASSERT_TRUE(dropFiles(w->GroupBox2, {path}));
+        ASSERT_TRUE(dropFiles(child<QGroupBox>(w, "GroupBox2"), {path}));
         break;
     case Way::DropOnFindField:
-        ASSERT_TRUE(dropFiles(w->FindString, {path}));
+        ASSERT_TRUE(dropFiles(child<QLineEdit>(w, "FindString"), {path}));
         break;
     }
     SaveFile* save = waitForSaveWindow();
@@ -192,7 +192,8 @@ TEST_P(FromFileRoads, MakesTheSameBookAsTheClipboardWithItsOwnTitle) {
     EXPECT_EQ(save->MyBookTitle->text(), GetParam().title);
     EXPECT_EQ(save->MyBookTitle->selectedText(), GetParam().title);
     EXPECT_TRUE(save->SaveBook->isDefault());
-    EXPECT_TRUE(w->FindString->text().isEmpty()) << "the drop was taken as text";
+    EXPECT_TRUE(child<QLineEdit>(w, "FindString")->text().isEmpty())
+        << "the drop was taken as text";
     QTest::keyClick(save->MyBookTitle, Qt::Key_Return);
     settle();
 
@@ -226,17 +227,17 @@ TEST_F(FromFileTest, MenuItemSitsInTheFileMenuWithItsShortcut) {
     ASSERT_NE(item, nullptr);
     EXPECT_EQ(item->text(), QStringLiteral(u"Make Book from File\u2026"));
     EXPECT_EQ(item->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_O));
-    auto* fileMenu = w->Win1MenuBar->findChild<QMenu*>("FileMenu");
+    auto* fileMenu = child<QMenuBar>(w, "Win1MenuBar")->findChild<QMenu*>("FileMenu");
     ASSERT_NE(fileMenu, nullptr);
     EXPECT_TRUE(fileMenu->actions().contains(item));
 
     // Cancelling the dialog changes nothing.
-    w->BookField->setText("notes");
+    w->bookField()->setText("notes");
     item->trigger();
     settle();
     EXPECT_EQ(files->shown, QStringList{"Make Book from File"});
     EXPECT_EQ(openSaveWindow(), nullptr);
-    EXPECT_EQ(w->BookField->text(), "notes");
+    EXPECT_EQ(w->bookField()->text(), "notes");
     EXPECT_TRUE(dialogs->shown.isEmpty());
 }
 
@@ -257,8 +258,8 @@ TEST_F(FromFileTest, RefusedFileLeavesTheLoadedBookAndTheClipboardAlone) {
         ASSERT_TRUE(f.resize(qint64(64) * 1024 * 1024 + 1));
     }
     w->setWindowTitle("Old Book");
-    w->BookField->setText("old text");
-    w->SearchGroupBox->setEnabled(true);
+    w->bookField()->setText("old text");
+    child<QGroupBox>(w, "SearchGroupBox")->setEnabled(true);
     QGuiApplication::clipboard()->setText("kept");
 
     chooseInDialog({binary, epub, huge});
@@ -275,8 +276,8 @@ TEST_F(FromFileTest, RefusedFileLeavesTheLoadedBookAndTheClipboardAlone) {
               "The file \"huge.txt\" is too large for a book: it holds 65 MB, and the limit is 64 "
               "MB.");
     EXPECT_EQ(w->windowTitle(), "Old Book");
-    EXPECT_EQ(w->BookField->text(), "old text");
-    EXPECT_TRUE(w->SearchGroupBox->isEnabled());
+    EXPECT_EQ(w->bookField()->text(), "old text");
+    EXPECT_TRUE(child<QGroupBox>(w, "SearchGroupBox")->isEnabled());
     EXPECT_EQ(openSaveWindow(), nullptr);
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "kept");
 }
@@ -289,7 +290,7 @@ TEST_F(FromFileTest, AsksBeforeAFileReplacesANewBookWithoutTitle) {
     testsupport::writeFile(etext,
                            "*** START OF A TINY BOOK ***\nWords.\n*** END OF A TINY BOOK ***\n");
     const QString unsaved = QStringLiteral("a new book, not yet named");
-    w->BookField->setText(unsaved);
+    w->bookField()->setText(unsaved);
     dialogs->answers = {Button::Cancel};
 
     chooseInDialog({etext, etext});
@@ -299,7 +300,7 @@ TEST_F(FromFileTest, AsksBeforeAFileReplacesANewBookWithoutTitle) {
     EXPECT_EQ(dialogs->shown[0].text,
               QStringLiteral("The new book has no title yet and is not on "
                              "the bookshelf.  Do you want to save it first?"));
-    EXPECT_EQ(w->BookField->text(), unsaved);
+    EXPECT_EQ(w->bookField()->text(), unsaved);
     EXPECT_EQ(openSaveWindow(), nullptr);
 }
 
@@ -318,15 +319,15 @@ TEST_F(FromFileTest, SeveralDroppedFilesAreMadeOneAfterAnother) {
     // OK to the refusal of the bad file, Yes to storing the first book.
     dialogs->answers = {Button::OK, Button::Yes};
 
-    ASSERT_TRUE(dropFiles(w->BookField->viewport(), {first, bad, second}));
+    ASSERT_TRUE(dropFiles(w->bookField()->viewport(), {first, bad, second}));
     SaveFile* save = waitForSaveWindow();
     ASSERT_NE(save, nullptr);
     EXPECT_EQ(save->MyBookTitle->text(), "First");
-    EXPECT_EQ(w->BookField->text(), "One line. \n\n");
+    EXPECT_EQ(w->bookField()->text(), "One line. \n\n");
     // The next file waits while this book is being named.
     settle();
     EXPECT_TRUE(dialogs->shown.isEmpty());
-    EXPECT_EQ(w->BookField->text(), "One line. \n\n");
+    EXPECT_EQ(w->bookField()->text(), "One line. \n\n");
     save->SaveBook->click();
     settle();
 
@@ -336,7 +337,7 @@ TEST_F(FromFileTest, SeveralDroppedFilesAreMadeOneAfterAnother) {
     EXPECT_TRUE(dialogs->shown[0].text.startsWith("The file \"bad.txt\" is not plain text."));
     EXPECT_EQ(dialogs->shown[1].text, SaveFirstText);
     EXPECT_EQ(save->MyBookTitle->text(), "Second");
-    EXPECT_EQ(w->BookField->text(), "Two lines. \n\n");
+    EXPECT_EQ(w->bookField()->text(), "Two lines. \n\n");
     save->SaveBook->click();
     settle();
 
@@ -351,7 +352,7 @@ TEST_F(FromFileTest, KeepingTheLoadedBookEndsTheFilesStillWaiting) {
     testsupport::writeFile(a, "*** START OF A ***\nA\n*** END OF A ***\n");
     testsupport::writeFile(b, "*** START OF B ***\nB\n*** END OF B ***\n");
     w->setWindowTitle("Old Book");
-    w->BookField->setText("old text");
+    w->bookField()->setText("old text");
     dialogs->answers = {Button::Cancel};
 
     chooseInDialog({a, b});
@@ -360,7 +361,7 @@ TEST_F(FromFileTest, KeepingTheLoadedBookEndsTheFilesStillWaiting) {
     ASSERT_EQ(dialogs->shown.size(), 1);
     EXPECT_EQ(dialogs->shown[0].text, SaveFirstText);
     EXPECT_EQ(w->windowTitle(), "Old Book");
-    EXPECT_EQ(w->BookField->text(), "old text");
+    EXPECT_EQ(w->bookField()->text(), "old text");
     EXPECT_EQ(openSaveWindow(), nullptr);
 }
 
@@ -378,12 +379,12 @@ TEST_F(FromFileTest, TextWithoutMarkersGoesThroughTheSameQuestion) {
         EXPECT_EQ(dialogs->shown[0].text, NotFoundText);
         if (answer == Button::Cancel) {
             EXPECT_EQ(openSaveWindow(), nullptr);
-            EXPECT_TRUE(w->BookField->text().isEmpty());
+            EXPECT_TRUE(w->bookField()->text().isEmpty());
         } else {
             SaveFile* save = waitForSaveWindow();
             ASSERT_NE(save, nullptr);
             EXPECT_EQ(save->MyBookTitle->text(), "My Notes");
-            EXPECT_EQ(w->BookField->text(), "Line one\nline two\n\n\n");
+            EXPECT_EQ(w->bookField()->text(), "Line one\nline two\n\n\n");
         }
     }
 }
@@ -407,7 +408,7 @@ TEST_F(FromFileTest, DragsThatCarryNoFilesAreLeftToTheFields) {
 // busy.
 class BusyUser : public QObject {
 public:
-    explicit BusyUser(Window1* w) : w_(w) { qApp->installEventFilter(this); }
+    explicit BusyUser(MainWindow* w) : w_(w) { qApp->installEventFilter(this); }
     ~BusyUser() override { qApp->removeEventFilter(this); }
     QStringList painted;
 
@@ -419,23 +420,23 @@ protected:
         if (count.isEmpty()) return false;
         painted.append(count);
         if (painted.size() == 1) {
-            const QPointF at = QRectF(w_->SelectBook->rect()).center();
-            const QPointF global = w_->SelectBook->mapToGlobal(at);
+            const QPointF at = QRectF(child<QPushButton>(w_, "SelectBook")->rect()).center();
+            const QPointF global = child<QPushButton>(w_, "SelectBook")->mapToGlobal(at);
             for (QEvent::Type t : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease})
                 QCoreApplication::postEvent(
-                    w_->SelectBook,
+                    child<QPushButton>(w_, "SelectBook"),
                     new QMouseEvent(t, at, global, Qt::LeftButton,
                                     t == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
                                     Qt::NoModifier));
             QCoreApplication::postEvent(
-                w_->BookField->viewport(),
+                w_->bookField()->viewport(),
                 new QKeyEvent(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, "x"));
         }
         return false;
     }
 
 private:
-    Window1* w_;
+    MainWindow* w_;
 };
 
 TEST_F(FromFileTest, CountdownEndsAtZeroAndClicksMadeMeanwhileDoNotRun) {
@@ -457,7 +458,7 @@ TEST_F(FromFileTest, CountdownEndsAtZeroAndClicksMadeMeanwhileDoNotRun) {
     EXPECT_EQ(user.painted.last(), "0");
     EXPECT_EQ(MyBookshelf::current(), nullptr) << "a click made during the countdown ran later";
     EXPECT_TRUE(openSaveWindow());
-    EXPECT_FALSE(w->BookField->text().contains(u'x')) << "a key typed during the countdown ran";
+    EXPECT_FALSE(w->bookField()->text().contains(u'x')) << "a key typed during the countdown ran";
     // Input made after the save window shows acts as usual.
     save->MyBookTitle->setText("Long");
     QTest::mouseClick(save->SaveBook, Qt::LeftButton);
@@ -469,18 +470,18 @@ TEST_F(FromFileTest, ReadingAloudStopsForAFileAskedFor) {
     const QString path = dir.filePath("b.txt");
     testsupport::writeFile(path, "*** START OF B ***\nB\n*** END OF B ***\n");
     w->setWindowTitle("Old Book");
-    w->BookField->setText("Old paragraph.\n\nAnother.\n\n");
-    w->MySpeak->setEnabled(true);
-    w->MySpeak->click();
-    ASSERT_TRUE(w->MyStop->isEnabled());
+    w->bookField()->setText("Old paragraph.\n\nAnother.\n\n");
+    child<QPushButton>(w, "MySpeak")->setEnabled(true);
+    child<QPushButton>(w, "MySpeak")->click();
+    ASSERT_TRUE(child<QPushButton>(w, "MyStop")->isEnabled());
     dialogs->answers = {Button::No};
 
-    ASSERT_TRUE(dropFiles(w->BookField->viewport(), {path}));
+    ASSERT_TRUE(dropFiles(w->bookField()->viewport(), {path}));
     ASSERT_NE(waitForSaveWindow(), nullptr);
 
-    EXPECT_FALSE(w->MyStop->isEnabled());
+    EXPECT_FALSE(child<QPushButton>(w, "MyStop")->isEnabled());
     EXPECT_FALSE(w->readAloud().isReading());
-    EXPECT_EQ(w->BookField->text(), "B \n\n");
+    EXPECT_EQ(w->bookField()->text(), "B \n\n");
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 #include "book/make_book_flow.h"
 #include "book/wait_window.h"
-#include "main_window/window1.h"
+#include "main_window/main_window.h"
 #include "navigation/reading_view.h"
 #include "qstring_print.h"
 #include "shelf/bookshelf_store.h"
@@ -78,7 +78,7 @@ protected:
     }
     void loadBook(const QString& title, const QString& text) {
         w->setWindowTitle(title);
-        w->BookField->setText(text);
+        w->bookField()->setText(text);
     }
     QString shelfFile(const QString& name) const { return home->bookshelf() + "/" + name; }
     // Puts a file where the bookshelf folder should be, so nothing can be stored.
@@ -87,7 +87,7 @@ protected:
         testsupport::writeFile(home->bookshelf(), "not a folder");
     }
     void expectBookMade(const QString& book) {
-        EXPECT_EQ(w->BookField->text(), book);
+        EXPECT_EQ(w->bookField()->text(), book);
         EXPECT_TRUE(w->windowTitle().isEmpty());
         EXPECT_TRUE(clipboard().isEmpty());
         EXPECT_FALSE(w->makeBookFlow().lacksSiteMarkers());
@@ -95,9 +95,10 @@ protected:
         EXPECT_TRUE(w->makeBookFlow().isIdle());
         EXPECT_EQ(WaitWindow::current(), nullptr);
         EXPECT_NE(SaveFile::current(), nullptr);
-        for (QWidget* c :
-             {static_cast<QWidget*>(w->PageDown), static_cast<QWidget*>(w->PageGroupBox),
-              static_cast<QWidget*>(w->BookMarkPlace), static_cast<QWidget*>(w->PlaceGroupBox)})
+        for (QWidget* c : {static_cast<QWidget*>(child<QPushButton>(w, "PageDown")),
+                           static_cast<QWidget*>(child<QGroupBox>(w, "PageGroupBox")),
+                           static_cast<QWidget*>(child<ColorLabel>(w, "BookMarkPlace")),
+                           static_cast<QWidget*>(child<QGroupBox>(w, "PlaceGroupBox"))})
             EXPECT_TRUE(c->isEnabled()) << c->objectName().toStdString();
     }
 };
@@ -107,9 +108,9 @@ TEST_F(MakeBookTest, PastedEtextBecomesAReflowedBookFromItsPlainText) {
     mime->setText(etext());
     mime->setHtml("<html><body><b>Title</b> in markup</body></html>");
     QGuiApplication::clipboard()->setMimeData(mime);
-    w->MakeBook->setEnabled(true);
+    child<QPushButton>(w, "MakeBook")->setEnabled(true);
 
-    w->MakeBook_Action();
+    w->makeBook();
 
     EXPECT_TRUE(dialogs->shown.isEmpty());
     // The exact text: no carriage return or byte-order mark of the e-text's
@@ -124,7 +125,7 @@ TEST_F(MakeBookTest, CountdownIsPaintedWhileTheReflowRunsAndClosesAtTheEnd) {
     setClipboard("*** START OF THE X ***\n" + body + "*** END OF THE X ***\n");
     WaitWatcher watcher;
 
-    w->MakeBook_Action();
+    w->makeBook();
 
     EXPECT_EQ(watcher.shown, 1);
     // Painted while the handler still ran: no event loop turned in between.
@@ -138,7 +139,7 @@ TEST_F(MakeBookTest, CountdownIsPaintedWhileTheReflowRunsAndClosesAtTheEnd) {
     QString book;
     for (int i = 0; i < 400; ++i)
         book += "A line of the book and its second line.\n\n";
-    EXPECT_EQ(w->BookField->text(), book + "\n\n");
+    EXPECT_EQ(w->bookField()->text(), book + "\n\n");
 }
 
 TEST_F(MakeBookTest, WaitWindowHasItsLabels) {
@@ -173,12 +174,12 @@ TEST_F(MakeBookTest, WaitWindowHasItsLabels) {
 }
 
 TEST_F(MakeBookTest, ClipboardIsInsertedAtTheInsertionPointIntoTheFieldsText) {
-    w->BookField->setText("keep SEL\nend");
-    w->BookField->setSelection(5, 3);
+    w->bookField()->setText("keep SEL\nend");
+    w->bookField()->setSelection(5, 3);
     setClipboard("one\ttwo");
     dialogs->answers = {Button::OK};
 
-    w->MakeBook_Action();
+    w->makeBook();
 
     ASSERT_EQ(dialogs->shown.size(), 1);
     EXPECT_EQ(dialogs->shown[0].text, NotFoundText);
@@ -191,7 +192,7 @@ TEST_F(MakeBookTest, MarkersNotFoundOkReflowsTheWholePastedTextKeepingLines) {
     setClipboard(pasted);
     dialogs->answers = {Button::OK};
 
-    w->MakeBook_Action();
+    w->makeBook();
 
     ASSERT_EQ(dialogs->shown.size(), 1);
     const platform::MessageRequest& box = dialogs->shown[0];
@@ -203,22 +204,22 @@ TEST_F(MakeBookTest, MarkersNotFoundOkReflowsTheWholePastedTextKeepingLines) {
 }
 
 TEST_F(MakeBookTest, MarkersNotFoundCancelGivesUp) {
-    w->MakeBook->setEnabled(true);
-    w->MySpeak->setEnabled(false);
+    child<QPushButton>(w, "MakeBook")->setEnabled(true);
+    child<QPushButton>(w, "MySpeak")->setEnabled(false);
     w->readingView().setReadingPosition(12);
     w->readingView().setTopLine(3);
     setClipboard("No markers in this text.\n");
     WaitWatcher watcher;
     dialogs->answers = {Button::Cancel};
 
-    w->MakeBook_Action();
+    w->makeBook();
 
     ASSERT_EQ(dialogs->shown.size(), 1);
-    EXPECT_TRUE(w->BookField->text().isEmpty());
+    EXPECT_TRUE(w->bookField()->text().isEmpty());
     // Nothing is left to read.
     EXPECT_EQ(w->mode(), WindowMode::NoBook);
-    EXPECT_FALSE(w->MakeBook->isEnabled());
-    EXPECT_FALSE(w->MySpeak->isEnabled());
+    EXPECT_FALSE(child<QPushButton>(w, "MakeBook")->isEnabled());
+    EXPECT_FALSE(child<QPushButton>(w, "MySpeak")->isEnabled());
     EXPECT_EQ(w->readingView().readingPosition(), 0);
     EXPECT_EQ(w->readingView().topLine(), 0);
     EXPECT_TRUE(clipboard().isEmpty());
@@ -233,13 +234,13 @@ TEST_F(MakeBookTest, EmptyClipboardPutsTheFieldBack) {
     QGuiApplication::clipboard()->clear();
     dialogs->answers = {Button::No};
 
-    w->MakeBook_Action();
+    w->makeBook();
 
     ASSERT_EQ(dialogs->shown.size(), 2);
     EXPECT_EQ(dialogs->shown[1].text, NoClipboardText);
     EXPECT_EQ(dialogs->shown[1].buttons, QList<Button>{Button::OK});
     // The text comes back, but the book unloaded by the answer stays unloaded.
-    EXPECT_EQ(w->BookField->text(), "old text");
+    EXPECT_EQ(w->bookField()->text(), "old text");
     EXPECT_TRUE(w->windowTitle().isEmpty());
     EXPECT_FALSE(QFile::exists(shelfFile("Old Book.txt")));
     // The field's text given back is not held a second time.
@@ -248,15 +249,15 @@ TEST_F(MakeBookTest, EmptyClipboardPutsTheFieldBack) {
 
 TEST_F(MakeBookTest, SecondMakeBookMeetsTheClipboardTheTrimmingEmptied) {
     setClipboard(etext());
-    w->MakeBook_Action();
-    ASSERT_EQ(w->BookField->text(), EtextBook);
+    w->makeBook();
+    ASSERT_EQ(w->bookField()->text(), EtextBook);
     ASSERT_NE(SaveFile::current(), nullptr);
 
-    w->MakeBook_Action();
+    w->makeBook();
 
     ASSERT_EQ(dialogs->shown.size(), 1);
     EXPECT_EQ(dialogs->shown[0].text, NoClipboardText);
-    EXPECT_EQ(w->BookField->text(), EtextBook);
+    EXPECT_EQ(w->bookField()->text(), EtextBook);
 }
 
 TEST_F(MakeBookTest, LoadedBookIsStoredDroppedOrKeptByTheAnswer) {
@@ -278,7 +279,7 @@ TEST_F(MakeBookTest, LoadedBookIsStoredDroppedOrKeptByTheAnswer) {
         setClipboard(etext());
         dialogs->answers = {c.answer};
 
-        w->MakeBook_Action();
+        w->makeBook();
 
         ASSERT_GE(dialogs->shown.size(), 1);
         const platform::MessageRequest& box = dialogs->shown[0];
@@ -295,10 +296,10 @@ TEST_F(MakeBookTest, LoadedBookIsStoredDroppedOrKeptByTheAnswer) {
             expectBookMade(EtextBook);
         } else {
             EXPECT_EQ(w->windowTitle(), "Old Book");
-            EXPECT_EQ(w->BookField->text(), "old text\n\n");
+            EXPECT_EQ(w->bookField()->text(), "old text\n\n");
             // The kept book stays as usable as it was.
             EXPECT_EQ(w->mode(), WindowMode::BookOpen);
-            EXPECT_TRUE(w->PageGroupBox->isEnabled());
+            EXPECT_TRUE(child<QGroupBox>(w, "PageGroupBox")->isEnabled());
             EXPECT_EQ(clipboard(), etext());
         }
     }
@@ -310,14 +311,14 @@ TEST_F(MakeBookTest, FailedStoreKeepsTheLoadedBookAndSaysWhy) {
     setClipboard(etext());
     dialogs->answers = {Button::Yes};
 
-    w->MakeBook_Action();
+    w->makeBook();
 
     ASSERT_EQ(dialogs->shown.size(), 2);
     EXPECT_TRUE(dialogs->shown[1].text.startsWith("The book \"Old Book\" could not be saved: "));
     EXPECT_GT(dialogs->shown[1].text.size(),
               QString("The book \"Old Book\" could not be saved: ").size());
     EXPECT_EQ(w->windowTitle(), "Old Book");
-    EXPECT_EQ(w->BookField->text(), "old text");
+    EXPECT_EQ(w->bookField()->text(), "old text");
     EXPECT_EQ(clipboard(), etext());
 }
 
@@ -337,14 +338,15 @@ TEST_F(GetBookTest, StoresTheLoadedBookAndOffersTheSite) {
         loadBook("Old Book", "old text\n\n");
         w->readingView().setTopLine(6);
         w->readingView().setReadingPosition(42);
-        w->MakeBook->setEnabled(false);
-        for (QWidget* c :
-             std::initializer_list<QWidget*>{w->PlaceGroupBox, w->BookMarkPlace, w->SearchGroupBox,
-                                             w->PageGroupBox, w->MySpeak, w->Define})
+        child<QPushButton>(w, "MakeBook")->setEnabled(false);
+        for (QWidget* c : std::initializer_list<QWidget*>{
+                 child<QGroupBox>(w, "PlaceGroupBox"), child<ColorLabel>(w, "BookMarkPlace"),
+                 child<QGroupBox>(w, "SearchGroupBox"), child<QGroupBox>(w, "PageGroupBox"),
+                 child<QPushButton>(w, "MySpeak"), child<QPushButton>(w, "Define")})
             c->setEnabled(true);
         dialogs->answers = {answer};
 
-        w->GetBook_Action();
+        child<QPushButton>(w, "GetBook")->click();
 
         ASSERT_EQ(dialogs->shown.size(), 1);
         const platform::MessageRequest& box = dialogs->shown[0];
@@ -355,13 +357,14 @@ TEST_F(GetBookTest, StoresTheLoadedBookAndOffersTheSite) {
         EXPECT_EQ(testsupport::readFile(shelfFile("Old Book.txt")), "old text\n\n");
         EXPECT_EQ(testsupport::readFile(shelfFile("Old Book-Pointers.txt")), "6\t42\n");
         EXPECT_TRUE(w->windowTitle().isEmpty());
-        EXPECT_TRUE(w->BookField->text().isEmpty());
-        EXPECT_TRUE(w->MakeBook->isEnabled());
+        EXPECT_TRUE(w->bookField()->text().isEmpty());
+        EXPECT_TRUE(child<QPushButton>(w, "MakeBook")->isEnabled());
         EXPECT_EQ(w->readingView().readingPosition(), 0);
         EXPECT_EQ(w->readingView().topLine(), 0);
-        for (QWidget* c :
-             std::initializer_list<QWidget*>{w->PlaceGroupBox, w->BookMarkPlace, w->SearchGroupBox,
-                                             w->PageGroupBox, w->MySpeak, w->Define})
+        for (QWidget* c : std::initializer_list<QWidget*>{
+                 child<QGroupBox>(w, "PlaceGroupBox"), child<ColorLabel>(w, "BookMarkPlace"),
+                 child<QGroupBox>(w, "SearchGroupBox"), child<QGroupBox>(w, "PageGroupBox"),
+                 child<QPushButton>(w, "MySpeak"), child<QPushButton>(w, "Define")})
             EXPECT_FALSE(c->isEnabled()) << c->objectName().toStdString();
         if (answer == Button::OK)
             EXPECT_EQ(desktop->opened, QList<QUrl>{QUrl("https://www.gutenberg.org/")});
@@ -371,23 +374,23 @@ TEST_F(GetBookTest, StoresTheLoadedBookAndOffersTheSite) {
 }
 
 TEST_F(GetBookTest, WithoutABookLoadedStoresNothingAndKeepsTheText) {
-    w->BookField->setText("some pasted notes");
+    w->bookField()->setText("some pasted notes");
     w->readingView().setReadingPosition(5);
     w->readingView().setTopLine(2);
 
     // Text without a title is no book: Get Book goes on once the user
     // chooses to discard it.
     dialogs->answers = {platform::Button::No};
-    w->GetBook_Action();
+    child<QPushButton>(w, "GetBook")->click();
 
     EXPECT_EQ(dialogs->shown.size(), 2);
     EXPECT_TRUE(QDir(home->bookshelf()).isEmpty());
-    EXPECT_EQ(w->BookField->text(), "some pasted notes");
-    EXPECT_EQ(w->BookField->selStart(), 0);
-    EXPECT_EQ(w->BookField->scrollPosition(), 0);
+    EXPECT_EQ(w->bookField()->text(), "some pasted notes");
+    EXPECT_EQ(w->bookField()->selStart(), 0);
+    EXPECT_EQ(w->bookField()->scrollPosition(), 0);
     EXPECT_EQ(w->readingView().readingPosition(), 0);
     EXPECT_EQ(w->readingView().topLine(), 0);
-    EXPECT_TRUE(w->MakeBook->isEnabled());
+    EXPECT_TRUE(child<QPushButton>(w, "MakeBook")->isEnabled());
     EXPECT_TRUE(desktop->opened.isEmpty());
 }
 
@@ -402,7 +405,7 @@ TEST_F(GetBookTest, WithoutABrowserTheAddressIsShownAndCanBeCopied) {
         setClipboard(QStringLiteral("before"));
         dialogs->answers = {Button::OK, second};
 
-        w->GetBook->click();
+        child<QPushButton>(w, "GetBook")->click();
 
         EXPECT_EQ(desktop->opened, QList<QUrl>{QUrl(site)});
         ASSERT_EQ(dialogs->shown.size(), 2);
@@ -415,7 +418,7 @@ TEST_F(GetBookTest, WithoutABrowserTheAddressIsShownAndCanBeCopied) {
         EXPECT_EQ(box.buttons, (QList<Button>{Button::OK, Button::Alternate}));
         EXPECT_EQ(box.alternateCaption, QStringLiteral("Copy Address"));
         EXPECT_EQ(clipboard(), second == Button::Alternate ? site : QStringLiteral("before"));
-        EXPECT_TRUE(w->MakeBook->isEnabled());
+        EXPECT_TRUE(child<QPushButton>(w, "MakeBook")->isEnabled());
     }
 }
 
@@ -424,16 +427,16 @@ TEST_F(GetBookTest, FailedStoreKeepsTheLoadedBook) {
     loadBook("Old Book", "old text");
     w->setMode(WindowMode::BookReadToEnd);
 
-    w->GetBook_Action();
+    child<QPushButton>(w, "GetBook")->click();
 
     ASSERT_EQ(dialogs->shown.size(), 1);
     EXPECT_TRUE(dialogs->shown[0].text.startsWith("The book \"Old Book\" could not be saved: "));
     EXPECT_EQ(w->windowTitle(), "Old Book");
-    EXPECT_EQ(w->BookField->text(), "old text");
+    EXPECT_EQ(w->bookField()->text(), "old text");
     // The window goes on as it was.
     EXPECT_EQ(w->mode(), WindowMode::BookReadToEnd);
-    EXPECT_FALSE(w->MySpeak->isEnabled());
-    EXPECT_TRUE(w->Define->isEnabled());
+    EXPECT_FALSE(child<QPushButton>(w, "MySpeak")->isEnabled());
+    EXPECT_TRUE(child<QPushButton>(w, "Define")->isEnabled());
     EXPECT_TRUE(desktop->opened.isEmpty());
 }
 

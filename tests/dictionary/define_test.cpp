@@ -1,7 +1,7 @@
 #include "dictionary/def_window.h"
 #include "dictionary/lookup_word.h"
 #include "dictionary_fixtures.h"
-#include "main_window/window1.h"
+#include "main_window/main_window.h"
 #include "navigation/reading_view.h"
 #include "support/test_support.h"
 
@@ -83,10 +83,10 @@ protected:
         MainWindowTest::SetUp();
         DictionaryService::usePaths(dictfixtures::paths("folded"));
         openWindow();
-        w->BookField->setText(
+        w->bookField()->setText(
             QStringLiteral("An apple a day, said the Bank.  \tWell-Being ran a\tb."));
         // As with a book loaded.
-        w->Define->setEnabled(true);
+        child<QPushButton>(w, "Define")->setEnabled(true);
         w->readingView().setReadingPosition(3);
     }
     void TearDown() override {
@@ -95,10 +95,10 @@ protected:
     }
     // Selects the first occurrence of part in the book and presses Define.
     void define(const QString& part) {
-        const qsizetype at = w->BookField->text().indexOf(part);
+        const qsizetype at = w->bookField()->text().indexOf(part);
         ASSERT_GE(at, 0) << part.toStdString();
-        w->BookField->setSelection(int(at), int(part.size()));
-        w->Define->click();
+        w->bookField()->setSelection(int(at), int(part.size()));
+        child<QPushButton>(w, "Define")->click();
     }
     QStringList messages() const {
         QStringList texts;
@@ -112,17 +112,17 @@ protected:
 };
 
 TEST_F(DefineTest, RefusesNoSelectionSpacesAndTwoWords) {
-    w->BookField->setSelection(10, 0);
-    w->Define->click();
+    w->bookField()->setSelection(10, 0);
+    child<QPushButton>(w, "Define")->click();
     define(QStringLiteral("  "));
     EXPECT_EQ(messages(), QStringList({kNoWord, kNoWord}));
     EXPECT_EQ(DefWindow::instance(), nullptr);
-    EXPECT_EQ(w->BookField->selLength(), 2); // a refused blank selection stays
+    EXPECT_EQ(w->bookField()->selLength(), 2); // a refused blank selection stays
 
     define(QStringLiteral("apple a"));
     EXPECT_EQ(messages().value(2), kNotSingle);
-    EXPECT_EQ(w->BookField->selStart(), 3);
-    EXPECT_EQ(w->BookField->selLength(), 0);
+    EXPECT_EQ(w->bookField()->selStart(), 3);
+    EXPECT_EQ(w->bookField()->selLength(), 0);
     EXPECT_EQ(DefWindow::instance(), nullptr);
     for (const auto& m : dialogs->shown)
         EXPECT_EQ(m.buttons, QList<platform::Button>{platform::Button::OK});
@@ -162,7 +162,7 @@ TEST_F(DefineTest, ShowsTheCleanedWordAndItsDefinitionInOneWindow) {
 }
 
 TEST_F(DefineTest, SelectionsAsADoubleClickMakesThemAreCleanedBeforeTheLookUp) {
-    w->BookField->setText(
+    w->bookField()->setText(
         QStringLiteral("\u201cApple,\u201d said the Bank's clerk (Ran.) at two o'clock; "
                        "_Books_ for the child\u2019s well-being--xyzzy! ... The Bank's clerk."));
     const QString none = QStringLiteral("No definition of \"%1\" was found.");
@@ -238,7 +238,7 @@ TEST_F(DefineTest, RefreshCleansTheFieldAndRefusesBlanksAndTwoWords) {
     ASSERT_NE(window, nullptr);
 
     window->EditField1->setText(QStringLiteral("  Bank"));
-    window->Refresh_Action();
+    window->refresh();
     EXPECT_EQ(window->EditField1->text(), QStringLiteral("bank"));
     EXPECT_EQ(window->DefText->toPlainText(), fixtureDefinition(QStringLiteral("bank")));
 
@@ -255,15 +255,15 @@ TEST_F(DefineTest, RefreshCleansTheFieldAndRefusesBlanksAndTwoWords) {
     EXPECT_TRUE(dialogs->shown.isEmpty());
 
     window->EditField1->setText(QStringLiteral("   "));
-    window->Refresh_Action();
+    window->refresh();
     EXPECT_EQ(messages(), QStringList({kEnterWord}));
     EXPECT_EQ(window->EditField1->text(), QStringLiteral("   "));
 
     window->EditField1->setText(QStringLiteral("bank"));
-    window->Refresh_Action();
+    window->refresh();
     window->EditField1->setText(QStringLiteral("river Bank"));
     window->DefText->setPlainText(QStringLiteral("left over"));
-    window->Refresh_Action();
+    window->refresh();
     EXPECT_EQ(messages().value(1), kNotSingle);
     EXPECT_EQ(window->EditField1->text(), QString());
     EXPECT_EQ(window->DefText->toPlainText(), QString());
@@ -280,8 +280,8 @@ TEST_F(DefineTest, ClosingPutsTheCaretAtTheReadingPlaceAndANewDefineStartsAfresh
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(window.isNull());
     EXPECT_EQ(DefWindow::instance(), nullptr);
-    EXPECT_EQ(w->BookField->selStart(), 20);
-    EXPECT_EQ(w->BookField->selLength(), 0);
+    EXPECT_EQ(w->bookField()->selStart(), 20);
+    EXPECT_EQ(w->bookField()->selLength(), 0);
 
     define(QStringLiteral("Bank"));
     ASSERT_NE(DefWindow::instance(), nullptr);
@@ -335,7 +335,7 @@ TEST_F(DefineTest, AMissingOrDamagedDictionaryIsReportedNotShownAsUnknown) {
     DefWindow* window = DefWindow::instance();
     ASSERT_NE(window, nullptr);
     window->EditField1->setText(QStringLiteral("apple"));
-    window->Refresh_Action();
+    window->refresh();
     ASSERT_EQ(dialogs->shown.size(), 2);
     EXPECT_TRUE(
         dialogs->shown[1].text.startsWith(QStringLiteral("The dictionary could not be read")));

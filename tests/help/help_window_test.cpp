@@ -121,11 +121,11 @@ TEST_F(HelpWindowTest, OpensStyledWithTheCaretAtTheStart) {
 
 TEST_F(HelpWindowTest, ExistsOnceAndReopensFresh) {
     App app;
-    EXPECT_TRUE(app._HelpShowHelp_Action());
+    EXPECT_TRUE(app.showHelp());
     Help* first = Help::instance();
     ASSERT_NE(first, nullptr);
     first->TextArea1->moveCursor(QTextCursor::End);
-    EXPECT_TRUE(app._HelpShowHelp_Action());
+    EXPECT_TRUE(app.showHelp());
     EXPECT_EQ(Help::instance(), first);
     int helpWindows = 0;
     for (QWidget* w : QApplication::topLevelWidgets())

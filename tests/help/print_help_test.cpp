@@ -1,7 +1,7 @@
 #include "help/help_text.h"
 #include "help/print_help.h"
 #include "help_fixture.h"
-#include "main_window/window1.h"
+#include "main_window/main_window.h"
 #include "pdf_pages.h"
 
 #include <QApplication>
@@ -131,7 +131,7 @@ TEST_F(PrintTest, HelpWindowPrintsTheGuideAndStaysOpen) {
     printer->marginPoints = 18;
     Help* help = Help::showHelp();
     const QDateTime before = QDateTime::currentDateTime();
-    EXPECT_TRUE(help->_FilePrint_Action());
+    EXPECT_TRUE(help->printText());
     const QDateTime after = QDateTime::currentDateTime();
     EXPECT_EQ(printer->shown, 1);
     EXPECT_EQ(Help::instance(), help);
@@ -166,7 +166,7 @@ TEST_F(PrintTest, HelpWindowPrintsTheGuideAndStaysOpen) {
 TEST_F(PrintTest, CancelledDialogPrintsNothing) {
     printer->cancel = true;
     Help* help = Help::showHelp();
-    EXPECT_TRUE(help->_FilePrint_Action());
+    EXPECT_TRUE(help->printText());
     EXPECT_EQ(printer->shown, 1);
     EXPECT_FALSE(QFile::exists(printer->outputFile));
     EXPECT_EQ(Help::instance(), help);
@@ -185,7 +185,7 @@ TEST_F(MainWindowPrintTest, MainWindowCommandLeavesNoHelpWindow) {
         printer->cancel = c.cancel;
         printer->shown = 0;
         if (c.openBefore) Help::showHelp();
-        EXPECT_TRUE(w->_FilePrintHelp_Action());
+        EXPECT_TRUE(w->printHelp());
         EXPECT_EQ(printer->shown, 1);
         EXPECT_EQ(Help::instance(), nullptr);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

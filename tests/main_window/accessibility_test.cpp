@@ -6,7 +6,7 @@
 #include "book/wait_window.h"
 #include "dictionary/def_window.h"
 #include "help/help_window.h"
-#include "main_window/window1.h"
+#include "main_window/main_window.h"
 #include "navigation/find_controller.h"
 #include "navigation/reading_view.h"
 #include "shelf/my_bookshelf.h"
@@ -154,7 +154,7 @@ protected:
         writeFile(home->bookshelf() + QStringLiteral("/Long.txt"), longBookText());
         openWindow();
         activate(w);
-        book_field::BookTextField* field = w->BookField;
+        book_field::BookTextField* field = w->bookField();
         const int middle = field->lineCount() / 2;
         ASSERT_GT(middle, 1000);
         field->setScrollPosition(middle);
@@ -163,17 +163,18 @@ protected:
     }
 
     QAction* item(const char* name) {
-        QAction* a = w->Win1MenuBar->findChild<QAction*>(QString::fromLatin1(name));
+        QAction* a =
+            child<QMenuBar>(w, "Win1MenuBar")->findChild<QAction*>(QString::fromLatin1(name));
         EXPECT_NE(a, nullptr) << name;
         return a;
     }
 
     // Presses keys as the user does, with the focus in the book field.
     void pressInBook(const QKeySequence& keys) {
-        w->BookField->setFocus();
-        ASSERT_EQ(QApplication::focusWidget(), w->BookField);
+        w->bookField()->setFocus();
+        ASSERT_EQ(QApplication::focusWidget(), w->bookField());
         const QKeyCombination k = keys[0];
-        QTest::keyClick(w->BookField, k.key(), k.keyboardModifiers());
+        QTest::keyClick(w->bookField(), k.key(), k.keyboardModifiers());
     }
 };
 
@@ -187,19 +188,21 @@ TEST_F(AccessibilityTest, TabGoesDownEachColumnOfTheMainWindowFromLeftToRight) {
     const QStringList bookOpen{"BookField", "GetBook",   "SelectBook",       "Define",
                                "PageUp",    "PageDown",  "StartAtBeginning", "MySpeak",
                                "Canvas1",   "FindString"};
-    EXPECT_EQ(walk(w->BookField, int(bookOpen.size())), bookOpen + QStringList{"BookField"});
+    EXPECT_EQ(walk(w->bookField(), int(bookOpen.size())), bookOpen + QStringList{"BookField"});
 
-    for (QWidget* c : {static_cast<QWidget*>(w->MakeBook), static_cast<QWidget*>(w->MyStop),
-                       static_cast<QWidget*>(w->Find), static_cast<QWidget*>(w->FindAgain),
-                       static_cast<QWidget*>(w->FindPrevious)})
+    for (QWidget* c : {static_cast<QWidget*>(child<QPushButton>(w, "MakeBook")),
+                       static_cast<QWidget*>(child<QPushButton>(w, "MyStop")),
+                       static_cast<QWidget*>(child<QPushButton>(w, "Find")),
+                       static_cast<QWidget*>(child<QPushButton>(w, "FindAgain")),
+                       static_cast<QWidget*>(child<QPushButton>(w, "FindPrevious"))})
         c->setEnabled(true);
-    EXPECT_EQ(walk(w->BookField, int(everyControl.size())),
+    EXPECT_EQ(walk(w->bookField(), int(everyControl.size())),
               everyControl + QStringList{"BookField"});
 
     QStringList backwards = everyControl;
     std::reverse(backwards.begin(), backwards.end());
     backwards.prepend(QStringLiteral("BookField"));
-    EXPECT_EQ(walk(w->BookField, int(everyControl.size()), Qt::ShiftModifier), backwards);
+    EXPECT_EQ(walk(w->bookField(), int(everyControl.size()), Qt::ShiftModifier), backwards);
 }
 
 TEST_F(AccessibilityTest, TabFollowsTheScreenInTheSmallerWindows) {
@@ -217,7 +220,7 @@ TEST_F(AccessibilityTest, TabFollowsTheScreenInTheSmallerWindows) {
          {"PushButton1", "PushButton2"}},
         {[this] { return static_cast<QWidget*>(selfTest::showWindow(w)); }, {"PushButton1"}},
         {[this] {
-             w->SelectBook->click();
+             child<QPushButton>(w, "SelectBook")->click();
              MyBookshelf* shelf = MyBookshelf::current();
              shelf->MyBookNames->setCurrentRow(0);
              return static_cast<QWidget*>(shelf);
@@ -240,27 +243,28 @@ TEST_F(AccessibilityTest, TabFollowsTheScreenInTheSmallerWindows) {
 
 TEST_F(AccessibilityTest, ReadToMeHandsTheFocusToStopReadingAndBack) {
     openBook();
-    w->MySpeak->setFocus();
-    QTest::keyClick(w->MySpeak, Qt::Key_Space);
+    child<QPushButton>(w, "MySpeak")->setFocus();
+    QTest::keyClick(child<QPushButton>(w, "MySpeak"), Qt::Key_Space);
     ASSERT_EQ(speech->spoken.size(), 1);
-    EXPECT_EQ(QApplication::focusWidget(), w->MyStop);
-    QTest::keyClick(w->MyStop, Qt::Key_Space);
-    EXPECT_FALSE(w->MyStop->isEnabled());
-    EXPECT_EQ(QApplication::focusWidget(), w->MySpeak);
+    EXPECT_EQ(QApplication::focusWidget(), child<QPushButton>(w, "MyStop"));
+    QTest::keyClick(child<QPushButton>(w, "MyStop"), Qt::Key_Space);
+    EXPECT_FALSE(child<QPushButton>(w, "MyStop")->isEnabled());
+    EXPECT_EQ(QApplication::focusWidget(), child<QPushButton>(w, "MySpeak"));
 }
 
 TEST_F(AccessibilityTest, AtTheEndOfTheBookTheFocusStaysInTheWindowInTheBook) {
     openBook();
     // Read from inside the last paragraph: that stretch is the last one.
-    w->BookField->setSelection(int(BookText.size()) - 10, 0);
-    w->MySpeak->setFocus();
-    QTest::keyClick(w->MySpeak, Qt::Key_Space);
-    ASSERT_EQ(QApplication::focusWidget(), w->MyStop);
+    w->bookField()->setSelection(int(BookText.size()) - 10, 0);
+    child<QPushButton>(w, "MySpeak")->setFocus();
+    QTest::keyClick(child<QPushButton>(w, "MySpeak"), Qt::Key_Space);
+    ASSERT_EQ(QApplication::focusWidget(), child<QPushButton>(w, "MyStop"));
     speech->end();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !w->MyStop->isEnabled(); }, 2000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return !child<QPushButton>(w, "MyStop")->isEnabled(); }, 2000));
     // Both reading buttons are grey now; the focus must not be lost with them.
-    EXPECT_FALSE(w->MySpeak->isEnabled());
-    EXPECT_EQ(QApplication::focusWidget(), w->BookField);
+    EXPECT_FALSE(child<QPushButton>(w, "MySpeak")->isEnabled());
+    EXPECT_EQ(QApplication::focusWidget(), w->bookField());
 }
 
 TEST_F(AccessibilityTest, EveryControlOfTheMainWindowHasANameAndARole) {
@@ -309,7 +313,7 @@ TEST_F(AccessibilityTest, EveryControlOfTheMainWindowHasANameAndARole) {
 // of a long book as at its start.
 TEST_F(AccessibilityTest, EachCharacterIsWhereTheBookFieldDrawsIt) {
     openLongBookInTheMiddle();
-    book_field::BookTextField* field = w->BookField;
+    book_field::BookTextField* field = w->bookField();
     QWidget* view = field->viewport();
     // The user clicks into the text: the caret goes there.
     const QPoint clicked(view->width() / 3, view->height() / 2);
@@ -386,7 +390,8 @@ TEST_F(AccessibilityTest, EachCharacterIsWhereTheBookFieldDrawsIt) {
         field->mapToGlobal(QPoint(-3, field->height() / 2)),
         field->mapToGlobal(QPoint(field->width() / 2, -3)),
         field->mapToGlobal(QPoint(field->width() / 2, field->height() + 3)),
-        w->GetBook->mapToGlobal(w->GetBook->rect().center()),
+        child<QPushButton>(w, "GetBook")
+            ->mapToGlobal(child<QPushButton>(w, "GetBook")->rect().center()),
     };
     for (const QPoint& p : off)
         EXPECT_EQ(text->offsetAtPoint(p), -1) << p.x() << "," << p.y();
@@ -408,7 +413,7 @@ TEST_F(AccessibilityTest, EachCharacterIsWhereTheBookFieldDrawsIt) {
 // words and lines, and edits.
 TEST_F(AccessibilityTest, ScreenReadersReadAndEditTheBookThroughTheField) {
     openBook();
-    book_field::BookTextField* field = w->BookField;
+    book_field::BookTextField* field = w->bookField();
     QAccessibleInterface* a = accessible(field);
     QAccessibleTextInterface* text = a->textInterface();
     ASSERT_NE(text, nullptr);
@@ -491,7 +496,7 @@ TEST_F(AccessibilityTest, TheMainWindowIsNamedAfterItsBookOrElseTheProgram) {
     ASSERT_TRUE(w->windowTitle().isEmpty());
     EXPECT_EQ(window->text(QAccessible::Name), "Parlavox");
 
-    w->SelectBook->click();
+    child<QPushButton>(w, "SelectBook")->click();
     MyBookshelf* shelf = MyBookshelf::current();
     ASSERT_NE(shelf, nullptr);
     shelf->MyBookNames->setCurrentRow(0);
@@ -501,36 +506,36 @@ TEST_F(AccessibilityTest, TheMainWindowIsNamedAfterItsBookOrElseTheProgram) {
 
     // Get Book puts the book back on the shelf and leaves no title.
     dialogs->answers = {platform::Button::Cancel};
-    w->GetBook->click();
+    child<QPushButton>(w, "GetBook")->click();
     ASSERT_TRUE(w->windowTitle().isEmpty());
     EXPECT_EQ(window->text(QAccessible::Name), "Parlavox");
 }
 
 TEST_F(AccessibilityTest, ThePlaceToggleIsAButtonNamedAfterItsLabel) {
     openBook();
-    QAccessibleInterface* toggle = accessible(w->Canvas1);
+    QAccessibleInterface* toggle = accessible(child<ClickArea>(w, "Canvas1"));
     ASSERT_EQ(toggle->role(), QAccessible::Button);
     QAccessibleActionInterface* actions = toggle->actionInterface();
     ASSERT_NE(actions, nullptr);
     ASSERT_TRUE(actions->actionNames().contains(QAccessibleActionInterface::pressAction()));
 
     actions->doAction(QAccessibleActionInterface::pressAction());
-    EXPECT_EQ(w->BookMarkPlace->text(), "Return to Place");
-    EXPECT_EQ(w->BookMarkPlace->textColor(), QColor(255, 0, 0));
+    EXPECT_EQ(child<ColorLabel>(w, "BookMarkPlace")->text(), "Return to Place");
+    EXPECT_EQ(child<ColorLabel>(w, "BookMarkPlace")->textColor(), QColor(255, 0, 0));
     EXPECT_EQ(toggle->text(QAccessible::Name), "Return to Place");
     EXPECT_EQ(item("ReadingPlace")->text(), "Return to &Place");
 
     actions->doAction(QAccessibleActionInterface::pressAction());
-    EXPECT_EQ(w->BookMarkPlace->text(), "Remember Place");
+    EXPECT_EQ(child<ColorLabel>(w, "BookMarkPlace")->text(), "Remember Place");
     EXPECT_EQ(toggle->text(QAccessible::Name), "Remember Place");
     EXPECT_EQ(item("ReadingPlace")->text(), "Remember &Place");
 
     // While reading aloud the place cannot be changed, from a screen reader
     // either.
-    w->PlaceGroupBox->setEnabled(false);
+    child<QGroupBox>(w, "PlaceGroupBox")->setEnabled(false);
     EXPECT_FALSE(actions->actionNames().contains(QAccessibleActionInterface::pressAction()));
     actions->doAction(QAccessibleActionInterface::pressAction());
-    EXPECT_EQ(w->BookMarkPlace->text(), "Remember Place");
+    EXPECT_EQ(child<ColorLabel>(w, "BookMarkPlace")->text(), "Remember Place");
 }
 
 TEST_F(AccessibilityTest, TheOtherWindowsAreNamedWindowsWithNamedControls) {
@@ -602,8 +607,9 @@ TEST_F(AccessibilityTest, TheHelpWindowsHiddenButtonIsForTheMouseOnly) {
 
 TEST_F(AccessibilityTest, FindTellsScreenReadersHowManyHitsThereAre) {
     openBook();
-    const QList<QWidget*> described{w->FindString, w->Find, w->FindAgain, w->FindPrevious,
-                                    w->BookField};
+    const QList<QWidget*> described{
+        child<QLineEdit>(w, "FindString"), child<QPushButton>(w, "Find"),
+        child<QPushButton>(w, "FindAgain"), child<QPushButton>(w, "FindPrevious"), w->bookField()};
     auto expectDescription = [&](const QString& text) {
         for (QWidget* c : described)
             EXPECT_EQ(accessible(c)->text(QAccessible::Description), text)
@@ -611,26 +617,26 @@ TEST_F(AccessibilityTest, FindTellsScreenReadersHowManyHitsThereAre) {
     };
     expectDescription(QString());
 
-    QTest::keyClicks(w->FindString, "whale");
-    QTest::keyClick(w->FindString, Qt::Key_Return);
+    QTest::keyClicks(child<QLineEdit>(w, "FindString"), "whale");
+    QTest::keyClick(child<QLineEdit>(w, "FindString"), Qt::Key_Return);
     expectDescription("3 found, hit 1");
-    w->FindAgain->click();
+    child<QPushButton>(w, "FindAgain")->click();
     expectDescription("3 found, hit 2");
-    w->FindPrevious->click();
+    child<QPushButton>(w, "FindPrevious")->click();
     expectDescription("3 found, hit 1");
     // A new search string: nothing is found yet.
-    QTest::keyClick(w->FindString, Qt::Key_Backspace);
+    QTest::keyClick(child<QLineEdit>(w, "FindString"), Qt::Key_Backspace);
     expectDescription(QString());
 
-    w->FindString->setText("Ahab the captain");
-    w->Find->click();
+    child<QLineEdit>(w, "FindString")->setText("Ahab the captain");
+    child<QPushButton>(w, "Find")->click();
     expectDescription("0 found");
     EXPECT_EQ(dialogs->shown.last().text, "Sorry, there is no match in the entire book.");
 
     // Large counts are grouped in thousands, as they are spoken.
-    w->BookField->setText(QStringLiteral("sea ").repeated(1234));
-    w->FindString->setText("sea");
-    w->Find->click();
+    w->bookField()->setText(QStringLiteral("sea ").repeated(1234));
+    child<QLineEdit>(w, "FindString")->setText("sea");
+    child<QPushButton>(w, "Find")->click();
     expectDescription("1,234 found, hit 1");
 }
 
@@ -645,67 +651,67 @@ TEST_F(AccessibilityTest, EachShortcutPressesItsControlFromInsideTheBook) {
     };
     QGuiApplication::clipboard()->clear();
     // Longer than a page, so that paging has somewhere to go.
-    w->BookField->setText(BookText.repeated(30));
+    w->bookField()->setText(BookText.repeated(30));
     auto clicked = SIGNAL(clicked());
     auto mouseDown = SIGNAL(mouseDown(int, int));
-    w->BookField->setSelection(60, 0);
+    w->bookField()->setSelection(60, 0);
     const int step = w->readingView().pageStep();
     ASSERT_GT(step, 0);
     const std::vector<Shortcut> table{
-        {"ReadingPageDown", "Ctrl+PgDown", w->PageDown, clicked,
+        {"ReadingPageDown", "Ctrl+PgDown", child<QPushButton>(w, "PageDown"), clicked,
          [&] { EXPECT_EQ(w->readingView().topLine(), step); }},
-        {"ReadingPageUp", "Ctrl+PgUp", w->PageUp, clicked,
+        {"ReadingPageUp", "Ctrl+PgUp", child<QPushButton>(w, "PageUp"), clicked,
          [&] { EXPECT_EQ(w->readingView().topLine(), 0); }},
-        {"ReadingGoToPage1", "Ctrl+1", w->StartAtBeginning, clicked,
-         [&] { EXPECT_EQ(w->BookField->selStart(), 0); }},
-        {"ReadingPlace", "Ctrl+B", w->Canvas1, mouseDown,
-         [&] { EXPECT_EQ(w->BookMarkPlace->text(), "Return to Place"); }},
-        {"ReadingPlace", "Ctrl+B", w->Canvas1, mouseDown,
-         [&] { EXPECT_EQ(w->BookMarkPlace->text(), "Remember Place"); }},
-        {"BookFindText", "Ctrl+F", w->FindString, nullptr,
+        {"ReadingGoToPage1", "Ctrl+1", child<QPushButton>(w, "StartAtBeginning"), clicked,
+         [&] { EXPECT_EQ(w->bookField()->selStart(), 0); }},
+        {"ReadingPlace", "Ctrl+B", child<ClickArea>(w, "Canvas1"), mouseDown,
+         [&] { EXPECT_EQ(child<ColorLabel>(w, "BookMarkPlace")->text(), "Return to Place"); }},
+        {"ReadingPlace", "Ctrl+B", child<ClickArea>(w, "Canvas1"), mouseDown,
+         [&] { EXPECT_EQ(child<ColorLabel>(w, "BookMarkPlace")->text(), "Remember Place"); }},
+        {"BookFindText", "Ctrl+F", child<QLineEdit>(w, "FindString"), nullptr,
          [&] {
-             EXPECT_EQ(QApplication::focusWidget(), w->FindString);
-             QTest::keyClicks(w->FindString, "whale");
-             QTest::keyClick(w->FindString, Qt::Key_Return);
+             EXPECT_EQ(QApplication::focusWidget(), child<QLineEdit>(w, "FindString"));
+             QTest::keyClicks(child<QLineEdit>(w, "FindString"), "whale");
+             QTest::keyClick(child<QLineEdit>(w, "FindString"), Qt::Key_Return);
              EXPECT_EQ(w->findController().currentHit(), 1);
          }},
-        {"BookFindNext", "F3", w->FindAgain, clicked,
+        {"BookFindNext", "F3", child<QPushButton>(w, "FindAgain"), clicked,
          [&] { EXPECT_EQ(w->findController().currentHit(), 2); }},
-        {"BookFindNext", "Ctrl+G", w->FindAgain, clicked,
+        {"BookFindNext", "Ctrl+G", child<QPushButton>(w, "FindAgain"), clicked,
          [&] { EXPECT_EQ(w->findController().currentHit(), 3); }},
-        {"BookFindPrevious", "Shift+F3", w->FindPrevious, clicked,
+        {"BookFindPrevious", "Shift+F3", child<QPushButton>(w, "FindPrevious"), clicked,
          [&] { EXPECT_EQ(w->findController().currentHit(), 2); }},
-        {"BookFindPrevious", "Ctrl+Shift+G", w->FindPrevious, clicked,
+        {"BookFindPrevious", "Ctrl+Shift+G", child<QPushButton>(w, "FindPrevious"), clicked,
          [&] { EXPECT_EQ(w->findController().currentHit(), 1); }},
-        {"BookDefine", "Ctrl+Shift+D", w->Define, clicked,
+        {"BookDefine", "Ctrl+Shift+D", child<QPushButton>(w, "Define"), clicked,
          [&] {
              // The hit "whale" is selected: it is looked up (or the missing
              // dictionary is reported).
              EXPECT_TRUE(DefWindow::instance() != nullptr || !dialogs->shown.isEmpty());
          }},
-        {"ReadingReadToMe", "Ctrl+R", w->MySpeak, clicked,
+        {"ReadingReadToMe", "Ctrl+R", child<QPushButton>(w, "MySpeak"), clicked,
          [&] {
              EXPECT_EQ(speech->spoken.size(), 1);
-             EXPECT_EQ(QApplication::focusWidget(), w->MyStop);
+             EXPECT_EQ(QApplication::focusWidget(), child<QPushButton>(w, "MyStop"));
          }},
-        {"ReadingStopReading", "Esc", w->MyStop, clicked,
+        {"ReadingStopReading", "Esc", child<QPushButton>(w, "MyStop"), clicked,
          [&] {
-             EXPECT_FALSE(w->MyStop->isEnabled());
-             EXPECT_TRUE(w->MySpeak->isEnabled());
-             EXPECT_EQ(QApplication::focusWidget(), w->MySpeak);
+             EXPECT_FALSE(child<QPushButton>(w, "MyStop")->isEnabled());
+             EXPECT_TRUE(child<QPushButton>(w, "MySpeak")->isEnabled());
+             EXPECT_EQ(QApplication::focusWidget(), child<QPushButton>(w, "MySpeak"));
          }},
-        {"BookSelectBook", "Ctrl+L", w->SelectBook, clicked,
+        {"BookSelectBook", "Ctrl+L", child<QPushButton>(w, "SelectBook"), clicked,
          [&] {
              ASSERT_NE(MyBookshelf::current(), nullptr);
              MyBookshelf::current()->close();
          }},
-        {"BookGetBook", "Ctrl+N", w->GetBook, clicked,
+        {"BookGetBook", "Ctrl+N", child<QPushButton>(w, "GetBook"), clicked,
          [&] {
              ASSERT_FALSE(dialogs->shown.isEmpty());
              EXPECT_TRUE(dialogs->shown.last().text.startsWith("I will take you to a web site"));
-             EXPECT_TRUE(w->MakeBook->isEnabled());
+             EXPECT_TRUE(child<QPushButton>(w, "MakeBook")->isEnabled());
          }},
-        {"BookMakeBook", "Ctrl+M", w->MakeBook, clicked,
+        {"BookMakeBook", "Ctrl+M", child<QPushButton>(w, "MakeBook"), clicked,
          [&] {
              ASSERT_FALSE(dialogs->shown.isEmpty());
              EXPECT_TRUE(dialogs->shown.last().text.startsWith("First, load the clipboard"));
@@ -720,12 +726,12 @@ TEST_F(AccessibilityTest, EachShortcutPressesItsControlFromInsideTheBook) {
         ASSERT_TRUE(a->isEnabled());
         std::unique_ptr<QSignalSpy> spy;
         if (s.signal) spy = std::make_unique<QSignalSpy>(s.control, s.signal);
-        const QString book = w->BookField->text();
+        const QString book = w->bookField()->text();
         pressInBook(QKeySequence(QString::fromLatin1(s.keys)));
         // The key never reaches the text: the book stays as it was (Get Book
         // alone empties the field, for the book to come).
         if (QLatin1String(s.item) != QLatin1String("BookGetBook")) {
-            EXPECT_EQ(w->BookField->text(), book);
+            EXPECT_EQ(w->bookField()->text(), book);
         }
         if (spy) {
             EXPECT_EQ(spy->count(), 1);
@@ -737,17 +743,17 @@ TEST_F(AccessibilityTest, EachShortcutPressesItsControlFromInsideTheBook) {
 TEST_F(AccessibilityTest, AShortcutForADisabledControlDoesNothing) {
     openBook();
     // Stop Reading is greyed while nothing is read.
-    ASSERT_FALSE(w->MyStop->isEnabled());
+    ASSERT_FALSE(child<QPushButton>(w, "MyStop")->isEnabled());
     EXPECT_FALSE(item("ReadingStopReading")->isEnabled());
     // A group box greys its controls, and their items with them.
-    w->PageGroupBox->setEnabled(false);
+    child<QGroupBox>(w, "PageGroupBox")->setEnabled(false);
     EXPECT_FALSE(item("ReadingPageDown")->isEnabled());
-    QSignalSpy spy(w->PageDown, SIGNAL(clicked()));
+    QSignalSpy spy(child<QPushButton>(w, "PageDown"), SIGNAL(clicked()));
     const int before = w->readingView().topLine();
     pressInBook(QKeySequence(QStringLiteral("Ctrl+PgDown")));
     EXPECT_EQ(spy.count(), 0);
     EXPECT_EQ(w->readingView().topLine(), before);
-    w->PageGroupBox->setEnabled(true);
+    child<QGroupBox>(w, "PageGroupBox")->setEnabled(true);
     EXPECT_TRUE(item("ReadingPageDown")->isEnabled());
 }
 
@@ -807,7 +813,7 @@ TEST_F(AccessibilityTest, NoCommandKeyIsOneTheBookFieldNeedsForEditingOrMoving) 
         fieldKeys << QKeySequence(QString::fromLatin1(k));
 
     int checked = 0;
-    for (QAction* menu : w->Win1MenuBar->actions()) {
+    for (QAction* menu : child<QMenuBar>(w, "Win1MenuBar")->actions()) {
         // The Edit items are the field's own editing keys.
         if (menu->menu()->objectName() == QLatin1String("EditMenu")) continue;
         for (QAction* a : menu->menu()->actions())
@@ -828,7 +834,7 @@ TEST_F(AccessibilityTest, EveryMenuHasItsOwnAccessKeyAndF10OpensTheMenuBar) {
     };
     const Bar bars[] = {
         {[this] { return static_cast<QMainWindow*>(w); },
-         [](QMainWindow* m) { return static_cast<Window1*>(m)->Win1MenuBar; }},
+         [](QMainWindow* m) { return m->menuBar(); }},
         {[] { return static_cast<QMainWindow*>(Help::showHelp()); },
          [](QMainWindow* m) { return m->menuBar(); }},
         {[this] { return static_cast<QMainWindow*>(DefWindow::showWindow(w)); },
@@ -875,7 +881,7 @@ protected:
                                  "#CurrentBook Moby.txt\n"));
         writeFile(home->bookshelf() + QStringLiteral("/Moby.txt"), BookText);
         app = std::make_unique<App>();
-        app->Event_Open();
+        app->start();
         w = app->mainWindow();
         ASSERT_NE(w, nullptr);
         ASSERT_EQ(w->windowTitle(), "Moby");
@@ -887,7 +893,7 @@ protected:
     }
 
     QAction* item(const char* name) const {
-        return w->Win1MenuBar->findChild<QAction*>(QString::fromLatin1(name));
+        return child<QMenuBar>(w, "Win1MenuBar")->findChild<QAction*>(QString::fromLatin1(name));
     }
     static QWidget* shownWindow(const char* name) {
         for (QWidget* window : QApplication::topLevelWidgets())
@@ -896,7 +902,7 @@ protected:
     }
 
     std::unique_ptr<App> app;
-    Window1* w = nullptr;
+    MainWindow* w = nullptr;
 };
 
 // Escape closes each small window, as the desktop's own small windows close,
@@ -912,13 +918,13 @@ TEST_F(SmallWindowsTest, EscapeClosesEachSmallWindowAsItsCloseBoxDoes) {
     } windows[] = {
         {"DefWindow",
          [&] {
-             w->BookField->setSelection(whale, 5);
-             w->Define->click();
+             w->bookField()->setSelection(whale, 5);
+             child<QPushButton>(w, "Define")->click();
          },
          [&] {
              // The word looked up is no longer selected in the book.
-             EXPECT_EQ(w->BookField->selLength(), 0);
-             EXPECT_EQ(w->BookField->selStart(), w->readingView().readingPosition());
+             EXPECT_EQ(w->bookField()->selLength(), 0);
+             EXPECT_EQ(w->bookField()->selStart(), w->readingView().readingPosition());
          }},
         {"Help", [&] { item("HelpShowHelp")->trigger(); },
          [] { EXPECT_EQ(Help::instance(), nullptr); }},
@@ -928,7 +934,7 @@ TEST_F(SmallWindowsTest, EscapeClosesEachSmallWindowAsItsCloseBoxDoes) {
          [] { EXPECT_EQ(selfTest::instance(), nullptr); }},
         {"MyBookshelf",
          [&] {
-             w->SelectBook->click();
+             child<QPushButton>(w, "SelectBook")->click();
              ASSERT_NE(MyBookshelf::current(), nullptr);
              MyBookshelf::current()->MyBookNames->setCurrentRow(0);
          },
@@ -936,17 +942,17 @@ TEST_F(SmallWindowsTest, EscapeClosesEachSmallWindowAsItsCloseBoxDoes) {
          [&] { EXPECT_EQ(w->windowTitle(), "Moby"); }},
         {"SaveFile",
          [&] {
-             w->MakeBook->setEnabled(true);
-             w->BookField->setSelection(whale, 0);
-             w->SaveBook->click();
+             child<QPushButton>(w, "MakeBook")->setEnabled(true);
+             w->bookField()->setSelection(whale, 0);
+             child<QPushButton>(w, "SaveBook")->click();
          },
          [&] {
              // Closing the save window ends the making of a book and goes to
              // the start of the book.
-             EXPECT_FALSE(w->MakeBook->isEnabled());
-             EXPECT_TRUE(w->MySpeak->isEnabled());
-             EXPECT_EQ(w->BookField->selStart(), 0);
-             EXPECT_EQ(w->focusWidget(), w->BookField);
+             EXPECT_FALSE(child<QPushButton>(w, "MakeBook")->isEnabled());
+             EXPECT_TRUE(child<QPushButton>(w, "MySpeak")->isEnabled());
+             EXPECT_EQ(w->bookField()->selStart(), 0);
+             EXPECT_EQ(w->focusWidget(), w->bookField());
          }},
     };
     for (const bool onControl : {false, true}) {

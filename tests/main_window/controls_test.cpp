@@ -4,7 +4,7 @@
 // neighbour's handler, fails its row.
 #include "app/app.h"
 #include "help/help_window.h"
-#include "main_window/window1.h"
+#include "main_window/main_window.h"
 #include "navigation/find_controller.h"
 #include "navigation/reading_view.h"
 #include "platform/file_dialogs.h"
@@ -116,7 +116,7 @@ protected:
         print->cancel = true;
         platform::setPrintDialogs(print);
         app = std::make_unique<App>();
-        app->Event_Open();
+        app->start();
         w = app->mainWindow();
         ASSERT_NE(w, nullptr);
         ASSERT_EQ(w->windowTitle(), QString::fromLatin1(BookName));
@@ -141,7 +141,7 @@ public:
     int hit(int n) const {
         int at = -1;
         for (int i = 0; i < n; ++i)
-            at = w->BookField->text().indexOf(QStringLiteral("needle"), at + 1);
+            at = w->bookField()->text().indexOf(QStringLiteral("needle"), at + 1);
         return at;
     }
     void click(QPushButton* button) {
@@ -149,9 +149,10 @@ public:
             << button->objectName().toStdString() << " cannot be pressed";
         QTest::mouseClick(button, Qt::LeftButton);
     }
-    void search(const QString& text) { w->FindString->setText(text); }
+    void search(const QString& text) { child<QLineEdit>(w, "FindString")->setText(text); }
     QAction* item(const char* name) const {
-        QAction* a = w->Win1MenuBar->findChild<QAction*>(QString::fromLatin1(name));
+        QAction* a =
+            child<QMenuBar>(w, "Win1MenuBar")->findChild<QAction*>(QString::fromLatin1(name));
         EXPECT_NE(a, nullptr) << name;
         return a;
     }
@@ -167,27 +168,28 @@ public:
         return nullptr;
     }
     void focusSearchField(const QString& text) {
-        w->FindString->setText(text);
-        w->FindString->setFocus();
+        child<QLineEdit>(w, "FindString")->setText(text);
+        child<QLineEdit>(w, "FindString")->setFocus();
         QApplication::processEvents();
-        ASSERT_EQ(QApplication::focusWidget(), w->FindString);
+        ASSERT_EQ(QApplication::focusWidget(), child<QLineEdit>(w, "FindString"));
     }
     void scrollTo(int line) {
         w->readingView().setTopLine(line);
-        w->BookField->setScrollPosition(line);
+        w->bookField()->setScrollPosition(line);
     }
     // Lets the window paint, and the spelling check look at what it painted.
     static void settle() {
         for (int i = 0; i < 5; ++i)
             QApplication::processEvents();
     }
-    int misspelt() const { return w->BookField->text().indexOf(QStringLiteral("recieve")); }
+    int misspelt() const { return w->bookField()->text().indexOf(QStringLiteral("recieve")); }
     // A right click on the misspelt word, as the desktop delivers it; the
     // context menu that opens.
     QMenu* rightClickOnMisspeltWord() {
-        QTextCursor c(w->BookField->document());
+        QTextCursor c(w->bookField()->document());
         c.setPosition(misspelt() + 1);
-        const QPoint at = w->BookField->viewport()->mapTo(w, w->BookField->cursorRect(c).center());
+        const QPoint at =
+            w->bookField()->viewport()->mapTo(w, w->bookField()->cursorRect(c).center());
         QTest::mouseClick(w->windowHandle(), Qt::RightButton, {}, at);
         QApplication::processEvents();
         return qobject_cast<QMenu*>(QApplication::activePopupWidget());
@@ -206,7 +208,7 @@ public:
     }
 
     std::unique_ptr<App> app;
-    Window1* w = nullptr;
+    MainWindow* w = nullptr;
     std::shared_ptr<platform::ScriptedPrintDialogs> print;
     std::shared_ptr<platform::ScriptedFileDialogs> files;
     QTemporaryDir spellingConfig;
@@ -221,11 +223,11 @@ ControlCase fontSize(const char* name, int points) {
     return {name,
             [points](ControlsTest& t) {
                 t.trigger(points == 10 ? "BookFontSize24" : "BookFontSize10");
-                ASSERT_NE(t.w->BookField->textSize(), points);
+                ASSERT_NE(t.w->bookField()->textSize(), points);
             },
             [name](ControlsTest& t) { t.trigger(name); },
             [points](ControlsTest& t) {
-                EXPECT_EQ(t.w->BookField->textSize(), points);
+                EXPECT_EQ(t.w->bookField()->textSize(), points);
                 for (int other : {10, 12, 14, 16, 18, 24})
                     EXPECT_EQ(t.w->fontSizeItem(other)->isChecked(), other == points) << other;
             }};
@@ -233,49 +235,49 @@ ControlCase fontSize(const char* name, int points) {
 
 const ControlCase cases[] = {
     {"Find", [](ControlsTest& t) { t.search("needle"); },
-     [](ControlsTest& t) { t.click(t.w->Find); },
+     [](ControlsTest& t) { t.click(child<QPushButton>(t.w, "Find")); },
      [](ControlsTest& t) {
-         EXPECT_EQ(t.w->BookField->selStart(), t.hit(1));
-         EXPECT_EQ(t.w->BookField->selLength(), 6);
+         EXPECT_EQ(t.w->bookField()->selStart(), t.hit(1));
+         EXPECT_EQ(t.w->bookField()->selLength(), 6);
          EXPECT_EQ(t.w->findController().currentHit(), 1);
          EXPECT_TRUE(t.w->findController().hasHitCount());
          EXPECT_EQ(t.w->findController().hitCount(), 3);
      }},
     {"FindString_Return", [](ControlsTest& t) { t.search("needle"); },
-     [](ControlsTest& t) { QTest::keyClick(t.w->FindString, Qt::Key_Return); },
+     [](ControlsTest& t) { QTest::keyClick(child<QLineEdit>(t.w, "FindString"), Qt::Key_Return); },
      [](ControlsTest& t) {
-         EXPECT_EQ(t.w->BookField->selStart(), t.hit(1));
+         EXPECT_EQ(t.w->bookField()->selStart(), t.hit(1));
          EXPECT_EQ(t.w->findController().currentHit(), 1);
      }},
     {"FindString_Typing", nothing,
      [](ControlsTest& t) {
-         t.w->FindString->setFocus();
-         QTest::keyClicks(t.w->FindString, "nee");
+         child<QLineEdit>(t.w, "FindString")->setFocus();
+         QTest::keyClicks(child<QLineEdit>(t.w, "FindString"), "nee");
      },
      [](ControlsTest& t) {
-         EXPECT_EQ(t.w->FindString->text(), "nee");
-         EXPECT_TRUE(t.w->Find->isEnabled());
-         EXPECT_TRUE(t.w->Find->isDefault());
+         EXPECT_EQ(child<QLineEdit>(t.w, "FindString")->text(), "nee");
+         EXPECT_TRUE(child<QPushButton>(t.w, "Find")->isEnabled());
+         EXPECT_TRUE(child<QPushButton>(t.w, "Find")->isDefault());
      }},
     {"FindAgain",
      [](ControlsTest& t) {
          t.search("needle");
-         t.click(t.w->Find);
+         t.click(child<QPushButton>(t.w, "Find"));
      },
-     [](ControlsTest& t) { t.click(t.w->FindAgain); },
+     [](ControlsTest& t) { t.click(child<QPushButton>(t.w, "FindAgain")); },
      [](ControlsTest& t) {
-         EXPECT_EQ(t.w->BookField->selStart(), t.hit(2));
+         EXPECT_EQ(t.w->bookField()->selStart(), t.hit(2));
          EXPECT_EQ(t.w->findController().currentHit(), 2);
      }},
     {"FindPrevious",
      [](ControlsTest& t) {
          t.search("needle");
-         t.click(t.w->Find);
-         t.click(t.w->FindAgain);
+         t.click(child<QPushButton>(t.w, "Find"));
+         t.click(child<QPushButton>(t.w, "FindAgain"));
      },
-     [](ControlsTest& t) { t.click(t.w->FindPrevious); },
+     [](ControlsTest& t) { t.click(child<QPushButton>(t.w, "FindPrevious")); },
      [](ControlsTest& t) {
-         EXPECT_EQ(t.w->BookField->selStart(), t.hit(1));
+         EXPECT_EQ(t.w->bookField()->selStart(), t.hit(1));
          EXPECT_EQ(t.w->findController().currentHit(), 1);
      }},
     {"PageDown",
@@ -283,72 +285,75 @@ const ControlCase cases[] = {
          t.scrollTo(100);
          ASSERT_GT(t.w->readingView().pageStep(), 0);
      },
-     [](ControlsTest& t) { t.click(t.w->PageDown); },
+     [](ControlsTest& t) { t.click(child<QPushButton>(t.w, "PageDown")); },
      [](ControlsTest& t) {
-         EXPECT_EQ(t.w->BookField->scrollPosition(), 100 + t.w->readingView().pageStep());
+         EXPECT_EQ(t.w->bookField()->scrollPosition(), 100 + t.w->readingView().pageStep());
      }},
     {"PageUp",
      [](ControlsTest& t) {
          t.scrollTo(100);
          ASSERT_GT(t.w->readingView().pageStep(), 0);
      },
-     [](ControlsTest& t) { t.click(t.w->PageUp); },
+     [](ControlsTest& t) { t.click(child<QPushButton>(t.w, "PageUp")); },
      [](ControlsTest& t) {
-         EXPECT_EQ(t.w->BookField->scrollPosition(), 100 - t.w->readingView().pageStep());
+         EXPECT_EQ(t.w->bookField()->scrollPosition(), 100 - t.w->readingView().pageStep());
      }},
     {"StartAtBeginning",
      [](ControlsTest& t) {
          t.scrollTo(100);
-         t.w->BookField->setSelection(t.hit(2));
+         t.w->bookField()->setSelection(t.hit(2));
          t.search("needle");
      },
-     [](ControlsTest& t) { t.click(t.w->StartAtBeginning); },
+     [](ControlsTest& t) { t.click(child<QPushButton>(t.w, "StartAtBeginning")); },
      [](ControlsTest& t) {
-         EXPECT_EQ(t.w->BookField->selStart(), 0);
-         EXPECT_LE(t.w->BookField->scrollPosition(), 1);
-         EXPECT_EQ(t.w->FindString->text(), "");
+         EXPECT_EQ(t.w->bookField()->selStart(), 0);
+         EXPECT_LE(t.w->bookField()->scrollPosition(), 1);
+         EXPECT_EQ(child<QLineEdit>(t.w, "FindString")->text(), "");
      }},
-    {"MySpeak", [](ControlsTest& t) { t.w->BookField->setSelection(t.hit(1)); },
-     [](ControlsTest& t) { t.click(t.w->MySpeak); },
+    {"MySpeak", [](ControlsTest& t) { t.w->bookField()->setSelection(t.hit(1)); },
+     [](ControlsTest& t) { t.click(child<QPushButton>(t.w, "MySpeak")); },
      [](ControlsTest& t) {
          ASSERT_EQ(t.speech->spoken.size(), 1);
          EXPECT_TRUE(t.speech->spoken[0].startsWith("needle in it"));
-         EXPECT_TRUE(t.w->MyStop->isEnabled());
-         EXPECT_FALSE(t.w->MySpeak->isEnabled());
+         EXPECT_TRUE(child<QPushButton>(t.w, "MyStop")->isEnabled());
+         EXPECT_FALSE(child<QPushButton>(t.w, "MySpeak")->isEnabled());
      }},
     {"MyStop",
      [](ControlsTest& t) {
-         t.w->BookField->setSelection(t.hit(1));
-         t.click(t.w->MySpeak);
+         t.w->bookField()->setSelection(t.hit(1));
+         t.click(child<QPushButton>(t.w, "MySpeak"));
          // The first stretch is said; the reading goes on with the next.
          t.speech->end();
          ASSERT_TRUE(QTest::qWaitFor([&t] { return t.speech->spoken.size() == 2; }, 5000));
          ASSERT_TRUE(t.speech->spoken[1].startsWith("Line 101 of the book"));
          t.before = t.speech->stops;
      },
-     [](ControlsTest& t) { t.click(t.w->MyStop); },
+     [](ControlsTest& t) { t.click(child<QPushButton>(t.w, "MyStop")); },
      [](ControlsTest& t) {
          EXPECT_GT(t.speech->stops, t.before);
          EXPECT_FALSE(t.speech->speaking);
-         EXPECT_TRUE(t.w->MySpeak->isEnabled());
-         EXPECT_FALSE(t.w->MyStop->isEnabled());
+         EXPECT_TRUE(child<QPushButton>(t.w, "MySpeak")->isEnabled());
+         EXPECT_FALSE(child<QPushButton>(t.w, "MyStop")->isEnabled());
          // Back at the start of the stretch that was being read.
-         EXPECT_EQ(t.w->BookField->selStart(),
-                   t.w->BookField->text().indexOf("Line 101 of the book"));
+         EXPECT_EQ(t.w->bookField()->selStart(),
+                   t.w->bookField()->text().indexOf("Line 101 of the book"));
          QTest::qWait(600);
          EXPECT_EQ(t.speech->spoken.size(), 2) << "the reading went on";
      }},
-    {"Canvas1", nothing, [](ControlsTest& t) { QTest::mouseClick(t.w->Canvas1, Qt::LeftButton); },
-     [](ControlsTest& t) { EXPECT_EQ(t.w->BookMarkPlace->text(), "Return to Place"); }},
-    {"Define", [](ControlsTest& t) { t.w->BookField->setSelection(t.hit(1), 6); },
-     [](ControlsTest& t) { t.click(t.w->Define); },
+    {"Canvas1", nothing,
+     [](ControlsTest& t) { QTest::mouseClick(child<ClickArea>(t.w, "Canvas1"), Qt::LeftButton); },
+     [](ControlsTest& t) {
+         EXPECT_EQ(child<ColorLabel>(t.w, "BookMarkPlace")->text(), "Return to Place");
+     }},
+    {"Define", [](ControlsTest& t) { t.w->bookField()->setSelection(t.hit(1), 6); },
+     [](ControlsTest& t) { t.click(child<QPushButton>(t.w, "Define")); },
      [](ControlsTest& t) {
          QWidget* def = t.shownWindow("DefWindow");
          ASSERT_NE(def, nullptr) << "no definition window";
          EXPECT_EQ(def->findChild<QLineEdit*>("EditField1")->text(), "needle");
      }},
     {"GetBook", [](ControlsTest& t) { t.dialogs->answers = {platform::Button::OK}; },
-     [](ControlsTest& t) { t.click(t.w->GetBook); },
+     [](ControlsTest& t) { t.click(child<QPushButton>(t.w, "GetBook")); },
      [](ControlsTest& t) {
          ASSERT_EQ(t.desktop->opened.size(), 1);
          EXPECT_EQ(t.desktop->opened[0].toString(), GutenbergUrl);
@@ -357,16 +362,16 @@ const ControlCase cases[] = {
     {"MakeBook",
      [](ControlsTest& t) {
          t.dialogs->answers = {platform::Button::OK};
-         t.click(t.w->GetBook);
+         t.click(child<QPushButton>(t.w, "GetBook"));
          QGuiApplication::clipboard()->setText(etext());
      },
-     [](ControlsTest& t) { t.click(t.w->MakeBook); },
+     [](ControlsTest& t) { t.click(child<QPushButton>(t.w, "MakeBook")); },
      [](ControlsTest& t) {
          EXPECT_NE(t.shownWindow("SaveFile"), nullptr) << "the save window did not open";
-         EXPECT_TRUE(t.w->BookField->text().contains("Line 200 of the book"));
-         EXPECT_FALSE(t.w->BookField->text().contains("START OF"));
+         EXPECT_TRUE(t.w->bookField()->text().contains("Line 200 of the book"));
+         EXPECT_FALSE(t.w->bookField()->text().contains("START OF"));
      }},
-    {"SelectBook", nothing, [](ControlsTest& t) { t.click(t.w->SelectBook); },
+    {"SelectBook", nothing, [](ControlsTest& t) { t.click(child<QPushButton>(t.w, "SelectBook")); },
      [](ControlsTest& t) { EXPECT_NE(t.shownWindow("MyBookshelf"), nullptr); }},
     fontSize("BookFontSize10", 10),
     fontSize("BookFontSize12", 12),
@@ -390,9 +395,9 @@ const ControlCase cases[] = {
              QTest::qWait(50);
          ASSERT_NE(t.shownWindow("SaveFile"), nullptr) << "the save window did not open";
          EXPECT_EQ(SaveFile::current()->MyBookTitle->text(), "Needles");
-         EXPECT_TRUE(t.w->BookField->text().contains("Line 200 of the book"))
-             << t.w->BookField->text().left(200).toStdString();
-         EXPECT_FALSE(t.w->BookField->text().contains("START OF"));
+         EXPECT_TRUE(t.w->bookField()->text().contains("Line 200 of the book"))
+             << t.w->bookField()->text().left(200).toStdString();
+         EXPECT_FALSE(t.w->bookField()->text().contains("START OF"));
      }},
     {"FilePrintHelp", nothing, [](ControlsTest& t) { t.trigger("FilePrintHelp"); },
      [](ControlsTest& t) { EXPECT_EQ(t.print->shown, 1); }},
@@ -405,28 +410,30 @@ const ControlCase cases[] = {
      [](ControlsTest& t) { EXPECT_NE(t.shownWindow("AboutBox"), nullptr); }},
     {"EditSelectAll", [](ControlsTest& t) { t.focusSearchField("needle"); },
      [](ControlsTest& t) { t.trigger("EditSelectAll"); },
-     [](ControlsTest& t) { EXPECT_EQ(t.w->FindString->selectedText(), "needle"); }},
+     [](ControlsTest& t) {
+         EXPECT_EQ(child<QLineEdit>(t.w, "FindString")->selectedText(), "needle");
+     }},
     {"EditCopy",
      [](ControlsTest& t) {
          t.focusSearchField("needle");
-         t.w->FindString->setSelection(0, 4);
+         child<QLineEdit>(t.w, "FindString")->setSelection(0, 4);
          QGuiApplication::clipboard()->setText("before");
      },
      [](ControlsTest& t) { t.trigger("EditCopy"); },
      [](ControlsTest& t) {
          EXPECT_EQ(QGuiApplication::clipboard()->text(), "need");
-         EXPECT_EQ(t.w->FindString->text(), "needle");
+         EXPECT_EQ(child<QLineEdit>(t.w, "FindString")->text(), "needle");
      }},
     {"EditCut",
      [](ControlsTest& t) {
          t.focusSearchField("needle");
-         t.w->FindString->setSelection(0, 4);
+         child<QLineEdit>(t.w, "FindString")->setSelection(0, 4);
          QGuiApplication::clipboard()->setText("before");
      },
      [](ControlsTest& t) { t.trigger("EditCut"); },
      [](ControlsTest& t) {
          EXPECT_EQ(QGuiApplication::clipboard()->text(), "need");
-         EXPECT_EQ(t.w->FindString->text(), "le");
+         EXPECT_EQ(child<QLineEdit>(t.w, "FindString")->text(), "le");
      }},
     {"EditPaste",
      [](ControlsTest& t) {
@@ -434,42 +441,42 @@ const ControlCase cases[] = {
          QGuiApplication::clipboard()->setText("pasted");
      },
      [](ControlsTest& t) { t.trigger("EditPaste"); },
-     [](ControlsTest& t) { EXPECT_EQ(t.w->FindString->text(), "pasted"); }},
+     [](ControlsTest& t) { EXPECT_EQ(child<QLineEdit>(t.w, "FindString")->text(), "pasted"); }},
     {"EditClear",
      [](ControlsTest& t) {
          t.focusSearchField("needle");
-         t.w->FindString->setSelection(0, 4);
+         child<QLineEdit>(t.w, "FindString")->setSelection(0, 4);
          QGuiApplication::clipboard()->setText("kept");
      },
      [](ControlsTest& t) { t.trigger("EditClear"); },
      [](ControlsTest& t) {
-         EXPECT_EQ(t.w->FindString->text(), "le");
+         EXPECT_EQ(child<QLineEdit>(t.w, "FindString")->text(), "le");
          EXPECT_EQ(QGuiApplication::clipboard()->text(), "kept");
      }},
     {"EditUndo",
      [](ControlsTest& t) {
          t.focusSearchField("");
-         QTest::keyClicks(t.w->FindString, "abc");
+         QTest::keyClicks(child<QLineEdit>(t.w, "FindString"), "abc");
      },
      [](ControlsTest& t) { t.trigger("EditUndo"); },
-     [](ControlsTest& t) { EXPECT_EQ(t.w->FindString->text(), ""); }},
+     [](ControlsTest& t) { EXPECT_EQ(child<QLineEdit>(t.w, "FindString")->text(), ""); }},
     {"BookFindText",
      [](ControlsTest& t) {
          t.search("needle");
-         t.w->BookField->setFocus();
+         t.w->bookField()->setFocus();
          QApplication::processEvents();
      },
      [](ControlsTest& t) { t.trigger("BookFindText"); },
      [](ControlsTest& t) {
-         EXPECT_EQ(QApplication::focusWidget(), t.w->FindString);
-         EXPECT_EQ(t.w->FindString->selectedText(), "needle");
+         EXPECT_EQ(QApplication::focusWidget(), child<QLineEdit>(t.w, "FindString"));
+         EXPECT_EQ(child<QLineEdit>(t.w, "FindString")->selectedText(), "needle");
      }},
     {"EditCheckSpelling",
-     [](ControlsTest& t) { ASSERT_EQ(underlinedWords(t.w->BookField), QStringList{"recieve"}); },
+     [](ControlsTest& t) { ASSERT_EQ(underlinedWords(t.w->bookField()), QStringList{"recieve"}); },
      [](ControlsTest& t) { t.trigger("EditCheckSpelling"); },
      [](ControlsTest& t) {
          ControlsTest::settle();
-         EXPECT_TRUE(underlinedWords(t.w->BookField).isEmpty());
+         EXPECT_TRUE(underlinedWords(t.w->bookField()).isEmpty());
          EXPECT_FALSE(t.item("EditCheckSpelling")->isChecked());
          if (QMenu* menu = t.rightClickOnMisspeltWord()) {
              for (QAction* a : menu->actions())
@@ -480,35 +487,36 @@ const ControlCase cases[] = {
     {"SpellingSuggestion", nothing,
      [](ControlsTest& t) { t.chooseInContextMenu("SpellingSuggestion", "receive"); },
      [](ControlsTest& t) {
-         EXPECT_TRUE(t.w->BookField->text().startsWith(
+         EXPECT_TRUE(t.w->bookField()->text().startsWith(
              "Line 1 of the book\nLine 2 of the book that we receive\n"));
-         EXPECT_TRUE(underlinedWords(t.w->BookField).isEmpty());
+         EXPECT_TRUE(underlinedWords(t.w->bookField()).isEmpty());
      }},
     {"SpellingAddToDictionary", nothing,
      [](ControlsTest& t) { t.chooseInContextMenu("SpellingAddToDictionary", "Add to Dictionary"); },
      [](ControlsTest& t) {
-         EXPECT_TRUE(underlinedWords(t.w->BookField).isEmpty());
-         EXPECT_EQ(t.w->BookField->text(), bookText());
+         EXPECT_TRUE(underlinedWords(t.w->bookField()).isEmpty());
+         EXPECT_EQ(t.w->bookField()->text(), bookText());
          // In the personal word list, for the next start too.
          EXPECT_TRUE(spelling::SpellChecker({"en_US"}).check(u"recieve"));
      }},
     {"SpellingIgnoreAll", nothing,
      [](ControlsTest& t) { t.chooseInContextMenu("SpellingIgnoreAll", "Ignore All"); },
      [](ControlsTest& t) {
-         EXPECT_TRUE(underlinedWords(t.w->BookField).isEmpty());
-         EXPECT_EQ(t.w->BookField->text(), bookText());
+         EXPECT_TRUE(underlinedWords(t.w->bookField()).isEmpty());
+         EXPECT_EQ(t.w->bookField()->text(), bookText());
          // For this run only.
          EXPECT_FALSE(spelling::SpellChecker({"en_US"}).check(u"recieve"));
      }},
     {"MenuBarKey", nothing, [](ControlsTest& t) { QTest::keyClick(t.w, Qt::Key_F10); },
      [](ControlsTest& t) {
-         ASSERT_NE(t.w->Win1MenuBar->activeAction(), nullptr);
-         EXPECT_EQ(t.w->Win1MenuBar->activeAction()->menu()->objectName(), "FileMenu");
+         ASSERT_NE(child<QMenuBar>(t.w, "Win1MenuBar")->activeAction(), nullptr);
+         EXPECT_EQ(child<QMenuBar>(t.w, "Win1MenuBar")->activeAction()->menu()->objectName(),
+                   "FileMenu");
      }},
     {"CloseWindow",
      [](ControlsTest& t) {
          t.trigger("BookFontSize14");
-         t.w->BookField->setSelection(t.hit(2));
+         t.w->bookField()->setSelection(t.hit(2));
      },
      [](ControlsTest& t) { EXPECT_TRUE(t.w->close()); },
      [](ControlsTest& t) {
@@ -591,10 +599,10 @@ TEST_F(ControlTable, HasARowForEveryControlAndMenuItem) {
         if (b->isVisibleTo(w) && b->window() == w) present << b->objectName();
     for (QLineEdit* field : w->findChildren<QLineEdit*>())
         if (field->isVisibleTo(w)) present << field->objectName();
-    present << w->Canvas1->objectName();
+    present << child<ClickArea>(w, "Canvas1")->objectName();
     for (QShortcut* key : w->findChildren<QShortcut*>())
         present << key->objectName();
-    for (QAction* a : w->Win1MenuBar->findChildren<QAction*>())
+    for (QAction* a : child<QMenuBar>(w, "Win1MenuBar")->findChildren<QAction*>())
         if (!a->isSeparator() && !a->menu() && a->isVisible()) present << a->objectName();
     QMenu* menu = rightClickOnMisspeltWord();
     ASSERT_NE(menu, nullptr);
@@ -656,7 +664,8 @@ TEST_F(ControlTable, EveryControlInEveryMode) {
             auto* c = w->findChild<QWidget*>(QString::fromLatin1(row.control));
             EXPECT_EQ(c->isEnabled(), row.enabled[m]) << row.control;
             if (!row.item) continue;
-            auto* item = w->Win1MenuBar->findChild<QAction*>(QString::fromLatin1(row.item));
+            auto* item = child<QMenuBar>(w, "Win1MenuBar")
+                             ->findChild<QAction*>(QString::fromLatin1(row.item));
             ASSERT_NE(item, nullptr) << row.item;
             EXPECT_EQ(item->isEnabled(), row.enabled[m]) << row.item;
         }
@@ -668,36 +677,37 @@ TEST_F(ControlTable, EveryControlInEveryMode) {
 TEST_F(ControlTable, TheUserWalksThroughTheModes) {
     EXPECT_EQ(w->mode(), WindowMode::BookOpen) << "the start-up opened the book";
 
-    w->MySpeak->click();
+    child<QPushButton>(w, "MySpeak")->click();
     EXPECT_EQ(w->mode(), WindowMode::ReadingAloud);
-    w->MyStop->click();
+    child<QPushButton>(w, "MyStop")->click();
     EXPECT_EQ(w->mode(), WindowMode::BookOpen);
 
-    w->SelectBook->click();
+    child<QPushButton>(w, "SelectBook")->click();
     ASSERT_NE(MyBookshelf::current(), nullptr);
     EXPECT_EQ(w->mode(), WindowMode::ChoosingBook);
-    EXPECT_FALSE(w->PageDown->isEnabled());
+    EXPECT_FALSE(child<QPushButton>(w, "PageDown")->isEnabled());
     MyBookshelf::current()->close();
     EXPECT_EQ(w->mode(), WindowMode::BookOpen) << "closed without a book chosen";
-    EXPECT_TRUE(w->PageDown->isEnabled());
+    EXPECT_TRUE(child<QPushButton>(w, "PageDown")->isEnabled());
 
-    w->GetBook->click();
+    child<QPushButton>(w, "GetBook")->click();
     EXPECT_TRUE(w->windowTitle().isEmpty()) << "the book was stored and put away";
     EXPECT_EQ(w->mode(), WindowMode::ReadyToMake);
-    EXPECT_FALSE(w->MySpeak->isEnabled()) << "nothing to read";
+    EXPECT_FALSE(child<QPushButton>(w, "MySpeak")->isEnabled()) << "nothing to read";
 
     QApplication::clipboard()->setText(etext());
-    w->MakeBook->click();
+    child<QPushButton>(w, "MakeBook")->click();
     ASSERT_NE(SaveFile::current(), nullptr);
     EXPECT_EQ(w->mode(), WindowMode::NamingBook);
-    EXPECT_FALSE(w->MakeBook->isEnabled()) << "a second paste would sweep the unnamed book away";
+    EXPECT_FALSE(child<QPushButton>(w, "MakeBook")->isEnabled())
+        << "a second paste would sweep the unnamed book away";
     QTest::keyClicks(SaveFile::current()->findChild<QLineEdit*>("MyBookTitle"), "Needles");
     SaveFile::current()->findChild<QPushButton*>("SaveBook")->click();
     QApplication::processEvents();
     EXPECT_EQ(SaveFile::current(), nullptr);
     EXPECT_EQ(w->windowTitle(), "Needles");
     EXPECT_EQ(w->mode(), WindowMode::BookOpen) << "the new book opens as a stored one";
-    EXPECT_TRUE(w->BookField->inStepWith(QStringLiteral("Needles.txt")));
+    EXPECT_TRUE(w->bookField()->inStepWith(QStringLiteral("Needles.txt")));
 }
 
 } // namespace

@@ -1,5 +1,5 @@
 #include "main_window/layout.h"
-#include "main_window/window1.h"
+#include "main_window/main_window.h"
 #include "navigation/reading_view.h"
 #include "platform/screens.h"
 #include "prefs/preferences.h"
@@ -28,12 +28,12 @@ void writePrefs(const testsupport::TempHome& home, int width, int height, int fo
 }
 
 // A control's rectangle in the window's content coordinates.
-QRect inWindow(QWidget* control, Window1* w) {
+QRect inWindow(QWidget* control, MainWindow* w) {
     return QRect(control->mapTo(w->centralWidget(), QPoint(0, 0)), control->size());
 }
 
 // Every control the user sees, the book field included.
-QList<QWidget*> visibleControls(Window1* w) {
+QList<QWidget*> visibleControls(MainWindow* w) {
     QList<QWidget*> controls;
     for (QWidget* c : w->centralWidget()->findChildren<QWidget*>())
         if (!c->objectName().isEmpty() && c->isVisible()) controls.append(c);
@@ -67,10 +67,10 @@ protected:
         const QRect frame = w->frameGeometry();
         EXPECT_TRUE(screen.contains(frame)) << "frame " << frame.x() << "," << frame.y() << " "
                                             << frame.width() << "x" << frame.height();
-        const QRect field = onScreen(w->BookField);
+        const QRect field = onScreen(w->bookField());
         for (QWidget* c : visibleControls(w)) {
             EXPECT_TRUE(screen.contains(onScreen(c))) << c->objectName().toStdString();
-            if (c != w->BookField && !w->BookField->isAncestorOf(c)) {
+            if (c != w->bookField() && !w->bookField()->isAncestorOf(c)) {
                 EXPECT_FALSE(field.intersects(onScreen(c))) << c->objectName().toStdString();
             }
         }
@@ -116,7 +116,7 @@ TEST_F(MainWindowLayoutTest, ControlsSitWhereTheirAnchorsPutThem) {
             ASSERT_NE(control, nullptr) << e.name;
             EXPECT_EQ(inWindow(control, w).topLeft(), height == 700 ? e.at700 : e.at1100) << e.name;
         }
-        EXPECT_EQ(w->BookField->width(), 830);
+        EXPECT_EQ(w->bookField()->width(), 830);
     }
 }
 
@@ -171,8 +171,8 @@ TEST_F(MainWindowLayoutTest, FontSizeAndWindowHeightChooseTheFieldHeightAndCheck
         delete w;
         writePrefs(*home, 870, c.height, c.fontSize);
         openWindow();
-        EXPECT_EQ(w->BookField->height(), c.fieldHeight);
-        EXPECT_EQ(w->BookField->textSize(), c.applied);
+        EXPECT_EQ(w->bookField()->height(), c.fieldHeight);
+        EXPECT_EQ(w->bookField()->textSize(), c.applied);
         EXPECT_EQ(preferences.textFontSize, c.applied);
         EXPECT_GE(w->readingView().pageStep(), 1);
         for (int size : layout::FontSizes)
@@ -283,7 +283,7 @@ TEST_F(MainWindowLayoutTest, DamagedPreferencesGiveAReachableSensibleWindow) {
         writeFile(home->preferences(), QString::fromLatin1(c.lines) + "\n#CurrentBook \n");
         reopen();
         expectWholeOnScreen(available);
-        EXPECT_EQ(w->BookField->textSize(), c.fontSize);
+        EXPECT_EQ(w->bookField()->textSize(), c.fontSize);
         EXPECT_TRUE(w->fontSizeItem(c.fontSize)->isChecked());
         EXPECT_TRUE(w->close());
         EXPECT_TRUE(testsupport::readFile(home->preferences())
@@ -300,8 +300,8 @@ TEST_F(MainWindowLayoutTest, StartsWithOnlyGetBookAndSelectBookUsable) {
           "PageGroupBox", "PlaceGroupBox", "SearchGroupBox", "PageUp", "Canvas1", "FindString"})
         EXPECT_FALSE(w->findChild<QWidget*>(QString::fromLatin1(name))->isEnabled()) << name;
     EXPECT_TRUE(w->windowTitle().isEmpty());
-    EXPECT_EQ(w->BookMarkPlace->text(), "Remember Place");
-    EXPECT_EQ(w->BookMarkPlace->textColor(), QColor(Qt::black));
+    EXPECT_EQ(child<ColorLabel>(w, "BookMarkPlace")->text(), "Remember Place");
+    EXPECT_EQ(child<ColorLabel>(w, "BookMarkPlace")->textColor(), QColor(Qt::black));
     EXPECT_EQ(w->readingView().topLine(), 0);
     EXPECT_EQ(w->readingView().readingPosition(), 0);
     EXPECT_EQ(w->readingView().lastReadingPosition(), 0);
@@ -326,9 +326,9 @@ TEST_F(MainWindowLayoutTest, ControlsHaveTheirCaptionsBoldnessAndTimers) {
         EXPECT_EQ(b->text(), c.text);
         EXPECT_TRUE(b->font().bold()) << c.name;
     }
-    EXPECT_EQ(w->StaticText1->text(), "Find Text:");
-    EXPECT_TRUE(w->StaticText1->font().bold());
-    EXPECT_FALSE(w->FindString->font().bold());
+    EXPECT_EQ(child<QLabel>(w, "StaticText1")->text(), "Find Text:");
+    EXPECT_TRUE(child<QLabel>(w, "StaticText1")->font().bold());
+    EXPECT_FALSE(child<QLineEdit>(w, "FindString")->font().bold());
     // The only timer of reading aloud is the pause between paragraphs: the
     // end of a paragraph is an event of the speech service, never polled.
     const QList<QTimer*> timers = w->findChildren<QTimer*>();
@@ -407,7 +407,7 @@ TEST_F(MainWindowLayoutTest, MenuBarHasEveryMenuItemAndShortcut) {
          "&Help ",
          {{"HelpShowHelp", "Show Help", ""}, {"HelpAboutBox", "About...", ""}}},
     };
-    const QList<QAction*> menus = w->Win1MenuBar->actions();
+    const QList<QAction*> menus = child<QMenuBar>(w, "Win1MenuBar")->actions();
     ASSERT_EQ(menus.size(), static_cast<qsizetype>(expected.size()));
     for (size_t m = 0; m < expected.size(); ++m) {
         QMenu* menu = menus[m]->menu();
@@ -437,18 +437,18 @@ TEST_F(MainWindowLayoutTest, EditItemsActOnTheFocusedTextControl) {
     openWindow();
     w->show();
     QApplication::setActiveWindow(w);
-    w->FindString->setEnabled(true);
-    w->SearchGroupBox->setEnabled(true);
-    w->FindString->setText("whale");
-    w->FindString->setFocus();
+    child<QLineEdit>(w, "FindString")->setEnabled(true);
+    child<QGroupBox>(w, "SearchGroupBox")->setEnabled(true);
+    child<QLineEdit>(w, "FindString")->setText("whale");
+    child<QLineEdit>(w, "FindString")->setFocus();
     QApplication::processEvents();
-    ASSERT_EQ(QApplication::focusWidget(), w->FindString);
-    w->Win1MenuBar->findChild<QAction*>("EditSelectAll")->trigger();
-    EXPECT_EQ(w->FindString->selectedText(), "whale");
-    w->Win1MenuBar->findChild<QAction*>("EditClear")->trigger();
-    EXPECT_EQ(w->FindString->text(), "");
-    w->Win1MenuBar->findChild<QAction*>("EditUndo")->trigger();
-    EXPECT_EQ(w->FindString->text(), "whale");
+    ASSERT_EQ(QApplication::focusWidget(), child<QLineEdit>(w, "FindString"));
+    child<QMenuBar>(w, "Win1MenuBar")->findChild<QAction*>("EditSelectAll")->trigger();
+    EXPECT_EQ(child<QLineEdit>(w, "FindString")->selectedText(), "whale");
+    child<QMenuBar>(w, "Win1MenuBar")->findChild<QAction*>("EditClear")->trigger();
+    EXPECT_EQ(child<QLineEdit>(w, "FindString")->text(), "");
+    child<QMenuBar>(w, "Win1MenuBar")->findChild<QAction*>("EditUndo")->trigger();
+    EXPECT_EQ(child<QLineEdit>(w, "FindString")->text(), "whale");
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "main_window/window1.h"
+#include "main_window/main_window.h"
 #include "navigation/find_controller.h"
 #include "navigation/reading_view.h"
 #include "navigation/search_core.h"
@@ -78,9 +78,9 @@ protected:
     void settle() {
         QElapsedTimer clock;
         clock.start();
-        while (!w->BookField->lineNumbersSettled() && !clock.hasExpired(30000))
+        while (!w->bookField()->lineNumbersSettled() && !clock.hasExpired(30000))
             QApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
-        ASSERT_TRUE(w->BookField->lineNumbersSettled());
+        ASSERT_TRUE(w->bookField()->lineNumbersSettled());
     }
 
     // A key as the keyboard gives it to the focused control, shortcuts and
@@ -100,13 +100,13 @@ protected:
     void openBook(const QString& text) {
         openWindow();
         w->show();
-        w->BookField->setText(text);
+        w->bookField()->setText(text);
         w->setMode(WindowMode::BookOpen);
-        w->BookField->setSelection(0, 0);
-        w->BookField->setScrollPosition(0);
+        w->bookField()->setSelection(0, 0);
+        w->bookField()->setScrollPosition(0);
     }
 
-    void type(const QString& s) { w->FindString->setText(s); }
+    void type(const QString& s) { child<QLineEdit>(w, "FindString")->setText(s); }
 
     void click(QWidget* target) {
         const QPointF at(5, 5);
@@ -146,19 +146,19 @@ TEST_F(NavigationTest, FindCountsEveryHitAndSelectsTheFirstWhereverTheCaretIs) {
         SCOPED_TRACE(c.book);
         if (!w) openBook(QString());
         const QString book = QString::fromUtf8(c.book);
-        w->BookField->setText(book);
-        w->BookField->setSelection(int(book.size()), 0); // caret at the end
+        w->bookField()->setText(book);
+        w->bookField()->setSelection(int(book.size()), 0); // caret at the end
         type(QString::fromUtf8(c.search));
-        w->Find_Action();
+        child<QPushButton>(w, "Find")->click();
         const navigation::FindController& search = w->findController();
         EXPECT_TRUE(search.hasHitCount());
         EXPECT_EQ(search.hitCount(), c.hits);
         EXPECT_EQ(search.currentHit(), 1);
-        EXPECT_EQ(w->BookField->selStart(), c.firstOffset);
-        EXPECT_EQ(w->BookField->selText().toLower(), QString::fromUtf8(c.search).toLower());
+        EXPECT_EQ(w->bookField()->selStart(), c.firstOffset);
+        EXPECT_EQ(w->bookField()->selText().toLower(), QString::fromUtf8(c.search).toLower());
         EXPECT_EQ(search.hitPosition(), c.firstOffset + 1);
         EXPECT_EQ(search.nextSearchStart(), c.firstOffset + 2);
-        EXPECT_FALSE(w->Find->isDefault());
+        EXPECT_FALSE(child<QPushButton>(w, "Find")->isDefault());
     }
     EXPECT_TRUE(dialogs->shown.isEmpty());
 }
@@ -188,18 +188,18 @@ TEST_F(NavigationTest, NextAndPreviousWalkThreeHitsWithTheButtonsFollowing) {
         SCOPED_TRACE(s.step);
         told.clear();
         if (step == QStringLiteral("find"))
-            w->Find->click();
+            child<QPushButton>(w, "Find")->click();
         else if (step == QStringLiteral("next"))
-            w->FindAgain->click();
+            child<QPushButton>(w, "FindAgain")->click();
         else
-            w->FindPrevious->click();
-        EXPECT_EQ(w->BookField->selStart(), s.selStart);
-        EXPECT_EQ(w->BookField->selLength(), 4);
+            child<QPushButton>(w, "FindPrevious")->click();
+        EXPECT_EQ(w->bookField()->selStart(), s.selStart);
+        EXPECT_EQ(w->bookField()->selLength(), 4);
         EXPECT_EQ(search.currentHit(), s.count);
         EXPECT_EQ(search.hitCount(), 3);
         EXPECT_EQ(told, (QList<std::pair<int, int>>{{s.count, 3}}));
-        EXPECT_EQ(w->FindPrevious->isEnabled(), s.prevEnabled);
-        EXPECT_EQ(w->FindAgain->isEnabled(), s.nextEnabled);
+        EXPECT_EQ(child<QPushButton>(w, "FindPrevious")->isEnabled(), s.prevEnabled);
+        EXPECT_EQ(child<QPushButton>(w, "FindAgain")->isEnabled(), s.nextEnabled);
     }
 }
 
@@ -216,7 +216,7 @@ TEST_F(NavigationTest, FindNextAndPreviousWalkALongBookAsTheWholeText) {
                 .arg(p)
                 .arg(p % 97 == 0 ? QStringLiteral("The END.\n\nthe") : QStringLiteral("goes on"));
     openBook(book);
-    const QString text = w->BookField->text();
+    const QString text = w->bookField()->text();
     for (const QString& what :
          {QStringLiteral("end.\n\nthe"), QStringLiteral("THE NEXT"), QStringLiteral("s.\n"),
           QStringLiteral("tHe"), QStringLiteral("ENDS.")}) {
@@ -226,22 +226,22 @@ TEST_F(NavigationTest, FindNextAndPreviousWalkALongBookAsTheWholeText) {
              at = search::findFrom(text, what, at + 1))
             hits << at - 1;
         ASSERT_GT(hits.size(), 2);
-        w->BookField->setSelection(0, 0);
+        w->bookField()->setSelection(0, 0);
         type(what);
-        w->Find->click();
+        child<QPushButton>(w, "Find")->click();
         EXPECT_EQ(w->findController().hitCount(), hits.size());
-        EXPECT_EQ(w->BookField->selStart(), hits[0]);
+        EXPECT_EQ(w->bookField()->selStart(), hits[0]);
         // Next to the third hit and on to the last, then Previous back.
         for (int i = 1; i < 3; ++i) {
-            w->FindAgain->click();
-            EXPECT_EQ(w->BookField->selStart(), hits[i]);
+            child<QPushButton>(w, "FindAgain")->click();
+            EXPECT_EQ(w->bookField()->selStart(), hits[i]);
         }
         w->findController().setNextSearchStart(hits.last() + 1);
-        w->FindAgain->click();
-        EXPECT_EQ(w->BookField->selStart(), hits.last());
-        EXPECT_EQ(w->BookField->selText().toCaseFolded(), what.toCaseFolded());
-        w->FindPrevious->click();
-        EXPECT_EQ(w->BookField->selStart(), hits[hits.size() - 2]);
+        child<QPushButton>(w, "FindAgain")->click();
+        EXPECT_EQ(w->bookField()->selStart(), hits.last());
+        EXPECT_EQ(w->bookField()->selText().toCaseFolded(), what.toCaseFolded());
+        child<QPushButton>(w, "FindPrevious")->click();
+        EXPECT_EQ(w->bookField()->selStart(), hits[hits.size() - 2]);
     }
     EXPECT_TRUE(dialogs->shown.isEmpty());
 }
@@ -249,16 +249,18 @@ TEST_F(NavigationTest, FindNextAndPreviousWalkALongBookAsTheWholeText) {
 TEST_F(NavigationTest, NextAfterTheLastHitAndPreviousBeforeTheFirstDoNothing) {
     openBook(QStringLiteral("abc def abc"));
     type(QStringLiteral("abc"));
-    w->Find_Action();
-    w->FindAgain_Action();
-    ASSERT_EQ(w->BookField->selStart(), 8);
-    w->FindAgain_Action(); // no wrap to the top
-    EXPECT_EQ(w->BookField->selStart(), 8);
+    child<QPushButton>(w, "Find")->click();
+    child<QPushButton>(w, "FindAgain")->click();
+    ASSERT_EQ(w->bookField()->selStart(), 8);
+    // The command itself stops at the last hit, whatever calls it (its
+    // button is disabled there).
+    w->findNext(); // no wrap to the top
+    EXPECT_EQ(w->bookField()->selStart(), 8);
     EXPECT_EQ(w->findController().currentHit(), 2);
     EXPECT_EQ(w->findController().hitPosition(), 0);
-    w->FindPrevious_Action();
-    w->FindPrevious_Action();
-    EXPECT_EQ(w->BookField->selStart(), 0);
+    child<QPushButton>(w, "FindPrevious")->click();
+    w->findPrevious();
+    EXPECT_EQ(w->bookField()->selStart(), 0);
     EXPECT_EQ(w->findController().currentHit(), 1);
     EXPECT_TRUE(dialogs->shown.isEmpty());
 }
@@ -266,11 +268,11 @@ TEST_F(NavigationTest, NextAfterTheLastHitAndPreviousBeforeTheFirstDoNothing) {
 TEST_F(NavigationTest, OneHitLeavesNextAndPreviousDisabled) {
     openBook(QStringLiteral("only one needle in here"));
     type(QStringLiteral("needle"));
-    w->Find_Action();
-    EXPECT_EQ(w->BookField->selText(), QStringLiteral("needle"));
-    EXPECT_FALSE(w->FindAgain->isEnabled());
-    EXPECT_FALSE(w->FindPrevious->isEnabled());
-    EXPECT_TRUE(w->Find->isEnabled());
+    child<QPushButton>(w, "Find")->click();
+    EXPECT_EQ(w->bookField()->selText(), QStringLiteral("needle"));
+    EXPECT_FALSE(child<QPushButton>(w, "FindAgain")->isEnabled());
+    EXPECT_FALSE(child<QPushButton>(w, "FindPrevious")->isEnabled());
+    EXPECT_TRUE(child<QPushButton>(w, "Find")->isEnabled());
 }
 
 TEST_F(NavigationTest, FindFailuresShowTheirMessage) {
@@ -288,23 +290,23 @@ TEST_F(NavigationTest, FindFailuresShowTheirMessage) {
         w = nullptr;
         dialogs->shown.clear();
         openBook(QStringLiteral("a book about cats and dogs, abc"));
-        w->BookField->setSelection(5, 3);
+        w->bookField()->setSelection(5, 3);
         type(QString::fromLatin1(c.search));
         const navigation::FindController& search = w->findController();
         QSignalSpy told(&search, &navigation::FindController::hitsChanged);
-        w->Find->click();
+        child<QPushButton>(w, "Find")->click();
         EXPECT_EQ(messages(), QStringList{QString::fromLatin1(c.message)});
         EXPECT_EQ(search.hasHitCount(), c.counted);
         EXPECT_EQ(search.hitCount(), 0);
         EXPECT_EQ(search.currentHit(), 0);
         EXPECT_EQ(told.count(), 1);
-        EXPECT_FALSE(w->FindAgain->isEnabled());
-        EXPECT_FALSE(w->FindPrevious->isEnabled());
+        EXPECT_FALSE(child<QPushButton>(w, "FindAgain")->isEnabled());
+        EXPECT_FALSE(child<QPushButton>(w, "FindPrevious")->isEnabled());
         EXPECT_EQ(search.nextSearchStart(), 1);
         EXPECT_EQ(search.findText(), QString::fromLatin1(c.search));
         // The selection is left alone.
-        EXPECT_EQ(w->BookField->selStart(), 5);
-        EXPECT_EQ(w->BookField->selLength(), 3);
+        EXPECT_EQ(w->bookField()->selStart(), 5);
+        EXPECT_EQ(w->bookField()->selLength(), 3);
     }
 }
 
@@ -324,11 +326,11 @@ TEST_F(NavigationTest, AHitIsShownOnTheSixthVisibleLine) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.search);
         type(QString::fromLatin1(c.search));
-        w->FindString->setFocus();
-        w->Find_Action();
-        ASSERT_EQ(w->BookField->lineNumberOf(w->BookField->selStart()), c.line);
-        EXPECT_EQ(w->BookField->scrollPosition(), c.top);
-        EXPECT_EQ(w->focusWidget(), w->BookField);
+        child<QLineEdit>(w, "FindString")->setFocus();
+        child<QPushButton>(w, "Find")->click();
+        ASSERT_EQ(w->bookField()->lineNumberOf(w->bookField()->selStart()), c.line);
+        EXPECT_EQ(w->bookField()->scrollPosition(), c.top);
+        EXPECT_EQ(w->focusWidget(), w->bookField());
     }
 }
 
@@ -349,19 +351,19 @@ TEST_F(NavigationTest, FindRightAfterOpeningShowsTheHitWithoutWaitingForTheCount
         SCOPED_TRACE(next ? "Next" : "Find");
         openWindow();
         w->show();
-        w->BookField->setText(book);
+        w->bookField()->setText(book);
         w->setMode(WindowMode::BookOpen);
         type(QStringLiteral("zebra"));
-        w->Find->click();
-        if (next) w->FindAgain->click();
+        child<QPushButton>(w, "Find")->click();
+        if (next) child<QPushButton>(w, "FindAgain")->click();
         const int hit = hits[next ? 1 : 0];
-        EXPECT_FALSE(w->BookField->lineNumbersSettled()) << "the count goes on meanwhile";
-        EXPECT_EQ(w->BookField->selStart(), hit);
-        EXPECT_EQ(w->BookField->selLength(), 5);
-        const int topLeft = w->BookField->cursorForPosition(QPoint(4, 4)).position();
-        w->BookField->settleLineNumbers();
-        EXPECT_EQ(w->BookField->scrollPosition(), w->BookField->lineNumberOf(hit) - 5);
-        EXPECT_EQ(w->BookField->lineNumberOf(topLeft), w->BookField->scrollPosition())
+        EXPECT_FALSE(w->bookField()->lineNumbersSettled()) << "the count goes on meanwhile";
+        EXPECT_EQ(w->bookField()->selStart(), hit);
+        EXPECT_EQ(w->bookField()->selLength(), 5);
+        const int topLeft = w->bookField()->cursorForPosition(QPoint(4, 4)).position();
+        w->bookField()->settleLineNumbers();
+        EXPECT_EQ(w->bookField()->scrollPosition(), w->bookField()->lineNumberOf(hit) - 5);
+        EXPECT_EQ(w->bookField()->lineNumberOf(topLeft), w->bookField()->scrollPosition())
             << "the view did not move when the count came in";
         delete w;
         w = nullptr;
@@ -371,11 +373,11 @@ TEST_F(NavigationTest, FindRightAfterOpeningShowsTheHitWithoutWaitingForTheCount
 TEST_F(NavigationTest, TypingAfterAFindResetsTheHitsAndButtons) {
     openBook(QStringLiteral("word word word"));
     type(QStringLiteral("word"));
-    EXPECT_TRUE(w->Find->isEnabled());
-    EXPECT_TRUE(w->Find->isDefault());
-    w->Find_Action();
-    w->FindAgain_Action();
-    ASSERT_TRUE(w->FindPrevious->isEnabled());
+    EXPECT_TRUE(child<QPushButton>(w, "Find")->isEnabled());
+    EXPECT_TRUE(child<QPushButton>(w, "Find")->isDefault());
+    child<QPushButton>(w, "Find")->click();
+    child<QPushButton>(w, "FindAgain")->click();
+    ASSERT_TRUE(child<QPushButton>(w, "FindPrevious")->isEnabled());
 
     QSignalSpy told(&w->findController(), &navigation::FindController::hitsChanged);
     type(QStringLiteral("word "));
@@ -383,25 +385,25 @@ TEST_F(NavigationTest, TypingAfterAFindResetsTheHitsAndButtons) {
     EXPECT_EQ(w->findController().hitCount(), 0);
     EXPECT_EQ(w->findController().currentHit(), 0);
     EXPECT_EQ(told.count(), 1);
-    EXPECT_FALSE(w->FindAgain->isEnabled());
-    EXPECT_FALSE(w->FindPrevious->isEnabled());
-    EXPECT_TRUE(w->Find->isEnabled());
-    EXPECT_TRUE(w->Find->isDefault());
+    EXPECT_FALSE(child<QPushButton>(w, "FindAgain")->isEnabled());
+    EXPECT_FALSE(child<QPushButton>(w, "FindPrevious")->isEnabled());
+    EXPECT_TRUE(child<QPushButton>(w, "Find")->isEnabled());
+    EXPECT_TRUE(child<QPushButton>(w, "Find")->isDefault());
 
     type(QString());
-    EXPECT_FALSE(w->Find->isEnabled());
+    EXPECT_FALSE(child<QPushButton>(w, "Find")->isEnabled());
 }
 
 TEST_F(NavigationTest, ReturnInTheSearchFieldPressesFindWhileItIsTheDefault) {
     openBook(QStringLiteral("abc abc"));
     type(QStringLiteral("abc"));
-    key(w->FindString, Qt::Key_Return);
+    key(child<QLineEdit>(w, "FindString"), Qt::Key_Return);
     EXPECT_EQ(w->findController().hitCount(), 2);
-    EXPECT_EQ(w->BookField->selStart(), 0);
+    EXPECT_EQ(w->bookField()->selStart(), 0);
     // Find is no longer the default: Return does not run it again.
-    w->FindAgain_Action();
-    key(w->FindString, Qt::Key_Return);
-    EXPECT_EQ(w->BookField->selStart(), 4);
+    child<QPushButton>(w, "FindAgain")->click();
+    key(child<QLineEdit>(w, "FindString"), Qt::Key_Return);
+    EXPECT_EQ(w->bookField()->selStart(), 4);
 }
 
 // --- Paging and the remembered place ---
@@ -411,8 +413,8 @@ TEST_F(NavigationTest, PagingStopsAtTheFirstLineAndAtTheLastPage) {
     w->readingView().setPageStep(100);
     w->readingView().setTopLine(0);
     const int bottom = [&] {
-        w->BookField->setScrollPosition(100000);
-        return w->BookField->scrollPosition();
+        w->bookField()->setScrollPosition(100000);
+        return w->bookField()->scrollPosition();
     }();
     ASSERT_GT(bottom, 201);
     ASSERT_LT(bottom, 300);
@@ -435,10 +437,10 @@ TEST_F(NavigationTest, PagingStopsAtTheFirstLineAndAtTheLastPage) {
         SCOPED_TRACE(testing::Message() << (s.down ? "down to " : "up to ") << s.top);
         // After a reading that reached the end, any page brings Read to Me back.
         w->setMode(WindowMode::BookReadToEnd);
-        (s.down ? w->PageDown : w->PageUp)->click();
+        (s.down ? child<QPushButton>(w, "PageDown") : child<QPushButton>(w, "PageUp"))->click();
         EXPECT_EQ(w->readingView().topLine(), s.top);
-        EXPECT_EQ(w->BookField->scrollPosition(), s.top);
-        EXPECT_TRUE(w->MySpeak->isEnabled());
+        EXPECT_EQ(w->bookField()->scrollPosition(), s.top);
+        EXPECT_TRUE(child<QPushButton>(w, "MySpeak")->isEnabled());
     }
 }
 
@@ -469,25 +471,26 @@ TEST_F(NavigationTest, PageDownAndPageUpNeverSkipALineAtAnySize) {
         for (int size : {10, 12, 14, 16, 18, 24}) {
             SCOPED_TRACE(testing::Message() << l.what << ", " << size << " points");
             w->fontSizeItem(size)->trigger();
-            w->StartAtBeginning->click();
+            child<QPushButton>(w, "StartAtBeginning")->click();
             for (int page = 0; page < 4; ++page) {
-                const int top = w->BookField->scrollPosition();
-                const int last = lastWholeLine(*w->BookField);
+                const int top = w->bookField()->scrollPosition();
+                const int last = lastWholeLine(*w->bookField());
                 ASSERT_GT(last, top);
-                w->PageDown->click();
-                EXPECT_GT(w->BookField->scrollPosition(), top);
-                EXPECT_TRUE(showsWhole(*w->BookField, last)) << "line " << last << " left the view";
+                child<QPushButton>(w, "PageDown")->click();
+                EXPECT_GT(w->bookField()->scrollPosition(), top);
+                EXPECT_TRUE(showsWhole(*w->bookField(), last))
+                    << "line " << last << " left the view";
             }
             for (int page = 0; page < 3; ++page) {
-                const int top = w->BookField->scrollPosition();
-                w->PageUp->click();
-                EXPECT_LT(w->BookField->scrollPosition(), top);
-                EXPECT_TRUE(showsWhole(*w->BookField, top)) << "line " << top << " left the view";
+                const int top = w->bookField()->scrollPosition();
+                child<QPushButton>(w, "PageUp")->click();
+                EXPECT_LT(w->bookField()->scrollPosition(), top);
+                EXPECT_TRUE(showsWhole(*w->bookField(), top)) << "line " << top << " left the view";
             }
             if (qEnvironmentVariableIsSet("PARLAVOX_SHOW_PAGE_STEPS"))
                 std::cout << l.what << " " << size << " pt: step " << w->readingView().pageStep()
                           << ", "
-                          << lastWholeLine(*w->BookField) - w->BookField->scrollPosition() + 1
+                          << lastWholeLine(*w->bookField()) - w->bookField()->scrollPosition() + 1
                           << " whole lines shown\n";
         }
     }
@@ -498,11 +501,11 @@ TEST_F(NavigationTest, PagingIgnoresScrollingByHandAndKeepsTheCaret) {
     w->readingView().setPageStep(20);
     w->readingView().setTopLine(40);
     w->readingView().setReadingPosition(77);
-    w->BookField->setSelection(50, 0);
-    w->BookField->setScrollPosition(200); // the user's scroll bar
-    w->PageDown_Action();
-    EXPECT_EQ(w->BookField->scrollPosition(), 60);
-    EXPECT_EQ(w->BookField->selStart(), 50);
+    w->bookField()->setSelection(50, 0);
+    w->bookField()->setScrollPosition(200); // the user's scroll bar
+    child<QPushButton>(w, "PageDown")->click();
+    EXPECT_EQ(w->bookField()->scrollPosition(), 60);
+    EXPECT_EQ(w->bookField()->selStart(), 50);
     EXPECT_EQ(w->readingView().readingPosition(), 77);
 }
 
@@ -510,73 +513,73 @@ TEST_F(NavigationTest, GoToPageOneKeepsTheReadingPositionAndClearsTheSearch) {
     const QString book = numberedLines(300);
     openBook(book);
     type(QStringLiteral("line 250 of"));
-    w->Find_Action();
+    child<QPushButton>(w, "Find")->click();
     ASSERT_EQ(w->findController().currentHit(), 1);
     QSignalSpy told(&w->findController(), &navigation::FindController::hitsChanged);
     w->readingView().setReadingPosition(1234);
     w->readingView().setTopLine(200);
     w->setMode(WindowMode::BookReadToEnd);
 
-    w->StartAtBeginning->click();
+    child<QPushButton>(w, "StartAtBeginning")->click();
     EXPECT_EQ(w->readingView().topLine(), 0);
-    EXPECT_EQ(w->BookField->scrollPosition(), 0);
-    EXPECT_TRUE(showsWhole(*w->BookField, 0)) << "the book's first line is hidden";
+    EXPECT_EQ(w->bookField()->scrollPosition(), 0);
+    EXPECT_TRUE(showsWhole(*w->bookField(), 0)) << "the book's first line is hidden";
     EXPECT_EQ(w->readingView().readingPosition(), 1234);
-    EXPECT_EQ(w->BookField->selStart(), 0);
-    EXPECT_EQ(w->BookField->selLength(), 0);
-    EXPECT_TRUE(w->MySpeak->isEnabled());
-    EXPECT_EQ(w->FindString->text(), QString());
+    EXPECT_EQ(w->bookField()->selStart(), 0);
+    EXPECT_EQ(w->bookField()->selLength(), 0);
+    EXPECT_TRUE(child<QPushButton>(w, "MySpeak")->isEnabled());
+    EXPECT_EQ(child<QLineEdit>(w, "FindString")->text(), QString());
     EXPECT_FALSE(w->findController().hasHitCount());
     EXPECT_EQ(w->findController().hitCount(), 0);
     EXPECT_EQ(w->findController().currentHit(), 0);
     EXPECT_EQ(told.count(), 1);
-    EXPECT_FALSE(w->Find->isEnabled());
-    EXPECT_FALSE(w->FindAgain->isEnabled());
-    EXPECT_FALSE(w->FindPrevious->isEnabled());
+    EXPECT_FALSE(child<QPushButton>(w, "Find")->isEnabled());
+    EXPECT_FALSE(child<QPushButton>(w, "FindAgain")->isEnabled());
+    EXPECT_FALSE(child<QPushButton>(w, "FindPrevious")->isEnabled());
 }
 
 TEST_F(NavigationTest, RememberSearchFarAwayThenReturn) {
     const QString book = numberedLines(300) + QStringLiteral("zebra\n") + numberedLines(300);
     openBook(book);
     const int caret = offsetOfLine(book, 40) + 3;
-    w->BookField->setSelection(caret, 0);
+    w->bookField()->setSelection(caret, 0);
     w->readingView().setLastTopLine(37);
     w->readingView().setReadingPosition(11);
 
-    click(w->Canvas1);
-    EXPECT_EQ(w->BookMarkPlace->text(), QStringLiteral("Return to Place"));
-    EXPECT_EQ(w->BookMarkPlace->textColor(), QColor(255, 0, 0));
-    EXPECT_EQ(w->Canvas1->accessibleName(), QStringLiteral("Return to Place"));
+    click(child<ClickArea>(w, "Canvas1"));
+    EXPECT_EQ(child<ColorLabel>(w, "BookMarkPlace")->text(), QStringLiteral("Return to Place"));
+    EXPECT_EQ(child<ColorLabel>(w, "BookMarkPlace")->textColor(), QColor(255, 0, 0));
+    EXPECT_EQ(child<ClickArea>(w, "Canvas1")->accessibleName(), QStringLiteral("Return to Place"));
     EXPECT_EQ(w->readingView().rememberedTopLine(), 37);
     EXPECT_EQ(w->readingView().rememberedCaret(), caret);
 
     type(QStringLiteral("zebra"));
-    w->Find_Action();
-    ASSERT_GT(w->BookField->scrollPosition(), 250);
+    child<QPushButton>(w, "Find")->click();
+    ASSERT_GT(w->bookField()->scrollPosition(), 250);
     w->readingView().setLastTopLine(500);
     w->setMode(WindowMode::BookReadToEnd);
     ASSERT_EQ(w->findController().currentHit(), 1);
     QSignalSpy told(&w->findController(), &navigation::FindController::hitsChanged);
 
-    key(w->Canvas1, Qt::Key_Space); // the keyboard works like a click
-    EXPECT_EQ(w->BookMarkPlace->text(), QStringLiteral("Remember Place"));
-    EXPECT_EQ(w->BookMarkPlace->textColor(), QColor(0, 0, 0));
-    EXPECT_EQ(w->Canvas1->accessibleName(), QStringLiteral("Remember Place"));
-    EXPECT_EQ(w->BookField->scrollPosition(), 37);
+    key(child<ClickArea>(w, "Canvas1"), Qt::Key_Space); // the keyboard works like a click
+    EXPECT_EQ(child<ColorLabel>(w, "BookMarkPlace")->text(), QStringLiteral("Remember Place"));
+    EXPECT_EQ(child<ColorLabel>(w, "BookMarkPlace")->textColor(), QColor(0, 0, 0));
+    EXPECT_EQ(child<ClickArea>(w, "Canvas1")->accessibleName(), QStringLiteral("Remember Place"));
+    EXPECT_EQ(w->bookField()->scrollPosition(), 37);
     EXPECT_EQ(w->readingView().topLine(), 37);
     EXPECT_EQ(w->readingView().lastTopLine(), 37);
     EXPECT_EQ(w->readingView().readingPosition(), caret);
-    EXPECT_EQ(w->BookField->selStart(), caret);
-    EXPECT_EQ(w->BookField->selLength(), 0);
-    EXPECT_EQ(w->FindString->text(), QString());
+    EXPECT_EQ(w->bookField()->selStart(), caret);
+    EXPECT_EQ(w->bookField()->selLength(), 0);
+    EXPECT_EQ(child<QLineEdit>(w, "FindString")->text(), QString());
     EXPECT_FALSE(w->findController().hasHitCount());
     EXPECT_EQ(w->findController().hitCount(), 0);
     EXPECT_EQ(w->findController().currentHit(), 0);
     EXPECT_EQ(told.count(), 1);
-    EXPECT_FALSE(w->FindAgain->isEnabled());
-    EXPECT_FALSE(w->FindPrevious->isEnabled());
-    EXPECT_TRUE(w->MySpeak->isEnabled());
-    EXPECT_TRUE(w->SearchGroupBox->isEnabled());
+    EXPECT_FALSE(child<QPushButton>(w, "FindAgain")->isEnabled());
+    EXPECT_FALSE(child<QPushButton>(w, "FindPrevious")->isEnabled());
+    EXPECT_TRUE(child<QPushButton>(w, "MySpeak")->isEnabled());
+    EXPECT_TRUE(child<QGroupBox>(w, "SearchGroupBox")->isEnabled());
 }
 
 TEST_F(NavigationTest, ReturnToPlaceDisablesTheSearchButtonsEvenWithAnEmptySearchField) {
@@ -585,42 +588,42 @@ TEST_F(NavigationTest, ReturnToPlaceDisablesTheSearchButtonsEvenWithAnEmptySearc
     // leave Previous and Next disabled.
     type(QStringLiteral("x"));
     type(QString());
-    w->Canvas1_MouseDown(0, 0);
-    w->Canvas1_MouseDown(0, 0);
-    EXPECT_FALSE(w->FindPrevious->isEnabled());
-    EXPECT_FALSE(w->FindAgain->isEnabled());
-    EXPECT_FALSE(w->Find->isEnabled());
+    w->togglePlace(0, 0);
+    w->togglePlace(0, 0);
+    EXPECT_FALSE(child<QPushButton>(w, "FindPrevious")->isEnabled());
+    EXPECT_FALSE(child<QPushButton>(w, "FindAgain")->isEnabled());
+    EXPECT_FALSE(child<QPushButton>(w, "Find")->isEnabled());
 }
 
 TEST_F(NavigationTest, TheToggleFollowsTheLabelColourAndIgnoresClicksWhileDisabled) {
     openBook(numberedLines(50));
-    w->BookField->setSelection(120, 0);
+    w->bookField()->setSelection(120, 0);
 
-    w->PlaceGroupBox->setEnabled(false);
-    click(w->Canvas1);
-    key(w->Canvas1, Qt::Key_Return);
-    EXPECT_EQ(w->BookMarkPlace->text(), QStringLiteral("Remember Place"));
-    EXPECT_EQ(w->BookMarkPlace->textColor(), QColor(0, 0, 0));
+    child<QGroupBox>(w, "PlaceGroupBox")->setEnabled(false);
+    click(child<ClickArea>(w, "Canvas1"));
+    key(child<ClickArea>(w, "Canvas1"), Qt::Key_Return);
+    EXPECT_EQ(child<ColorLabel>(w, "BookMarkPlace")->text(), QStringLiteral("Remember Place"));
+    EXPECT_EQ(child<ColorLabel>(w, "BookMarkPlace")->textColor(), QColor(0, 0, 0));
     EXPECT_EQ(w->readingView().rememberedCaret(), 0);
 
     // Opening another book turns the label black while it may still read
     // "Return to Place": the next click remembers.
-    w->PlaceGroupBox->setEnabled(true);
-    click(w->Canvas1);
-    w->BookMarkPlace->setTextColor(Qt::black);
-    w->BookField->setSelection(200, 0);
+    child<QGroupBox>(w, "PlaceGroupBox")->setEnabled(true);
+    click(child<ClickArea>(w, "Canvas1"));
+    child<ColorLabel>(w, "BookMarkPlace")->setTextColor(Qt::black);
+    w->bookField()->setSelection(200, 0);
     w->readingView().setReadingPosition(7);
-    click(w->Canvas1);
+    click(child<ClickArea>(w, "Canvas1"));
     EXPECT_EQ(w->readingView().rememberedCaret(), 200);
     EXPECT_EQ(w->readingView().readingPosition(), 7);
-    EXPECT_EQ(w->BookMarkPlace->text(), QStringLiteral("Return to Place"));
+    EXPECT_EQ(child<ColorLabel>(w, "BookMarkPlace")->text(), QStringLiteral("Return to Place"));
 
     // Remember does not enable Read to Me.
-    w->BookMarkPlace->setTextColor(Qt::black);
+    child<ColorLabel>(w, "BookMarkPlace")->setTextColor(Qt::black);
     w->setMode(WindowMode::BookReadToEnd);
-    EXPECT_TRUE(w->Canvas1_MouseDown(0, 0));
-    EXPECT_FALSE(w->MySpeak->isEnabled());
-    EXPECT_TRUE(w->Canvas1->focusPolicy() & Qt::TabFocus);
+    EXPECT_TRUE(w->togglePlace(0, 0));
+    EXPECT_FALSE(child<QPushButton>(w, "MySpeak")->isEnabled());
+    EXPECT_TRUE(child<ClickArea>(w, "Canvas1")->focusPolicy() & Qt::TabFocus);
 }
 
 // --- How the remembered-place label looks ---
@@ -642,16 +645,17 @@ TEST_F(NavigationTest, TheRememberedPlaceLabelLooksDisabledWhileReading) {
     openBook(numberedLines(50));
     for (bool remembered : {false, true}) {
         SCOPED_TRACE(remembered ? "Return to Place" : "Remember Place");
-        if (remembered) click(w->Canvas1);
-        ASSERT_EQ(w->BookMarkPlace->text(), remembered ? "Return to Place" : "Remember Place");
-        const int usable = darkestPixel(w->BookMarkPlace);
-        w->MySpeak->click();
-        ASSERT_FALSE(w->BookMarkPlace->isEnabled());
-        const int reading = darkestPixel(w->BookMarkPlace);
+        if (remembered) click(child<ClickArea>(w, "Canvas1"));
+        ASSERT_EQ(child<ColorLabel>(w, "BookMarkPlace")->text(),
+                  remembered ? "Return to Place" : "Remember Place");
+        const int usable = darkestPixel(child<ColorLabel>(w, "BookMarkPlace"));
+        child<QPushButton>(w, "MySpeak")->click();
+        ASSERT_FALSE(child<ColorLabel>(w, "BookMarkPlace")->isEnabled());
+        const int reading = darkestPixel(child<ColorLabel>(w, "BookMarkPlace"));
         EXPECT_GT(reading, usable + 150) << "the label does not fade while reading";
         EXPECT_LT(reading, 3 * 255 - 150) << "the faded label is no longer legible";
-        w->MyStop->click();
-        EXPECT_EQ(darkestPixel(w->BookMarkPlace), usable);
+        child<QPushButton>(w, "MyStop")->click();
+        EXPECT_EQ(darkestPixel(child<ColorLabel>(w, "BookMarkPlace")), usable);
     }
 }
 
@@ -681,11 +685,11 @@ TEST_F(NavigationTest, FontSizeCommandsFollowTheLayoutTableWithOneCheckMark) {
         // shows (the paging test holds it to that).
         EXPECT_LE(w->readingView().pageStep(), c.step);
         EXPECT_GE(w->readingView().pageStep(), 1);
-        EXPECT_EQ(w->BookField->height(), c.fieldHeight);
+        EXPECT_EQ(w->bookField()->height(), c.fieldHeight);
         EXPECT_EQ(preferences.textFontSize, c.size);
-        EXPECT_EQ(w->BookField->textSize(), c.size);
+        EXPECT_EQ(w->bookField()->textSize(), c.size);
         int checked = 0;
-        for (QAction* item : w->BookFontSizeMenu->actions())
+        for (QAction* item : child<QMenu>(w, "BookFontSizeMenu")->actions())
             checked += item->isChecked();
         EXPECT_EQ(checked, 1);
         EXPECT_TRUE(w->fontSizeItem(c.size)->isChecked());
@@ -707,17 +711,17 @@ TEST_F(NavigationTest, FontSizeCommandKeepsTheTopTextWhenTheReadingPositionIsOff
         SCOPED_TRACE(size);
         w->readingView().setReadingPosition(int(book.indexOf(QStringLiteral("Paragraph 120:"))));
         w->readingView().setTopLine(3);
-        w->BookField->setSelection(5, 0);
-        w->BookField->setScrollPosition(3);
-        const int topText = w->BookField->lineStart(3);
+        w->bookField()->setSelection(5, 0);
+        w->bookField()->setScrollPosition(3);
+        const int topText = w->bookField()->lineStart(3);
         w->fontSizeItem(size)->trigger();
-        EXPECT_EQ(w->BookField->textSize(), size);
-        EXPECT_EQ(w->BookField->selStart(), w->readingView().readingPosition());
-        const int top = w->BookField->lineNumberOf(topText);
-        EXPECT_EQ(w->BookField->scrollPosition(), top);
+        EXPECT_EQ(w->bookField()->textSize(), size);
+        EXPECT_EQ(w->bookField()->selStart(), w->readingView().readingPosition());
+        const int top = w->bookField()->lineNumberOf(topText);
+        EXPECT_EQ(w->bookField()->scrollPosition(), top);
         EXPECT_EQ(w->readingView().topLine(), top);
-        w->PageDown->click();
-        EXPECT_EQ(w->BookField->scrollPosition(), top + w->readingView().pageStep());
+        child<QPushButton>(w, "PageDown")->click();
+        EXPECT_EQ(w->bookField()->scrollPosition(), top + w->readingView().pageStep());
     }
 }
 
@@ -731,41 +735,41 @@ TEST_F(NavigationTest, PagingKeysMoveWhatTheViewShowsAtEverySize) {
     w->activateWindow();
     QApplication::setActiveWindow(w);
     ASSERT_TRUE(QTest::qWaitForWindowActive(w));
-    w->BookField->setFocus();
+    w->bookField()->setFocus();
     for (int size : {10, 12, 14, 16, 18, 24}) {
         SCOPED_TRACE(testing::Message() << size << " points");
         w->fontSizeItem(size)->trigger();
         press(Qt::Key_1, Qt::ControlModifier);
-        ASSERT_EQ(w->BookField->scrollPosition(), 0);
-        EXPECT_TRUE(showsWhole(*w->BookField, 0));
-        const int end = w->BookField->verticalScrollBar()->maximum();
+        ASSERT_EQ(w->bookField()->scrollPosition(), 0);
+        EXPECT_TRUE(showsWhole(*w->bookField(), 0));
+        const int end = w->bookField()->verticalScrollBar()->maximum();
         const int step = w->readingView().pageStep();
         ASSERT_GT(step, 0);
         // Down to the last page.
-        for (int guard = 0; guard < 100 && w->BookField->scrollPosition() < end; ++guard) {
-            const int top = w->BookField->scrollPosition();
-            const int last = lastWholeLine(*w->BookField);
+        for (int guard = 0; guard < 100 && w->bookField()->scrollPosition() < end; ++guard) {
+            const int top = w->bookField()->scrollPosition();
+            const int last = lastWholeLine(*w->bookField());
             press(Qt::Key_PageDown, Qt::ControlModifier);
-            EXPECT_EQ(w->BookField->scrollPosition(), std::min(top + step, end));
-            EXPECT_TRUE(showsWhole(*w->BookField, last)) << "line " << last << " was never shown";
-            EXPECT_EQ(w->readingView().topLine(), w->BookField->scrollPosition());
+            EXPECT_EQ(w->bookField()->scrollPosition(), std::min(top + step, end));
+            EXPECT_TRUE(showsWhole(*w->bookField(), last)) << "line " << last << " was never shown";
+            EXPECT_EQ(w->readingView().topLine(), w->bookField()->scrollPosition());
         }
-        ASSERT_EQ(w->BookField->scrollPosition(), end);
-        EXPECT_TRUE(showsWhole(*w->BookField, 399));
+        ASSERT_EQ(w->bookField()->scrollPosition(), end);
+        EXPECT_TRUE(showsWhole(*w->bookField(), 399));
         // Presses at the end are not counted.
         press(Qt::Key_PageDown, Qt::ControlModifier);
         press(Qt::Key_PageDown, Qt::ControlModifier);
-        EXPECT_EQ(w->BookField->scrollPosition(), end);
+        EXPECT_EQ(w->bookField()->scrollPosition(), end);
         EXPECT_EQ(w->readingView().topLine(), end);
         press(Qt::Key_PageUp, Qt::ControlModifier);
-        EXPECT_EQ(w->BookField->scrollPosition(), end - step);
-        EXPECT_TRUE(showsWhole(*w->BookField, end)) << "line " << end << " left the view";
+        EXPECT_EQ(w->bookField()->scrollPosition(), end - step);
+        EXPECT_TRUE(showsWhole(*w->bookField(), end)) << "line " << end << " left the view";
         // And at the top.
         press(Qt::Key_1, Qt::ControlModifier);
         press(Qt::Key_PageUp, Qt::ControlModifier);
-        EXPECT_EQ(w->BookField->scrollPosition(), 0);
+        EXPECT_EQ(w->bookField()->scrollPosition(), 0);
         press(Qt::Key_PageDown, Qt::ControlModifier);
-        EXPECT_EQ(w->BookField->scrollPosition(), step);
+        EXPECT_EQ(w->bookField()->scrollPosition(), step);
     }
 }
 
@@ -779,34 +783,34 @@ TEST_F(NavigationTest, ANewFontSizeKeepsThePlaceAtEverySize) {
     openBook(book);
     const int place = int(book.indexOf(QStringLiteral("Paragraph 1200:"))) + 40;
     w->readingView().setReadingPosition(place);
-    w->BookField->showPlace(place, w->readingView().pageStep() / 4);
+    w->bookField()->showPlace(place, w->readingView().pageStep() / 4);
     w->readingView().followView();
     settle();
     for (int size : {10, 12, 14, 16, 18, 24, 10, 18}) {
         SCOPED_TRACE(testing::Message() << size << " points, the place on screen");
         w->fontSizeItem(size)->trigger();
         settle();
-        const int top = w->BookField->scrollPosition();
-        EXPECT_EQ(top, w->BookField->lineNumberOf(place) - w->readingView().pageStep() / 4);
-        EXPECT_LT(top, w->BookField->verticalScrollBar()->maximum());
-        EXPECT_EQ(w->BookField->selStart(), place);
+        const int top = w->bookField()->scrollPosition();
+        EXPECT_EQ(top, w->bookField()->lineNumberOf(place) - w->readingView().pageStep() / 4);
+        EXPECT_LT(top, w->bookField()->verticalScrollBar()->maximum());
+        EXPECT_EQ(w->bookField()->selStart(), place);
         EXPECT_EQ(w->readingView().topLine(), top);
     }
     // Paged away from the place: the text at the top stays at the top.
     for (int size : {24, 10, 14, 18}) {
         SCOPED_TRACE(testing::Message() << size << " points, paged away");
         for (int i = 0; i < 3; ++i)
-            w->PageDown->click();
-        const int topText = w->BookField->lineStart(w->BookField->scrollPosition());
+            child<QPushButton>(w, "PageDown")->click();
+        const int topText = w->bookField()->lineStart(w->bookField()->scrollPosition());
         w->fontSizeItem(size)->trigger();
         settle();
-        const int top = w->BookField->scrollPosition();
-        EXPECT_EQ(w->BookField->lineNumberOf(topText), top);
+        const int top = w->bookField()->scrollPosition();
+        EXPECT_EQ(w->bookField()->lineNumberOf(topText), top);
         EXPECT_EQ(w->readingView().topLine(), top);
-        EXPECT_EQ(w->BookField->selStart(), place);
+        EXPECT_EQ(w->bookField()->selStart(), place);
         const int before = top;
-        w->PageDown->click();
-        EXPECT_EQ(w->BookField->scrollPosition(), before + w->readingView().pageStep());
+        child<QPushButton>(w, "PageDown")->click();
+        EXPECT_EQ(w->bookField()->scrollPosition(), before + w->readingView().pageStep());
     }
 }
 

@@ -1,7 +1,7 @@
 // Reopening a book where the user stopped: across two starts of the program,
 // after a new font size and after Return to Place, the caret's line is on
 // screen a quarter page below the top line, and paging goes on from there.
-#include "main_window/window1.h"
+#include "main_window/main_window.h"
 #include "navigation/reading_view.h"
 #include "prefs/preferences.h"
 #include "shelf/my_bookshelf.h"
@@ -62,19 +62,19 @@ protected:
     // The caret's line wholly in view, with a quarter page above it, and the
     // tracked top line being the view's.
     void expectPlaceShown() {
-        const int top = w->BookField->scrollPosition();
-        const int line = w->BookField->lineNumberOf(w->BookField->selStart());
+        const int top = w->bookField()->scrollPosition();
+        const int line = w->bookField()->lineNumberOf(w->bookField()->selStart());
         EXPECT_EQ(top, std::max(line - w->readingView().pageStep() / 4, 0));
         // The text at the top left of the view is the top line's.
-        const int topLeft = w->BookField->cursorForPosition(QPoint(4, 4)).position();
-        EXPECT_EQ(w->BookField->lineNumberOf(topLeft), top);
+        const int topLeft = w->bookField()->cursorForPosition(QPoint(4, 4)).position();
+        EXPECT_EQ(w->bookField()->lineNumberOf(topLeft), top);
         EXPECT_EQ(w->readingView().topLine(), top);
         EXPECT_EQ(w->readingView().lastTopLine(), top);
     }
     void expectPageDownGoesOn() {
-        const int top = w->BookField->scrollPosition();
-        w->PageDown->click();
-        EXPECT_EQ(w->BookField->scrollPosition(), top + w->readingView().pageStep());
+        const int top = w->bookField()->scrollPosition();
+        child<QPushButton>(w, "PageDown")->click();
+        EXPECT_EQ(w->bookField()->scrollPosition(), top + w->readingView().pageStep());
     }
     void closeShelf() {
         ASSERT_TRUE(MyBookshelf::current());
@@ -83,9 +83,10 @@ protected:
     }
     void clickPlace() {
         const QPointF at(5, 5);
-        QMouseEvent press(QEvent::MouseButtonPress, at, w->Canvas1->mapToGlobal(at), Qt::LeftButton,
+        QMouseEvent press(QEvent::MouseButtonPress, at,
+                          child<ClickArea>(w, "Canvas1")->mapToGlobal(at), Qt::LeftButton,
                           Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(w->Canvas1, &press);
+        QApplication::sendEvent(child<ClickArea>(w, "Canvas1"), &press);
     }
 };
 
@@ -101,21 +102,21 @@ TEST_F(ReopenTest, ABookOpenedDeepInsideReopensThereAndPagesOn) {
 
     start();
     ASSERT_EQ(w->windowTitle(), QStringLiteral("War and Peace"));
-    EXPECT_EQ(w->BookField->selStart(), deep);
+    EXPECT_EQ(w->bookField()->selStart(), deep);
     expectPlaceShown();
     // The user reads on a little further before closing.
     const int stop = deep + 5000;
-    w->BookField->setSelection(stop);
-    ASSERT_TRUE(w->Event_Close());
-    const int line = w->BookField->lineNumberOf(stop);
+    w->bookField()->setSelection(stop);
+    ASSERT_TRUE(w->storeOnClosing());
+    const int line = w->bookField()->lineNumberOf(stop);
     EXPECT_EQ(readFile(shelfPath("War and Peace-Pointers.txt")),
               QStringLiteral("%1\t%2\n").arg(line + 2).arg(stop));
     EXPECT_EQ(modified(shelfPath("War and Peace.txt")), LongAgo)
         << "an unchanged book is not written again";
 
     restart();
-    EXPECT_EQ(w->BookField->selStart(), stop);
-    EXPECT_EQ(w->BookField->lineNumberOf(stop), line);
+    EXPECT_EQ(w->bookField()->selStart(), stop);
+    EXPECT_EQ(w->bookField()->lineNumberOf(stop), line);
     expectPlaceShown();
     expectPageDownGoesOn();
     EXPECT_TRUE(dialogs->shown.isEmpty());
@@ -131,10 +132,10 @@ TEST_F(ReopenTest, PagingRightAfterTheWindowShowsGoesOnFromThePlace) {
     preferences = prefs::Preferences{};
     openWindow();
     w->show();
-    ASSERT_FALSE(w->BookField->lineNumbersSettled());
-    w->PageDown->click();
-    const int caretLine = w->BookField->lineNumberOf(w->BookField->selStart());
-    EXPECT_EQ(w->BookField->scrollPosition(),
+    ASSERT_FALSE(w->bookField()->lineNumbersSettled());
+    child<QPushButton>(w, "PageDown")->click();
+    const int caretLine = w->bookField()->lineNumberOf(w->bookField()->selStart());
+    EXPECT_EQ(w->bookField()->scrollPosition(),
               caretLine - w->readingView().pageStep() / 4 + w->readingView().pageStep());
 }
 
@@ -148,11 +149,11 @@ TEST_F(ReopenTest, ANewFontSizeKeepsTheCaretsLineInView) {
         SCOPED_TRACE(size);
         w->fontSizeItem(size)->trigger();
         QApplication::processEvents();
-        EXPECT_EQ(w->BookField->selStart(), lineStart(2000) + 3);
+        EXPECT_EQ(w->bookField()->selStart(), lineStart(2000) + 3);
         expectPlaceShown();
         expectPageDownGoesOn();
         // Back to the caret for the next size.
-        w->BookField->setSelection(lineStart(2000) + 3);
+        w->bookField()->setSelection(lineStart(2000) + 3);
     }
 }
 
@@ -161,14 +162,14 @@ TEST_F(ReopenTest, ReturnToAPlaceRememberedAtLineZeroShowsTheCaret) {
     writeFile(shelfPath("Emma-Pointers.txt"), QStringLiteral("2\t0\n"));
     writePrefs(QStringLiteral("Emma.txt"));
     start();
-    ASSERT_EQ(w->BookField->scrollPosition(), 0);
+    ASSERT_EQ(w->bookField()->scrollPosition(), 0);
     ASSERT_EQ(w->readingView().lastTopLine(), 0);
     // The caret moved deep without a new view being restored.
-    w->BookField->setSelection(lineStart(2500));
+    w->bookField()->setSelection(lineStart(2500));
     clickPlace(); // Remember Place: line 0, the caret deep
-    w->StartAtBeginning->click();
+    child<QPushButton>(w, "StartAtBeginning")->click();
     clickPlace(); // Return to Place
-    EXPECT_EQ(w->BookField->selStart(), lineStart(2500));
+    EXPECT_EQ(w->bookField()->selStart(), lineStart(2500));
     expectPlaceShown();
     expectPageDownGoesOn();
 }
@@ -179,27 +180,27 @@ TEST_F(ReopenTest, SelectBookWritesTheBookFileOnlyWhenTheTextChanged) {
     writePrefs(QStringLiteral("Emma.txt"));
     setModified(shelfPath("Emma.txt"), LongAgo);
     start();
-    w->BookField->setSelection(1234); // on line 40
-    w->SelectBook->click();
+    w->bookField()->setSelection(1234); // on line 40
+    child<QPushButton>(w, "SelectBook")->click();
     EXPECT_EQ(modified(shelfPath("Emma.txt")), LongAgo);
     EXPECT_EQ(readFile(shelfPath("Emma-Pointers.txt")), QStringLiteral("42\t1234\n"));
     closeShelf();
 
     // Typed into: the next Select Book stores the new text, and once stored
     // it is not written again.
-    w->BookField->setSelection(0);
-    typeInto(w->BookField, QStringLiteral("Dear "));
-    w->SelectBook->click();
+    w->bookField()->setSelection(0);
+    typeInto(w->bookField(), QStringLiteral("Dear "));
+    child<QPushButton>(w, "SelectBook")->click();
     EXPECT_TRUE(readFile(shelfPath("Emma.txt")).startsWith(QStringLiteral("Dear Line")));
     closeShelf();
     setModified(shelfPath("Emma.txt"), LongAgo);
-    w->SelectBook->click();
+    child<QPushButton>(w, "SelectBook")->click();
     EXPECT_EQ(modified(shelfPath("Emma.txt")), LongAgo);
     closeShelf();
 
     // A book file removed behind the program's back is written again.
     QFile::remove(shelfPath("Emma.txt"));
-    w->SelectBook->click();
+    child<QPushButton>(w, "SelectBook")->click();
     EXPECT_TRUE(readFile(shelfPath("Emma.txt")).startsWith(QStringLiteral("Dear Line")));
     closeShelf();
 }
@@ -218,13 +219,13 @@ TEST_F(ReopenTest, StoringBeforeTheLinesAreNumberedWritesTheSamePointerLine) {
     writePrefs(QStringLiteral("War and Peace.txt"));
     start();
     const QString expected =
-        QStringLiteral("%1\t%2\n").arg(w->BookField->lineNumberOf(deep) + 2).arg(deep);
+        QStringLiteral("%1\t%2\n").arg(w->bookField()->lineNumberOf(deep) + 2).arg(deep);
     ASSERT_NE(expected, QStringLiteral("2\t%1\n").arg(deep));
 
     const auto waitForPointer = [this] {
         QElapsedTimer clock;
         clock.start();
-        while (w->BookField->lineNumbersWanted() && !clock.hasExpired(60'000))
+        while (w->bookField()->lineNumbersWanted() && !clock.hasExpired(60'000))
             QApplication::processEvents(QEventLoop::AllEvents, 50);
     };
     struct Case {
@@ -233,14 +234,14 @@ TEST_F(ReopenTest, StoringBeforeTheLinesAreNumberedWritesTheSamePointerLine) {
         std::function<void()> then;
     };
     const QList<Case> cases{
-        {"Select Book", [this] { w->SelectBook->click(); }, waitForPointer},
+        {"Select Book", [this] { child<QPushButton>(w, "SelectBook")->click(); }, waitForPointer},
         {"Select Book, then a new font size",
          [this] {
-             w->SelectBook->click();
+             child<QPushButton>(w, "SelectBook")->click();
              w->fontSizeItem(24)->trigger();
          },
          waitForPointer},
-        {"closing the window", [this] { ASSERT_TRUE(w->Event_Close()); },
+        {"closing the window", [this] { ASSERT_TRUE(w->storeOnClosing()); },
          [this] {
              // The program's end: the window goes, and the line with it.
              delete w;
@@ -254,10 +255,10 @@ TEST_F(ReopenTest, StoringBeforeTheLinesAreNumberedWritesTheSamePointerLine) {
         preferences = prefs::Preferences{};
         openWindow();
         w->show();
-        ASSERT_FALSE(w->BookField->lineNumbersSettled());
+        ASSERT_FALSE(w->bookField()->lineNumbersSettled());
         c.press();
-        EXPECT_FALSE(w->BookField->lineNumbersSettled()) << "the command waited for the count";
-        EXPECT_TRUE(w->BookField->lineNumbersWanted());
+        EXPECT_FALSE(w->bookField()->lineNumbersSettled()) << "the command waited for the count";
+        EXPECT_TRUE(w->bookField()->lineNumbersWanted());
         c.then();
         EXPECT_EQ(readFile(pointerFile), expected);
         if (MyBookshelf::current()) closeShelf();
@@ -277,23 +278,23 @@ TEST_F(ReopenTest, APointerLineStillOwedIsWrittenBeforeTheShelfReadsOrDeletes) {
     preferences = prefs::Preferences{};
     openWindow();
     w->show();
-    w->BookField->setSelection(deep);
-    w->SelectBook->click();
-    ASSERT_TRUE(w->BookField->lineNumbersWanted());
+    w->bookField()->setSelection(deep);
+    child<QPushButton>(w, "SelectBook")->click();
+    ASSERT_TRUE(w->bookField()->lineNumbersWanted());
     MyBookshelf* s = MyBookshelf::current();
     ASSERT_TRUE(s);
     s->MyBookNames->findItems(QStringLiteral("War and Peace"), Qt::MatchExactly)
         .first()
         ->setSelected(true);
     s->SelectBook->click();
-    EXPECT_EQ(w->BookField->selStart(), deep) << "the place just stored is the one reopened";
+    EXPECT_EQ(w->bookField()->selStart(), deep) << "the place just stored is the one reopened";
     EXPECT_TRUE(readFile(shelfPath("War and Peace-Pointers.txt"))
                     .endsWith(QStringLiteral("\t%1\n").arg(deep)));
     flushDeletes();
 
     // Stored again, and deleted before its line is known.
-    w->SelectBook->click();
-    ASSERT_TRUE(w->BookField->lineNumbersWanted());
+    child<QPushButton>(w, "SelectBook")->click();
+    ASSERT_TRUE(w->bookField()->lineNumbersWanted());
     s = MyBookshelf::current();
     s->MyBookNames->findItems(QStringLiteral("War and Peace"), Qt::MatchExactly)
         .first()

@@ -1,6 +1,6 @@
 // Start-up and closing of the main window as the user meets them: what the
 // closing stores is what the next start shows.
-#include "main_window/window1.h"
+#include "main_window/main_window.h"
 #include "navigation/reading_view.h"
 #include "prefs/preferences.h"
 #include "shelf/my_bookshelf.h"
@@ -41,8 +41,9 @@ protected:
         w->show();
     }
     QList<QWidget*> readingControls() const {
-        return {w->MySpeak,       w->PageGroupBox,   w->PlaceGroupBox,
-                w->BookMarkPlace, w->SearchGroupBox, w->Define};
+        return {child<QPushButton>(w, "MySpeak"),      child<QGroupBox>(w, "PageGroupBox"),
+                child<QGroupBox>(w, "PlaceGroupBox"),  child<ColorLabel>(w, "BookMarkPlace"),
+                child<QGroupBox>(w, "SearchGroupBox"), child<QPushButton>(w, "Define")};
     }
 };
 
@@ -53,17 +54,17 @@ TEST_F(SessionTest, AnEditedBookIsStoredOnCloseAndReopensAtItsPlace) {
     openWindow();
     w->show();
     ASSERT_TRUE(w->windowTitle().isEmpty()); // Other.txt is not on the shelf
-    w->SelectBook_Action();
+    child<QPushButton>(w, "SelectBook")->click();
     MyBookshelf* shelfWindow = MyBookshelf::current();
     ASSERT_TRUE(shelfWindow);
     shelfWindow->MyBookNames->item(0)->setSelected(true);
-    shelfWindow->MyBookNames_DoubleClick();
+    shelfWindow->openDoubleClickedBook();
     ASSERT_EQ(w->windowTitle(), QStringLiteral("Emma"));
 
-    w->BookField->setSelection(0);
-    w->BookField->insertPlainText(QStringLiteral("EDITED "));
-    w->BookField->setSelection(1234 + 7); // on line 40
-    ASSERT_TRUE(w->Event_Close());
+    w->bookField()->setSelection(0);
+    w->bookField()->insertPlainText(QStringLiteral("EDITED "));
+    w->bookField()->setSelection(1234 + 7); // on line 40
+    ASSERT_TRUE(w->storeOnClosing());
     EXPECT_TRUE(readFile(shelfPath("Emma.txt")).startsWith(QStringLiteral("EDITED Line")));
     EXPECT_EQ(readFile(shelfPath("Emma-Pointers.txt")), QStringLiteral("42\t1241\n"));
     EXPECT_EQ(readFile(home->preferences()),
@@ -72,19 +73,19 @@ TEST_F(SessionTest, AnEditedBookIsStoredOnCloseAndReopensAtItsPlace) {
 
     restart();
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Emma"));
-    EXPECT_TRUE(w->BookField->text().startsWith(QStringLiteral("EDITED Line")));
-    EXPECT_EQ(w->BookField->selStart(), 1241);
+    EXPECT_TRUE(w->bookField()->text().startsWith(QStringLiteral("EDITED Line")));
+    EXPECT_EQ(w->bookField()->selStart(), 1241);
     // The caret's line 40, a quarter page below the top line; paging goes on
     // from that view.
-    EXPECT_EQ(w->BookField->scrollPosition(), 40 - w->readingView().pageStep() / 4);
+    EXPECT_EQ(w->bookField()->scrollPosition(), 40 - w->readingView().pageStep() / 4);
     EXPECT_EQ(w->readingView().readingPosition(), 1241);
     EXPECT_EQ(w->readingView().lastReadingPosition(), 1241);
-    EXPECT_EQ(w->readingView().lastTopLine(), w->BookField->scrollPosition());
-    EXPECT_EQ(w->readingView().topLine(), w->BookField->scrollPosition());
-    EXPECT_EQ(w->BookMarkPlace->textColor(), QColor(Qt::black));
+    EXPECT_EQ(w->readingView().lastTopLine(), w->bookField()->scrollPosition());
+    EXPECT_EQ(w->readingView().topLine(), w->bookField()->scrollPosition());
+    EXPECT_EQ(child<ColorLabel>(w, "BookMarkPlace")->textColor(), QColor(Qt::black));
     for (QWidget* c : readingControls())
         EXPECT_TRUE(c->isEnabled()) << c->objectName().toStdString();
-    EXPECT_FALSE(w->MakeBook->isEnabled());
+    EXPECT_FALSE(child<QPushButton>(w, "MakeBook")->isEnabled());
     EXPECT_TRUE(dialogs->shown.isEmpty());
 }
 
@@ -92,8 +93,8 @@ TEST_F(SessionTest, ClosingAtTheVeryStartWritesLineTwoAndOffsetZero) {
     writeFile(shelfPath("Emma.txt"), shortLines(50));
     writePrefs(QStringLiteral("Emma.txt"));
     openWindow();
-    w->BookField->setSelection(0);
-    ASSERT_TRUE(w->Event_Close());
+    w->bookField()->setSelection(0);
+    ASSERT_TRUE(w->storeOnClosing());
     EXPECT_EQ(readFile(shelfPath("Emma-Pointers.txt")), QStringLiteral("2\t0\n"));
     EXPECT_EQ(readFile(shelfPath("Emma.txt")), shortLines(50));
 }
@@ -101,7 +102,7 @@ TEST_F(SessionTest, ClosingAtTheVeryStartWritesLineTwoAndOffsetZero) {
 TEST_F(SessionTest, ClosingWithoutABookStoresNoBookAndKeepsTheCurrentBook) {
     writePrefs(QStringLiteral("Other.txt"));
     openWindow();
-    ASSERT_TRUE(w->Event_Close());
+    ASSERT_TRUE(w->storeOnClosing());
     EXPECT_TRUE(dialogs->shown.isEmpty());
     EXPECT_TRUE(entries(home->bookshelf()).isEmpty());
     EXPECT_TRUE(readFile(home->preferences()).endsWith(QStringLiteral("#CurrentBook Other.txt\n")));
@@ -115,7 +116,7 @@ TEST_F(SessionTest, ClosingWithANewBookWithoutTitleAsksFirst) {
     openWindow();
     w->show();
     const QString pasted = QStringLiteral("pasted text without a title");
-    w->BookField->setText(pasted);
+    w->bookField()->setText(pasted);
     const QString prefsBefore = readFile(home->preferences());
 
     dialogs->answers = {platform::Button::Cancel};
@@ -127,7 +128,7 @@ TEST_F(SessionTest, ClosingWithANewBookWithoutTitleAsksFirst) {
     EXPECT_FALSE(w->close());
     EXPECT_TRUE(w->isVisible());
     ASSERT_TRUE(SaveFile::current());
-    EXPECT_EQ(w->BookField->text(), pasted);
+    EXPECT_EQ(w->bookField()->text(), pasted);
     EXPECT_EQ(readFile(home->preferences()), prefsBefore);
     EXPECT_TRUE(entries(home->bookshelf()).isEmpty());
 
@@ -145,30 +146,30 @@ TEST_F(SessionTest, ClosingWithANewBookWithoutTitleAsksFirst) {
 TEST_F(SessionTest, GetBookAsksBeforeANewBookWithoutTitleIsLost) {
     openWindow();
     const QString pasted = QStringLiteral("a new book, not yet named");
-    w->BookField->setText(pasted);
+    w->bookField()->setText(pasted);
     dialogs->answers = {platform::Button::Cancel};
-    w->GetBook->click();
-    EXPECT_EQ(w->BookField->text(), pasted);
-    EXPECT_FALSE(w->MakeBook->isEnabled());
+    child<QPushButton>(w, "GetBook")->click();
+    EXPECT_EQ(w->bookField()->text(), pasted);
+    EXPECT_FALSE(child<QPushButton>(w, "MakeBook")->isEnabled());
     EXPECT_EQ(dialogs->shown.size(), 1);
 
     dialogs->answers = {platform::Button::Yes};
-    w->GetBook->click();
+    child<QPushButton>(w, "GetBook")->click();
     EXPECT_TRUE(SaveFile::current());
-    EXPECT_EQ(w->BookField->text(), pasted);
-    EXPECT_FALSE(w->MakeBook->isEnabled());
+    EXPECT_EQ(w->bookField()->text(), pasted);
+    EXPECT_FALSE(child<QPushButton>(w, "MakeBook")->isEnabled());
 
     dialogs->answers = {platform::Button::No, platform::Button::Cancel};
-    w->GetBook->click();
+    child<QPushButton>(w, "GetBook")->click();
     ASSERT_EQ(dialogs->shown.size(), 4); // the question, then Get Book's own message
     EXPECT_TRUE(dialogs->shown[3].text.startsWith(QStringLiteral("I will take you to a web site")));
-    EXPECT_EQ(w->BookField->text(), pasted);
-    EXPECT_TRUE(w->MakeBook->isEnabled());
+    EXPECT_EQ(w->bookField()->text(), pasted);
+    EXPECT_TRUE(child<QPushButton>(w, "MakeBook")->isEnabled());
     // Discarded once, it is not asked about again; a change makes it new.
-    w->GetBook->click();
+    child<QPushButton>(w, "GetBook")->click();
     EXPECT_EQ(dialogs->shown.size(), 5);
-    w->BookField->setText(pasted + QStringLiteral(", edited"));
-    w->GetBook->click();
+    w->bookField()->setText(pasted + QStringLiteral(", edited"));
+    child<QPushButton>(w, "GetBook")->click();
     EXPECT_EQ(dialogs->shown.size(), 6);
     EXPECT_TRUE(entries(home->bookshelf()).isEmpty());
 }
@@ -195,8 +196,8 @@ TEST_F(SessionTest, ACurrentBookThatCannotBeReadIsToldAndKeptForNextTime) {
         ASSERT_EQ(dialogs->shown.size(), 1);
         EXPECT_EQ(dialogs->shown[0].text, QString::fromUtf8(c.message));
         EXPECT_TRUE(w->windowTitle().isEmpty());
-        EXPECT_TRUE(w->BookField->text().isEmpty());
-        ASSERT_TRUE(w->Event_Close());
+        EXPECT_TRUE(w->bookField()->text().isEmpty());
+        ASSERT_TRUE(w->storeOnClosing());
         EXPECT_TRUE(readFile(home->preferences())
                         .endsWith(QStringLiteral("#CurrentBook %1\n").arg(c.current)));
     }
@@ -214,9 +215,9 @@ TEST_F(SessionTest, ABookBeginningWithU_FEFFSurvivesOpeningAndClosing) {
         SCOPED_TRACE(round);
         restart();
         ASSERT_EQ(w->windowTitle(), QStringLiteral("Night"));
-        EXPECT_EQ(w->BookField->text(),
+        EXPECT_EQ(w->bookField()->text(),
                   QChar(0xFEFF) + QStringLiteral("Chapter 1\n\nIt was a dark night.\n"));
-        ASSERT_TRUE(w->Event_Close());
+        ASSERT_TRUE(w->storeOnClosing());
         EXPECT_EQ(readBytes(shelfPath("Night.txt")), stored);
     }
 }
@@ -236,11 +237,11 @@ TEST_F(SessionTest, ALongBookIsStoredByteForByteAsItsText) {
     ASSERT_EQ(w->windowTitle(), QStringLiteral("Long"));
     QByteArray expected = stored;
     expected.replace("\r\n", "\n");
-    EXPECT_EQ(w->BookField->text().toUtf8(), expected);
+    EXPECT_EQ(w->bookField()->text().toUtf8(), expected);
     // Typed into near the end, then closed: the book is stored again.
-    w->BookField->setSelection(w->BookField->textLength() - 3);
-    w->BookField->insertPlainText(QStringLiteral("!"));
-    ASSERT_TRUE(w->Event_Close());
+    w->bookField()->setSelection(w->bookField()->textLength() - 3);
+    w->bookField()->insertPlainText(QStringLiteral("!"));
+    ASSERT_TRUE(w->storeOnClosing());
     expected.insert(expected.size() - 3, '!');
     EXPECT_EQ(readBytes(shelfPath("Long.txt")), expected);
 }
@@ -253,13 +254,13 @@ TEST_F(SessionTest, ACurrentBookMissingFromTheShelfRestoresNothingSilently) {
                                    QStringLiteral("Folder.txt")}) {
         SCOPED_TRACE(current.toStdString());
         restart([&] { writePrefs(current); });
-        EXPECT_TRUE(w->BookField->text().isEmpty());
+        EXPECT_TRUE(w->bookField()->text().isEmpty());
         EXPECT_TRUE(w->windowTitle().isEmpty());
         EXPECT_EQ(w->readingView().readingPosition(), 0);
         EXPECT_EQ(w->readingView().topLine(), 0);
         for (QWidget* c : readingControls())
             EXPECT_FALSE(c->isEnabled()) << c->objectName().toStdString();
-        EXPECT_FALSE(w->MakeBook->isEnabled());
+        EXPECT_FALSE(child<QPushButton>(w, "MakeBook")->isEnabled());
         EXPECT_TRUE(dialogs->shown.isEmpty());
         EXPECT_EQ(preferences.currentBook, current);
     }
@@ -270,8 +271,8 @@ TEST_F(SessionTest, BookWithoutPointerFileOpensAtThePositionItCarries) {
     writeFile(shelfPath("Emma.txt"), text);
     writePrefs(QStringLiteral("Emma.txt"));
     openWindow();
-    EXPECT_EQ(w->BookField->text(), text);
-    EXPECT_EQ(w->BookField->selStart(), 345);
+    EXPECT_EQ(w->bookField()->text(), text);
+    EXPECT_EQ(w->bookField()->selStart(), 345);
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Emma"));
 }
 
@@ -280,7 +281,7 @@ TEST_F(SessionTest, APositionBeyondTheEndPutsTheCaretAtTheEnd) {
     writeFile(shelfPath("Emma-Pointers.txt"), QStringLiteral("900\t99999\n"));
     writePrefs(QStringLiteral("Emma.txt"));
     openWindow();
-    EXPECT_EQ(w->BookField->selStart(), 10);
+    EXPECT_EQ(w->bookField()->selStart(), 10);
     EXPECT_EQ(w->readingView().readingPosition(), 10);
     EXPECT_EQ(w->readingView().lastReadingPosition(), 10);
 }
@@ -290,17 +291,17 @@ TEST_F(SessionTest, ABookNotInUtf8SurvivesARoundTrip) {
     writePrefs(QStringLiteral("Angler.txt"));
     openWindow();
     ASSERT_EQ(w->windowTitle(), QStringLiteral("Angler"));
-    EXPECT_EQ(w->BookField->text(), QStringLiteral("The Compleat Angler · café"));
-    ASSERT_TRUE(w->Event_Close());
+    EXPECT_EQ(w->bookField()->text(), QStringLiteral("The Compleat Angler · café"));
+    ASSERT_TRUE(w->storeOnClosing());
     // Unchanged, the book is not written again: its bytes stay as they were
     // and read back as the same text.
     EXPECT_EQ(readBytes(shelfPath("Angler.txt")), QByteArray("The Compleat Angler \xb7 caf\xe9"));
     restart();
-    EXPECT_EQ(w->BookField->text(), QStringLiteral("The Compleat Angler · café"));
+    EXPECT_EQ(w->bookField()->text(), QStringLiteral("The Compleat Angler · café"));
     // Once edited, it is stored in UTF-8.
-    w->BookField->setSelection(w->BookField->textLength());
-    w->BookField->insertPlainText(QStringLiteral("!"));
-    ASSERT_TRUE(w->Event_Close());
+    w->bookField()->setSelection(w->bookField()->textLength());
+    w->bookField()->insertPlainText(QStringLiteral("!"));
+    ASSERT_TRUE(w->storeOnClosing());
     EXPECT_EQ(readBytes(shelfPath("Angler.txt")),
               QStringLiteral("The Compleat Angler · café!").toUtf8());
 }
@@ -313,7 +314,7 @@ TEST_F(SessionTest, AFailedSaveOnCloseLetsTheUserStayOrQuitAnyway) {
     QDir(home->bookshelf()).removeRecursively();
     writeFile(home->bookshelf(), QStringLiteral("not a folder"));
 
-    EXPECT_FALSE(w->Event_Close()); // default answer: stay
+    EXPECT_FALSE(w->storeOnClosing()); // default answer: stay
     ASSERT_EQ(dialogs->shown.size(), 1);
     const platform::MessageRequest& box = dialogs->shown[0];
     EXPECT_EQ(
@@ -327,12 +328,12 @@ TEST_F(SessionTest, AFailedSaveOnCloseLetsTheUserStayOrQuitAnyway) {
     EXPECT_EQ(box.captions.value(platform::Button::Cancel), QStringLiteral("Stay"));
     EXPECT_EQ(box.defaultButton, platform::Button::Cancel);
     EXPECT_EQ(readFile(home->preferences()), prefsBefore);
-    EXPECT_EQ(w->BookField->text(), shortLines(50));
+    EXPECT_EQ(w->bookField()->text(), shortLines(50));
 
     // Quitting anyway loses the book's changes but still keeps the text size.
     w->fontSizeItem(14)->trigger();
     dialogs->answers = {platform::Button::Alternate};
-    EXPECT_TRUE(w->Event_Close());
+    EXPECT_TRUE(w->storeOnClosing());
     EXPECT_EQ(dialogs->shown.size(), 2);
     EXPECT_EQ(readFile(home->preferences()),
               QStringLiteral(
@@ -373,10 +374,10 @@ protected:
         ASSERT_EQ(w->windowTitle(), QStringLiteral("Emma"));
         ASSERT_TRUE(QDir().mkpath(shelfPath("Emma-Pointers.txt")));
         if (GetParam().edited) {
-            w->BookField->setSelection(0);
-            w->BookField->insertPlainText(QStringLiteral("EDITED "));
+            w->bookField()->setSelection(0);
+            w->bookField()->insertPlainText(QStringLiteral("EDITED "));
         }
-        w->BookField->setSelection(lineStart(12));
+        w->bookField()->setSelection(lineStart(12));
     }
 };
 
@@ -400,7 +401,7 @@ TEST_P(PointerInTheWayTest, ClosingTellsWhatCouldNotBeKeptAndLetsTheUserStayOrQu
     EXPECT_EQ(readFile(shelfPath("Emma.txt")), shortLines(50));
     EXPECT_TRUE(QFileInfo(shelfPath("Emma-Pointers.txt")).isDir());
     EXPECT_EQ(readFile(home->preferences()), prefsBefore);
-    EXPECT_EQ(w->BookField->text().startsWith(QStringLiteral("EDITED ")), c.edited);
+    EXPECT_EQ(w->bookField()->text().startsWith(QStringLiteral("EDITED ")), c.edited);
 
     dialogs->answers = {platform::Button::Alternate};
     EXPECT_TRUE(w->close());
@@ -432,13 +433,13 @@ INSTANTIATE_TEST_SUITE_P(
 // cannot be kept is told as such, and the book stays loaded.
 TEST_P(PointerInTheWayTest, SelectBookTellsWhatCouldNotBeKeptAndStaysWithTheBook) {
     const PointerInTheWayCase& c = GetParam();
-    w->SelectBook->click();
+    child<QPushButton>(w, "SelectBook")->click();
     ASSERT_EQ(dialogs->shown.size(), 1);
     EXPECT_EQ(dialogs->shown[0].text, c.text);
     EXPECT_THAT(dialogs->shown[0].buttons, ElementsAre(platform::Button::OK));
     EXPECT_EQ(MyBookshelf::current(), nullptr);
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Emma"));
-    EXPECT_TRUE(w->PageGroupBox->isEnabled());
+    EXPECT_TRUE(child<QGroupBox>(w, "PageGroupBox")->isEnabled());
     EXPECT_EQ(readFile(shelfPath("Emma.txt")), shortLines(50));
 }
 
@@ -453,15 +454,15 @@ TEST_F(SessionTest, APlaceThatCannotBeKeptOnceItsLineIsKnownIsToldAsSuch) {
     openWindow();
     w->show();
     ASSERT_EQ(w->windowTitle(), QStringLiteral("War and Peace"));
-    w->BookField->setSelection(w->BookField->textLength() * 4 / 5);
+    w->bookField()->setSelection(w->bookField()->textLength() * 4 / 5);
 
-    w->SelectBook->click();
-    ASSERT_TRUE(w->BookField->lineNumbersWanted()) << "the line was known at once";
+    child<QPushButton>(w, "SelectBook")->click();
+    ASSERT_TRUE(w->bookField()->lineNumbersWanted()) << "the line was known at once";
     EXPECT_TRUE(MyBookshelf::current());
     EXPECT_TRUE(dialogs->shown.isEmpty());
     QElapsedTimer clock;
     clock.start();
-    while (w->BookField->lineNumbersWanted() && !clock.hasExpired(60'000))
+    while (w->bookField()->lineNumbersWanted() && !clock.hasExpired(60'000))
         QApplication::processEvents(QEventLoop::AllEvents, 50);
     ASSERT_EQ(dialogs->shown.size(), 1);
     EXPECT_EQ(dialogs->shown[0].text,

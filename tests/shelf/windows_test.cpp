@@ -1,4 +1,4 @@
-#include "main_window/window1.h"
+#include "main_window/main_window.h"
 #include "navigation/reading_view.h"
 #include "prefs/preferences.h"
 #include "shelf/bookshelf_store.h"
@@ -42,7 +42,7 @@ protected:
         if (!pointer.isEmpty()) writeFile(shelfPath(title + "-Pointers.txt"), pointer);
     }
     MyBookshelf* openShelfAndSelect(const QString& title) {
-        w->SelectBook_Action();
+        child<QPushButton>(w, "SelectBook")->click();
         MyBookshelf* s = MyBookshelf::current();
         if (!s) return nullptr;
         const auto found = s->MyBookNames->findItems(title, Qt::MatchExactly);
@@ -56,7 +56,7 @@ protected:
 TEST_F(ShelfWindowsTest, SaveWindowOpensWithTheNamesOnTheShelfAndTheFocusInTheTitle) {
     putBook("Emma", "Emma's text", "2\t0\n");
     openWindow();
-    w->SaveBook_Action();
+    child<QPushButton>(w, "SaveBook")->click();
     SaveFile* s = SaveFile::current();
     ASSERT_TRUE(s);
     EXPECT_TRUE(s->isVisible());
@@ -69,15 +69,15 @@ TEST_F(ShelfWindowsTest, SaveWindowOpensWithTheNamesOnTheShelfAndTheFocusInTheTi
     EXPECT_TRUE(s->SaveBook->isEnabled());
     EXPECT_TRUE(s->SaveBook->isDefault());
 
-    w->SaveBook_Action(); // pushed again: the same window
+    child<QPushButton>(w, "SaveBook")->click(); // pushed again: the same window
     EXPECT_EQ(SaveFile::current(), s);
 }
 
 TEST_F(ShelfWindowsTest, SaveWindowRefusesTitlesAndKeepsTheBookUnstored) {
     putBook("Emma", "Emma's text", "2\t0\n");
     openWindow();
-    w->BookField->setText(QStringLiteral("A new book.\n\n"));
-    w->SaveBook_Action();
+    w->bookField()->setText(QStringLiteral("A new book.\n\n"));
+    child<QPushButton>(w, "SaveBook")->click();
     SaveFile* s = SaveFile::current();
     ASSERT_TRUE(s);
     const QString empty = QStringLiteral("You have not entered a title.  Try again!");
@@ -127,14 +127,14 @@ TEST_F(ShelfWindowsTest, SaveWindowRefusesTitlesAndKeepsTheBookUnstored) {
 TEST_F(ShelfWindowsTest, SavingStoresTheBookAndShowsItFromTheStart) {
     openWindow();
     const QString text = shortLines(300);
-    w->BookField->setText(text);
-    w->MakeBook->setEnabled(true);
-    w->BookField->setSelection(lineStart(200));
-    w->BookField->setScrollPosition(190);
+    w->bookField()->setText(text);
+    child<QPushButton>(w, "MakeBook")->setEnabled(true);
+    w->bookField()->setSelection(lineStart(200));
+    w->bookField()->setScrollPosition(190);
     w->readingView().setReadingPosition(77);
     w->readingView().setTopLine(190);
-    w->FindString->setText(QStringLiteral("Natasha"));
-    w->SaveBook_Action();
+    child<QLineEdit>(w, "FindString")->setText(QStringLiteral("Natasha"));
+    child<QPushButton>(w, "SaveBook")->click();
     SaveFile* s = SaveFile::current();
     ASSERT_TRUE(s);
     s->MyBookTitle->setText(QStringLiteral(" War"));
@@ -146,20 +146,20 @@ TEST_F(ShelfWindowsTest, SavingStoresTheBookAndShowsItFromTheStart) {
     EXPECT_EQ(readFile(shelfPath(" War.txt")), text);
     EXPECT_EQ(readFile(shelfPath(" War-Pointers.txt")), QStringLiteral("0\t0\n"));
     EXPECT_EQ(w->windowTitle(), QStringLiteral(" War"));
-    EXPECT_TRUE(w->MySpeak->isEnabled());
-    EXPECT_TRUE(w->Define->isEnabled());
-    EXPECT_TRUE(w->SearchGroupBox->isEnabled());
-    EXPECT_FALSE(w->MakeBook->isEnabled());
-    EXPECT_EQ(w->BookField->selStart(), 0);
-    EXPECT_EQ(w->BookField->scrollPosition(), 0);
-    EXPECT_EQ(w->BookField->textSize(), 18);
+    EXPECT_TRUE(child<QPushButton>(w, "MySpeak")->isEnabled());
+    EXPECT_TRUE(child<QPushButton>(w, "Define")->isEnabled());
+    EXPECT_TRUE(child<QGroupBox>(w, "SearchGroupBox")->isEnabled());
+    EXPECT_FALSE(child<QPushButton>(w, "MakeBook")->isEnabled());
+    EXPECT_EQ(w->bookField()->selStart(), 0);
+    EXPECT_EQ(w->bookField()->scrollPosition(), 0);
+    EXPECT_EQ(w->bookField()->textSize(), 18);
     EXPECT_EQ(w->readingView().readingPosition(), 0);
     EXPECT_EQ(w->readingView().lastReadingPosition(), 0);
     EXPECT_EQ(w->readingView().lastTopLine(), 0);
     // Closing pushed "Go to Page 1": paging starts from the first line, the
     // search is cleared.
     EXPECT_EQ(w->readingView().topLine(), 0);
-    EXPECT_TRUE(w->FindString->text().isEmpty());
+    EXPECT_TRUE(child<QLineEdit>(w, "FindString")->text().isEmpty());
 }
 
 // Once the save window is gone the new book cannot be named any more: it is
@@ -180,9 +180,9 @@ TEST_F(ShelfWindowsTest, ClosingTheSaveWindowWithoutSavingAsksFirst) {
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.how << ", answer " << int(c.answer));
         const QString text = shortLines(100, QStringLiteral("Book %1").arg(++made));
-        w->BookField->setText(text);
-        w->MakeBook->setEnabled(true);
-        w->SaveBook_Action();
+        w->bookField()->setText(text);
+        child<QPushButton>(w, "MakeBook")->setEnabled(true);
+        child<QPushButton>(w, "SaveBook")->click();
         SaveFile* s = SaveFile::current();
         ASSERT_TRUE(s);
         s->MyBookTitle->setText(QStringLiteral("Unsaved"));
@@ -208,15 +208,15 @@ TEST_F(ShelfWindowsTest, ClosingTheSaveWindowWithoutSavingAsksFirst) {
         if (c.closes) {
             EXPECT_FALSE(SaveFile::current());
             // The text stays on screen, and is not asked about again.
-            EXPECT_EQ(w->BookField->text(), text);
+            EXPECT_EQ(w->bookField()->text(), text);
             EXPECT_FALSE(shelf::hasUntitledText(w));
-            EXPECT_FALSE(w->MakeBook->isEnabled());
-            EXPECT_TRUE(w->MySpeak->isEnabled());
-            EXPECT_EQ(w->BookField->selStart(), 0);
+            EXPECT_FALSE(child<QPushButton>(w, "MakeBook")->isEnabled());
+            EXPECT_TRUE(child<QPushButton>(w, "MySpeak")->isEnabled());
+            EXPECT_EQ(w->bookField()->selStart(), 0);
         } else {
             EXPECT_EQ(SaveFile::current(), s);
             EXPECT_EQ(s->MyBookTitle->text(), QStringLiteral("Unsaved"));
-            EXPECT_EQ(w->BookField->text(), text);
+            EXPECT_EQ(w->bookField()->text(), text);
             // Named now, it is saved as usual.
             s->SaveBook->click();
             flushDeletes();
@@ -230,15 +230,15 @@ TEST_F(ShelfWindowsTest, ClosingTheSaveWindowWithoutSavingAsksFirst) {
 
 TEST_F(ShelfWindowsTest, AFailedSaveIsReportedAndTheWindowStaysOpen) {
     openWindow();
-    w->BookField->setText(QStringLiteral("A new book."));
-    w->SaveBook_Action();
+    w->bookField()->setText(QStringLiteral("A new book."));
+    child<QPushButton>(w, "SaveBook")->click();
     SaveFile* s = SaveFile::current();
     ASSERT_TRUE(s);
     // A file where the bookshelf folder should be: nothing can be stored.
     QDir(home->bookshelf()).removeRecursively();
     writeFile(home->bookshelf(), QStringLiteral("not a folder"));
     s->MyBookTitle->setText(QStringLiteral("Persuasion"));
-    s->SaveBook_Action();
+    s->saveBook();
     ASSERT_EQ(dialogs->shown.size(), 1);
     EXPECT_EQ(dialogs->shown[0].text,
               QStringLiteral(
@@ -261,16 +261,16 @@ TEST_F(ShelfWindowsTest, SelectBookStoresTheLoadedBookAndListsTheShelf) {
     // Make Emma the loaded book by opening it, then edit it.
     MyBookshelf* s = openShelfAndSelect(QStringLiteral("Emma"));
     ASSERT_TRUE(s);
-    s->SelectBook_Action();
+    s->openSelectedBook();
     flushDeletes();
     ASSERT_EQ(w->windowTitle(), QStringLiteral("Emma"));
-    w->BookField->setSelection(0);
-    w->BookField->insertPlainText(QStringLiteral("Chapter 1.\n"));
-    const QString edited = w->BookField->text();
-    w->BookField->setSelection(1234 + 11); // line 40 of the old text, now line 41
+    w->bookField()->setSelection(0);
+    w->bookField()->insertPlainText(QStringLiteral("Chapter 1.\n"));
+    const QString edited = w->bookField()->text();
+    w->bookField()->setSelection(1234 + 11); // line 40 of the old text, now line 41
     preferences.currentBook = QStringLiteral("Persuasion.txt");
 
-    w->SelectBook_Action();
+    child<QPushButton>(w, "SelectBook")->click();
     EXPECT_EQ(readFile(shelfPath("Emma.txt")), edited);
     EXPECT_EQ(readFile(shelfPath("Emma-Pointers.txt")), QStringLiteral("43\t1245\n"));
     EXPECT_EQ(preferences.currentBook, QStringLiteral("Emma.txt"));
@@ -283,9 +283,10 @@ TEST_F(ShelfWindowsTest, SelectBookStoresTheLoadedBookAndListsTheShelf) {
     EXPECT_EQ(s->selectedRow(), -1);
     EXPECT_FALSE(s->SelectBook->isEnabled());
     EXPECT_FALSE(s->DeleteBook->isEnabled());
-    for (QWidget* c :
-         {static_cast<QWidget*>(w->PlaceGroupBox), static_cast<QWidget*>(w->BookMarkPlace),
-          static_cast<QWidget*>(w->SearchGroupBox), static_cast<QWidget*>(w->PageGroupBox)})
+    for (QWidget* c : {static_cast<QWidget*>(child<QGroupBox>(w, "PlaceGroupBox")),
+                       static_cast<QWidget*>(child<ColorLabel>(w, "BookMarkPlace")),
+                       static_cast<QWidget*>(child<QGroupBox>(w, "SearchGroupBox")),
+                       static_cast<QWidget*>(child<QGroupBox>(w, "PageGroupBox"))})
         EXPECT_FALSE(c->isEnabled()) << c->objectName().toStdString();
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Emma")); // still loaded meanwhile
 }
@@ -308,9 +309,9 @@ TEST_F(ShelfWindowsTest, SelectBookRewritesTheBookOnlyWhenItsTextChanged) {
         if (MyBookshelf::current()) MyBookshelf::current()->close();
         flushDeletes();
         age();
-        w->BookField->setSelection(at);
-        w->SelectBook->click();
-        w->BookField->answerWantedLineNumbers();
+        w->bookField()->setSelection(at);
+        child<QPushButton>(w, "SelectBook")->click();
+        w->bookField()->answerWantedLineNumbers();
         ASSERT_TRUE(MyBookshelf::current());
         EXPECT_EQ(shelf::readingPositionIn(readFile(shelfPath("Emma-Pointers.txt"))), at);
         EXPECT_NE(modified("Emma-Pointers.txt"), longAgo) << "the pointer file is written";
@@ -324,8 +325,8 @@ TEST_F(ShelfWindowsTest, SelectBookRewritesTheBookOnlyWhenItsTextChanged) {
     EXPECT_EQ(modified("Emma.txt"), longAgo) << "read and not changed";
     EXPECT_EQ(readFile(shelfPath("Emma.txt")), shortLines(100));
 
-    w->BookField->setSelection(0);
-    w->BookField->insertPlainText(QStringLiteral("Chapter 1.\n"));
+    w->bookField()->setSelection(0);
+    w->bookField()->insertPlainText(QStringLiteral("Chapter 1.\n"));
     selectBook(lineStart(41));
     EXPECT_NE(modified("Emma.txt"), longAgo) << "changed";
     EXPECT_EQ(readFile(shelfPath("Emma.txt")), QStringLiteral("Chapter 1.\n") + shortLines(100));
@@ -333,10 +334,10 @@ TEST_F(ShelfWindowsTest, SelectBookRewritesTheBookOnlyWhenItsTextChanged) {
     selectBook(lineStart(42));
     EXPECT_EQ(modified("Emma.txt"), longAgo) << "stored and not changed since";
 
-    w->BookField->setSelection(3);
-    w->BookField->insertPlainText(QStringLiteral("x"));
-    w->BookField->setSelection(3, 1);
-    w->BookField->insertPlainText(QString());
+    w->bookField()->setSelection(3);
+    w->bookField()->insertPlainText(QStringLiteral("x"));
+    w->bookField()->setSelection(3, 1);
+    w->bookField()->insertPlainText(QString());
     selectBook(lineStart(43));
     EXPECT_NE(modified("Emma.txt"), longAgo) << "edited, even if back to the same text";
     EXPECT_EQ(readFile(shelfPath("Emma.txt")), QStringLiteral("Chapter 1.\n") + shortLines(100));
@@ -344,7 +345,7 @@ TEST_F(ShelfWindowsTest, SelectBookRewritesTheBookOnlyWhenItsTextChanged) {
 
 TEST_F(ShelfWindowsTest, SelectBookWithNoBookLoadedStoresNothing) {
     openWindow();
-    w->SelectBook->click();
+    child<QPushButton>(w, "SelectBook")->click();
     EXPECT_TRUE(entries(home->bookshelf()).isEmpty());
     EXPECT_TRUE(preferences.currentBook.isEmpty());
     ASSERT_TRUE(MyBookshelf::current());
@@ -358,27 +359,27 @@ TEST_F(ShelfWindowsTest, SelectBookAsksBeforeANewBookWithoutTitleIsLost) {
     putBook("Emma", "Emma's text", "2\t3\n");
     openWindow();
     const QString pasted = QStringLiteral("pasted, not yet a book");
-    w->BookField->setText(pasted);
+    w->bookField()->setText(pasted);
     dialogs->answers = {platform::Button::Cancel};
-    w->SelectBook->click();
+    child<QPushButton>(w, "SelectBook")->click();
     EXPECT_FALSE(MyBookshelf::current());
     EXPECT_FALSE(SaveFile::current());
-    EXPECT_EQ(w->BookField->text(), pasted);
+    EXPECT_EQ(w->bookField()->text(), pasted);
 
     dialogs->answers = {platform::Button::Yes};
-    w->SelectBook->click();
+    child<QPushButton>(w, "SelectBook")->click();
     EXPECT_FALSE(MyBookshelf::current());
     ASSERT_TRUE(SaveFile::current());
-    EXPECT_EQ(w->BookField->text(), pasted);
+    EXPECT_EQ(w->bookField()->text(), pasted);
 
     dialogs->answers = {platform::Button::No};
-    w->SelectBook->click();
+    child<QPushButton>(w, "SelectBook")->click();
     ASSERT_TRUE(MyBookshelf::current());
-    EXPECT_EQ(w->BookField->text(), pasted); // until another book is opened
+    EXPECT_EQ(w->bookField()->text(), pasted); // until another book is opened
     EXPECT_EQ(dialogs->shown.size(), 3);
     MyBookshelf::current()->close();
     flushDeletes();
-    w->SelectBook->click(); // discarded already: no second question
+    child<QPushButton>(w, "SelectBook")->click(); // discarded already: no second question
     EXPECT_TRUE(MyBookshelf::current());
     EXPECT_EQ(dialogs->shown.size(), 3);
     EXPECT_THAT(entries(home->bookshelf()), ElementsAre("Emma-Pointers.txt", "Emma.txt"));
@@ -388,23 +389,23 @@ TEST_F(ShelfWindowsTest, SelectBookThatCannotStoreTellsTheUserAndKeepsTheBook) {
     putBook("Emma", shortLines(100), "2\t0\n");
     writePrefs(QStringLiteral("Emma.txt"));
     openWindow();
-    ASSERT_TRUE(w->PageGroupBox->isEnabled());
+    ASSERT_TRUE(child<QGroupBox>(w, "PageGroupBox")->isEnabled());
     QDir(home->bookshelf()).removeRecursively();
     writeFile(home->bookshelf(), QStringLiteral("not a folder"));
-    w->SelectBook_Action();
+    child<QPushButton>(w, "SelectBook")->click();
     ASSERT_EQ(dialogs->shown.size(), 1);
     EXPECT_TRUE(dialogs->shown[0].text.startsWith(
         QStringLiteral("The book \"Emma\" could not be saved: ")));
     EXPECT_FALSE(MyBookshelf::current());
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Emma"));
-    EXPECT_TRUE(w->PageGroupBox->isEnabled());
-    EXPECT_TRUE(w->SearchGroupBox->isEnabled());
+    EXPECT_TRUE(child<QGroupBox>(w, "PageGroupBox")->isEnabled());
+    EXPECT_TRUE(child<QGroupBox>(w, "SearchGroupBox")->isEnabled());
 }
 
 TEST_F(ShelfWindowsTest, SelectionEnablesTheButtonsAndMakesSelectBookTheDefault) {
     putBook("Emma", "text");
     openWindow();
-    w->SelectBook_Action();
+    child<QPushButton>(w, "SelectBook")->click();
     MyBookshelf* s = MyBookshelf::current();
     ASSERT_TRUE(s);
     EXPECT_FALSE(s->SelectBook->isDefault());
@@ -423,23 +424,25 @@ TEST_F(ShelfWindowsTest, OpeningABookRestoresItsPlaceWithThatLineOnTop) {
     w->show();
     MyBookshelf* s = openShelfAndSelect(QStringLiteral("Emma"));
     ASSERT_TRUE(s);
-    s->SelectBook_Action();
+    s->openSelectedBook();
     flushDeletes();
     EXPECT_FALSE(MyBookshelf::current());
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Emma"));
-    EXPECT_EQ(w->BookField->text(), shortLines(300));
-    EXPECT_EQ(w->BookField->selStart(), lineStart(60) + 5);
-    EXPECT_EQ(w->BookField->selLength(), 0);
-    EXPECT_EQ(w->BookField->scrollPosition(), 60);
+    EXPECT_EQ(w->bookField()->text(), shortLines(300));
+    EXPECT_EQ(w->bookField()->selStart(), lineStart(60) + 5);
+    EXPECT_EQ(w->bookField()->selLength(), 0);
+    EXPECT_EQ(w->bookField()->scrollPosition(), 60);
     EXPECT_EQ(w->readingView().readingPosition(), lineStart(60) + 5);
     EXPECT_EQ(w->readingView().lastReadingPosition(), lineStart(60) + 5);
     EXPECT_EQ(w->readingView().lastTopLine(), 60);
-    EXPECT_EQ(w->BookField->textSize(), 18);
-    EXPECT_EQ(w->BookMarkPlace->textColor(), QColor(Qt::black));
-    for (QWidget* c :
-         {static_cast<QWidget*>(w->MySpeak), static_cast<QWidget*>(w->PageGroupBox),
-          static_cast<QWidget*>(w->PlaceGroupBox), static_cast<QWidget*>(w->BookMarkPlace),
-          static_cast<QWidget*>(w->SearchGroupBox), static_cast<QWidget*>(w->Define)})
+    EXPECT_EQ(w->bookField()->textSize(), 18);
+    EXPECT_EQ(child<ColorLabel>(w, "BookMarkPlace")->textColor(), QColor(Qt::black));
+    for (QWidget* c : {static_cast<QWidget*>(child<QPushButton>(w, "MySpeak")),
+                       static_cast<QWidget*>(child<QGroupBox>(w, "PageGroupBox")),
+                       static_cast<QWidget*>(child<QGroupBox>(w, "PlaceGroupBox")),
+                       static_cast<QWidget*>(child<ColorLabel>(w, "BookMarkPlace")),
+                       static_cast<QWidget*>(child<QGroupBox>(w, "SearchGroupBox")),
+                       static_cast<QWidget*>(child<QPushButton>(w, "Define"))})
         EXPECT_TRUE(c->isEnabled()) << c->objectName().toStdString();
     EXPECT_TRUE(preferences.currentBook.isEmpty()); // opening does not change it
 }
@@ -450,25 +453,25 @@ TEST_F(ShelfWindowsTest, OpeningWithoutPointerFileUsesThePositionInTheBookText) 
     openWindow();
     MyBookshelf* s = openShelfAndSelect(QStringLiteral("Emma"));
     ASSERT_TRUE(s);
-    s->SelectBook_Action();
-    EXPECT_EQ(w->BookField->text(), text);
-    EXPECT_EQ(w->BookField->selStart(), 345);
+    s->openSelectedBook();
+    EXPECT_EQ(w->bookField()->text(), text);
+    EXPECT_EQ(w->bookField()->selStart(), 345);
 }
 
 TEST_F(ShelfWindowsTest, DoubleClickOpensTheSelectedTitleOnly) {
     putBook("Emma", "Emma's text", "2\t3\n");
     openWindow();
-    w->SelectBook_Action();
+    child<QPushButton>(w, "SelectBook")->click();
     MyBookshelf* s = MyBookshelf::current();
     ASSERT_TRUE(s);
-    s->MyBookNames_DoubleClick();
+    s->openDoubleClickedBook();
     EXPECT_TRUE(w->windowTitle().isEmpty());
     EXPECT_EQ(MyBookshelf::current(), s);
     s->MyBookNames->item(0)->setSelected(true);
-    s->MyBookNames_DoubleClick();
+    s->openDoubleClickedBook();
     flushDeletes();
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Emma"));
-    EXPECT_EQ(w->BookField->selStart(), 3);
+    EXPECT_EQ(w->bookField()->selStart(), 3);
     EXPECT_FALSE(MyBookshelf::current());
 }
 
@@ -485,12 +488,12 @@ TEST_F(ShelfWindowsTest, AnEntryThatIsNotABookIsNotOpened) {
         ASSERT_TRUE(s);
         ASSERT_EQ(s->selectedRow(),
                   s->MyBookNames->row(s->MyBookNames->findItems(entry, Qt::MatchExactly)[0]));
-        s->SelectBook_Action();
+        s->openSelectedBook();
         ASSERT_EQ(dialogs->shown.size(), 1);
         EXPECT_EQ(dialogs->shown[0].text,
                   QStringLiteral("\"%1\" is not a book and cannot be opened.").arg(entry));
         EXPECT_EQ(w->windowTitle(), QStringLiteral("Emma"));
-        EXPECT_EQ(w->BookField->text(), QStringLiteral("Emma's text"));
+        EXPECT_EQ(w->bookField()->text(), QStringLiteral("Emma's text"));
         EXPECT_EQ(MyBookshelf::current(), s);
     }
 }
@@ -503,7 +506,7 @@ TEST_F(ShelfWindowsTest, DeletingWithOkRemovesTheBookAndUnloadsTheMainWindow) {
     MyBookshelf* s = openShelfAndSelect(QStringLiteral("Persuasion"));
     ASSERT_TRUE(s);
     dialogs->answers = {platform::Button::OK};
-    s->DeleteBook_Action();
+    s->deleteSelectedBook();
 
     ASSERT_EQ(dialogs->shown.size(), 1);
     const platform::MessageRequest& box = dialogs->shown[0];
@@ -519,11 +522,11 @@ TEST_F(ShelfWindowsTest, DeletingWithOkRemovesTheBookAndUnloadsTheMainWindow) {
     EXPECT_FALSE(s->DeleteBook->isEnabled());
     EXPECT_FALSE(s->SelectBook->isDefault());
     // The loaded book (Emma, stored when the shelf opened) is unloaded too.
-    EXPECT_TRUE(w->BookField->text().isEmpty());
+    EXPECT_TRUE(w->bookField()->text().isEmpty());
     EXPECT_TRUE(w->windowTitle().isEmpty());
-    EXPECT_FALSE(w->MakeBook->isEnabled());
-    EXPECT_FALSE(w->MySpeak->isEnabled());
-    EXPECT_FALSE(w->Define->isEnabled());
+    EXPECT_FALSE(child<QPushButton>(w, "MakeBook")->isEnabled());
+    EXPECT_FALSE(child<QPushButton>(w, "MySpeak")->isEnabled());
+    EXPECT_FALSE(child<QPushButton>(w, "Define")->isEnabled());
     EXPECT_EQ(readFile(shelfPath("Emma.txt")), QStringLiteral("Emma's text"));
 }
 
@@ -536,8 +539,8 @@ TEST_F(ShelfWindowsTest, DeletingAnotherBookStoresTheOpenBooksEditsFirst) {
     openWindow();
     MyBookshelf* s = openShelfAndSelect(QStringLiteral("Persuasion"));
     ASSERT_TRUE(s);
-    w->BookField->setSelection(0);
-    w->BookField->insertPlainText(QStringLiteral("EDITED "));
+    w->bookField()->setSelection(0);
+    w->bookField()->insertPlainText(QStringLiteral("EDITED "));
     dialogs->answers = {platform::Button::OK};
     s->DeleteBook->click();
     EXPECT_EQ(dialogs->shown.size(), 1);
@@ -554,8 +557,8 @@ TEST_F(ShelfWindowsTest, DeletingAnotherBookWhenTheOpenOneCannotBeStoredDeletesN
     openWindow();
     MyBookshelf* s = openShelfAndSelect(QStringLiteral("Persuasion"));
     ASSERT_TRUE(s);
-    w->BookField->setSelection(0);
-    w->BookField->insertPlainText(QStringLiteral("EDITED "));
+    w->bookField()->setSelection(0);
+    w->bookField()->insertPlainText(QStringLiteral("EDITED "));
     dialogs->answers = {platform::Button::OK};
     {
         FileSizeLimit full(0);
@@ -570,7 +573,7 @@ TEST_F(ShelfWindowsTest, DeletingAnotherBookWhenTheOpenOneCannotBeStoredDeletesN
         ElementsAre("Emma-Pointers.txt", "Emma.txt", "Persuasion-Pointers.txt", "Persuasion.txt"));
     EXPECT_THAT(rows(s->MyBookNames), ElementsAre("Emma", "Persuasion"));
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Emma"));
-    EXPECT_EQ(w->BookField->text(), QStringLiteral("EDITED Emma's text"));
+    EXPECT_EQ(w->bookField()->text(), QStringLiteral("EDITED Emma's text"));
 }
 
 TEST_F(ShelfWindowsTest, CancellingTheDeletionKeepsEverything) {
@@ -580,7 +583,7 @@ TEST_F(ShelfWindowsTest, CancellingTheDeletionKeepsEverything) {
     openWindow();
     MyBookshelf* s = openShelfAndSelect(QStringLiteral("Persuasion"));
     ASSERT_TRUE(s);
-    s->DeleteBook_Action(); // the default answer, Cancel
+    s->deleteSelectedBook(); // the default answer, Cancel
     ASSERT_EQ(dialogs->shown.size(), 1);
     EXPECT_THAT(
         entries(home->bookshelf()),
@@ -590,7 +593,7 @@ TEST_F(ShelfWindowsTest, CancellingTheDeletionKeepsEverything) {
     EXPECT_FALSE(s->SelectBook->isEnabled());
     EXPECT_FALSE(s->DeleteBook->isEnabled());
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Emma"));
-    EXPECT_EQ(w->BookField->text(), QStringLiteral("Emma's text"));
+    EXPECT_EQ(w->bookField()->text(), QStringLiteral("Emma's text"));
 }
 
 // --- How the selected title looks ---
@@ -629,7 +632,7 @@ TEST_F(ShelfWindowsTest, TheSelectedTitleShowsInTheHighlightColours) {
     putBook("Persuasion", "text");
     openWindow();
     w->show();
-    w->SelectBook->click();
+    child<QPushButton>(w, "SelectBook")->click();
     MyBookshelf* s = MyBookshelf::current();
     ASSERT_TRUE(s);
     QListWidget* list = s->MyBookNames;

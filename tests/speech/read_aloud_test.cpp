@@ -40,7 +40,7 @@ protected:
 
 TEST_F(ReadAloud, AMadeBookIsSpokenParagraphByParagraphOnceAndInOrder) {
     openBook(madeBook(Three));
-    w->MySpeak->click();
+    child<QPushButton>(w, "MySpeak")->click();
     EXPECT_EQ(speech->spoken, QStringList{Three[0] + u"\n"_s});
     EXPECT_EQ(phase(), Phase::Speaking);
 
@@ -67,12 +67,12 @@ TEST_F(ReadAloud, AMadeBookIsSpokenParagraphByParagraphOnceAndInOrder) {
 
 TEST_F(ReadAloud, EachStretchStartsWhereThePreviousLeftOff) {
     openBook(madeBook(Three), 6);
-    w->MySpeak->click();
+    child<QPushButton>(w, "MySpeak")->click();
     EXPECT_EQ(speech->spoken.last(), u"beta gamma.\n"_s);
     speakThrough();
     EXPECT_EQ(speech->spoken.last(), Three[1] + u"\n"_s);
     EXPECT_EQ(w->readingView().readingPosition(), paragraphStart(Three, 1));
-    EXPECT_EQ(w->BookField->selStart(), paragraphStart(Three, 1));
+    EXPECT_EQ(w->bookField()->selStart(), paragraphStart(Three, 1));
     EXPECT_EQ(w->readingView().lastReadingPosition(), paragraphStart(Three, 1));
     EXPECT_EQ(w->readAloud().nextStretchStart(), paragraphStart(Three, 2));
 }
@@ -87,7 +87,7 @@ TEST_F(ReadAloud, ALongParagraphIsSpokenWholeAsTheTextShowsIt) {
     longOne += u"end."_s;
     const QStringList paragraphs{Three[0], longOne, Three[2]};
     openBook(madeBook(paragraphs), paragraphStart(paragraphs, 1) + 6);
-    w->MySpeak->click();
+    child<QPushButton>(w, "MySpeak")->click();
     QString expected = longOne.mid(6) + u"\n"_s;
     expected.replace(QChar(QChar::Nbsp), u' ');
     EXPECT_EQ(speech->spoken.last(), expected);
@@ -103,23 +103,23 @@ TEST_F(ReadAloud, ReadToMeStopAndTheEndOfTheBookPutTheWindowInItsMode) {
     openBook(madeBook(Three));
     w->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(w));
-    w->MySpeak->setFocus();
-    w->MySpeak->click();
+    child<QPushButton>(w, "MySpeak")->setFocus();
+    child<QPushButton>(w, "MySpeak")->click();
     EXPECT_EQ(w->mode(), WindowMode::ReadingAloud);
-    EXPECT_EQ(QApplication::focusWidget(), w->MyStop);
+    EXPECT_EQ(QApplication::focusWidget(), child<QPushButton>(w, "MyStop"));
 
-    w->MyStop->click();
+    child<QPushButton>(w, "MyStop")->click();
     EXPECT_EQ(w->mode(), WindowMode::BookOpen);
-    EXPECT_EQ(QApplication::focusWidget(), w->MySpeak);
+    EXPECT_EQ(QApplication::focusWidget(), child<QPushButton>(w, "MySpeak"));
 
-    w->BookField->setSelection(paragraphStart(Three, 1), 0);
-    w->MySpeak->click();
+    w->bookField()->setSelection(paragraphStart(Three, 1), 0);
+    child<QPushButton>(w, "MySpeak")->click();
     speakThrough();
     EXPECT_EQ(w->mode(), WindowMode::ReadingAloud);
     endSpeech();
     EXPECT_EQ(w->mode(), WindowMode::BookReadToEnd);
-    EXPECT_FALSE(w->MySpeak->isEnabled());
-    EXPECT_EQ(QApplication::focusWidget(), w->BookField);
+    EXPECT_FALSE(child<QPushButton>(w, "MySpeak")->isEnabled());
+    EXPECT_EQ(QApplication::focusWidget(), w->bookField());
 }
 
 struct StopCase {
@@ -146,7 +146,7 @@ TEST_P(ReadAloudStop, PutsTheInsertionPointBackAndEndsTheReading) {
     SCOPED_TRACE(c.when);
     const int curPosBefore = StopCurPosBefore;
     openBook(madeBook(Three), /*insertionPoint=*/0, curPosBefore);
-    w->MySpeak->click();
+    child<QPushButton>(w, "MySpeak")->click();
     for (int i = 0; i < c.stretchesDone; ++i)
         speakThrough();
     if (c.inPause) {
@@ -155,13 +155,13 @@ TEST_P(ReadAloudStop, PutsTheInsertionPointBackAndEndsTheReading) {
     }
     const qsizetype spokenBefore = speech->spoken.size();
 
-    w->MyStop->click();
+    child<QPushButton>(w, "MyStop")->click();
     EXPECT_EQ(speech->stops, 1);
     EXPECT_FALSE(speech->speaking);
     EXPECT_EQ(phase(), Phase::Idle);
     EXPECT_EQ(w->readingView().readingPosition(), c.expectedPos);
-    EXPECT_EQ(w->BookField->selStart(), c.expectedPos);
-    EXPECT_EQ(w->BookField->selLength(), 0);
+    EXPECT_EQ(w->bookField()->selStart(), c.expectedPos);
+    EXPECT_EQ(w->bookField()->selLength(), 0);
 
     // A pause tick or an end report still on its way finds the reading
     // stopped.
@@ -169,7 +169,7 @@ TEST_P(ReadAloudStop, PutsTheInsertionPointBackAndEndsTheReading) {
     ASSERT_TRUE(speech->endHandler);
     speech->endHandler();
     EXPECT_EQ(speech->spoken.size(), spokenBefore);
-    EXPECT_EQ(w->BookField->selStart(), c.expectedPos);
+    EXPECT_EQ(w->bookField()->selStart(), c.expectedPos);
     EXPECT_EQ(phase(), Phase::Idle);
     EXPECT_TRUE(dialogs->shown.isEmpty());
 }
@@ -178,25 +178,25 @@ INSTANTIATE_TEST_SUITE_P(ReadAloud, ReadAloudStop, ::testing::ValuesIn(stopCases
 
 TEST_F(ReadAloud, ReadToMeInTheLastParagraphGoesStraightToTheEnd) {
     openBook(madeBook(Three), paragraphStart(Three, 2) + 5);
-    w->MySpeak->click();
+    child<QPushButton>(w, "MySpeak")->click();
     EXPECT_EQ(speech->spoken, QStringList{u"eta theta.\n"_s});
     EXPECT_EQ(phase(), Phase::SpeakingLast);
-    EXPECT_TRUE(w->MyStop->isEnabled());
+    EXPECT_TRUE(child<QPushButton>(w, "MyStop")->isEnabled());
 
     endSpeech();
     expectIdle();
-    EXPECT_FALSE(w->MyStop->isEnabled());
+    EXPECT_FALSE(child<QPushButton>(w, "MyStop")->isEnabled());
     EXPECT_EQ(speech->spoken.size(), 1);
 }
 
 TEST_F(ReadAloud, StopInTheLastStretchThenReadingElsewhereGoesOnPastIt) {
     openBook(madeBook(Three), paragraphStart(Three, 2));
-    w->MySpeak->click();
+    child<QPushButton>(w, "MySpeak")->click();
     ASSERT_EQ(phase(), Phase::SpeakingLast);
-    w->MyStop->click();
+    child<QPushButton>(w, "MyStop")->click();
 
-    w->BookField->setSelection(0, 0);
-    w->MySpeak->click();
+    w->bookField()->setSelection(0, 0);
+    child<QPushButton>(w, "MySpeak")->click();
     EXPECT_EQ(phase(), Phase::Speaking);
     speakThrough();
     EXPECT_EQ(speech->spoken.last(), Three[1] + u"\n"_s);
@@ -205,7 +205,7 @@ TEST_F(ReadAloud, StopInTheLastStretchThenReadingElsewhereGoesOnPastIt) {
 
 TEST_F(ReadAloud, NoStretchStartsAfterTheLastOneHasBeenSpoken) {
     openBook(madeBook(Three));
-    w->MySpeak->click();
+    child<QPushButton>(w, "MySpeak")->click();
     speakThrough();
     speakThrough();
     ASSERT_EQ(phase(), Phase::SpeakingLast);
@@ -217,7 +217,7 @@ TEST_F(ReadAloud, NoStretchStartsAfterTheLastOneHasBeenSpoken) {
     QMetaObject::invokeMethod(pauseTimer(), "timeout");
     EXPECT_EQ(speech->spoken, spokenFromStart(Three));
     expectIdle();
-    EXPECT_FALSE(w->MySpeak->isEnabled());
+    EXPECT_FALSE(child<QPushButton>(w, "MySpeak")->isEnabled());
 }
 
 TEST_F(ReadAloud, EveryStretchButTheFirstScrollsItsLineToTheTop) {
@@ -225,24 +225,24 @@ TEST_F(ReadAloud, EveryStretchButTheFirstScrollsItsLineToTheTop) {
     for (int i = 0; i < 60; ++i)
         paragraphs << QStringLiteral("Paragraph number %1.").arg(i);
     openBook(madeBook(paragraphs), paragraphStart(paragraphs, 10));
-    w->BookField->setScrollPosition(4);
+    w->bookField()->setScrollPosition(4);
     w->readingView().setTopLine(4);
 
-    w->MySpeak->click();
-    EXPECT_EQ(w->BookField->scrollPosition(), 4);
+    child<QPushButton>(w, "MySpeak")->click();
+    EXPECT_EQ(w->bookField()->scrollPosition(), 4);
     for (int i = 11; i < 15; ++i) {
         speakThrough();
         const int start = paragraphStart(paragraphs, i);
-        const int line = w->BookField->lineNumberOf(start);
+        const int line = w->bookField()->lineNumberOf(start);
         EXPECT_GT(line, 4);
-        EXPECT_EQ(w->BookField->scrollPosition(), line) << "paragraph " << i;
+        EXPECT_EQ(w->bookField()->scrollPosition(), line) << "paragraph " << i;
         EXPECT_EQ(w->readingView().topLine(), line);
-        EXPECT_EQ(w->BookField->selStart(), start);
-        EXPECT_EQ(w->BookField->selLength(), 0);
+        EXPECT_EQ(w->bookField()->selStart(), start);
+        EXPECT_EQ(w->bookField()->selLength(), 0);
     }
     // The place a stretch is remembered by is where it started.
     EXPECT_EQ(w->readingView().lastTopLine(),
-              w->BookField->lineNumberOf(paragraphStart(paragraphs, 14)));
+              w->bookField()->lineNumberOf(paragraphStart(paragraphs, 14)));
 }
 
 struct EndCase {
@@ -272,18 +272,18 @@ TEST_P(ReadAloudEnd, TextWithoutAFinalLineBreakEndsWithoutStartingOver) {
     const EndCase& c = GetParam();
     SCOPED_TRACE(c.what);
     openBook(c.text, c.from);
-    w->MySpeak->click();
+    child<QPushButton>(w, "MySpeak")->click();
     readToEnd();
     EXPECT_EQ(speech->spoken, c.spoken);
     expectIdle();
-    EXPECT_FALSE(w->MySpeak->isEnabled());
+    EXPECT_FALSE(child<QPushButton>(w, "MySpeak")->isEnabled());
 }
 
 INSTANTIATE_TEST_SUITE_P(ReadAloud, ReadAloudEnd, ::testing::ValuesIn(endCases));
 
 TEST_F(ReadAloud, ABlankStretchIsNotSentButCountsAsSpoken) {
     openBook(madeBook(Three), paragraphStart(Three, 1) - 1); // on the empty line
-    w->MySpeak->click();
+    child<QPushButton>(w, "MySpeak")->click();
     EXPECT_TRUE(speech->spoken.isEmpty());
     EXPECT_EQ(phase(), Phase::Speaking);
     endSpeech();
@@ -301,7 +301,7 @@ TEST_P(SpeechNotAvailable, StopsTheReadingWithAMessage) {
     const When when = GetParam();
     openBook(madeBook(Three), when == InTheLastStretch ? paragraphStart(Three, 2) : 0);
     if (when == AtReadToMe) speech->error = why;
-    w->MySpeak->click();
+    child<QPushButton>(w, "MySpeak")->click();
     if (when == AtNextStretch) {
         // The stretch ends as usual; then the next cannot start.
         endSpeech();
@@ -319,9 +319,9 @@ TEST_P(SpeechNotAvailable, StopsTheReadingWithAMessage) {
     EXPECT_EQ(dialogs->shown[0].icon, platform::Icon::Caution);
     EXPECT_EQ(dialogs->shown[0].buttons, QList<platform::Button>{platform::Button::OK});
     EXPECT_EQ(phase(), Phase::Idle);
-    EXPECT_TRUE(w->MySpeak->isEnabled());
-    EXPECT_FALSE(w->MyStop->isEnabled());
-    EXPECT_EQ(w->BookField->selStart(), w->readingView().lastReadingPosition());
+    EXPECT_TRUE(child<QPushButton>(w, "MySpeak")->isEnabled());
+    EXPECT_FALSE(child<QPushButton>(w, "MyStop")->isEnabled());
+    EXPECT_EQ(w->bookField()->selStart(), w->readingView().lastReadingPosition());
 }
 
 INSTANTIATE_TEST_SUITE_P(ReadAloud, SpeechNotAvailable,
@@ -344,15 +344,15 @@ TEST_F(ReadAloud, ReadToMeBeforeTheLinesAreNumberedSpeaksAtOnceAndScrollsExactly
                           .arg(u", and on"_s.repeated(i % 9));
     const int deep = paragraphStart(paragraphs, 2400);
     openBook(madeBook(paragraphs), deep, deep);
-    ASSERT_FALSE(w->BookField->lineNumbersSettled());
-    w->MySpeak->click();
+    ASSERT_FALSE(w->bookField()->lineNumbersSettled());
+    child<QPushButton>(w, "MySpeak")->click();
     EXPECT_EQ(speech->spoken, QStringList{paragraphs[2400] + u"\n"_s});
-    EXPECT_FALSE(w->BookField->lineNumbersSettled()) << "speech waited for the count";
+    EXPECT_FALSE(w->bookField()->lineNumbersSettled()) << "speech waited for the count";
     speakThrough();
     const int next = paragraphStart(paragraphs, 2401);
-    EXPECT_EQ(w->BookField->selStart(), next);
-    EXPECT_EQ(w->BookField->scrollPosition(), w->BookField->lineNumberOf(next));
-    EXPECT_EQ(w->readingView().topLine(), w->BookField->lineNumberOf(next));
+    EXPECT_EQ(w->bookField()->selStart(), next);
+    EXPECT_EQ(w->bookField()->scrollPosition(), w->bookField()->lineNumberOf(next));
+    EXPECT_EQ(w->readingView().topLine(), w->bookField()->lineNumberOf(next));
 }
 
 // Read to Me starts where the user looks: at the insertion point when its line
@@ -363,8 +363,8 @@ namespace {
 
 struct LookCase {
     const char* what;
-    std::function<void(Window1*)> browse; // what the user does after opening
-    bool atCaret;                         // reading starts at the caret, else on the screen
+    std::function<void(MainWindow*)> browse; // what the user does after opening
+    bool atCaret;                            // reading starts at the caret, else on the screen
 };
 
 class ReadAloudWhereTheUserLooks : public ReadAloud {
@@ -381,33 +381,33 @@ protected:
     }
     // The first paragraph that starts on the top line or below it.
     int firstParagraphOnScreen() {
-        const int top = w->BookField->scrollPosition();
+        const int top = w->bookField()->scrollPosition();
         for (int i = 0; i < paragraphs.size(); ++i)
-            if (w->BookField->lineNumberOf(paragraphStart(paragraphs, i)) >= top) return i;
+            if (w->bookField()->lineNumberOf(paragraphStart(paragraphs, i)) >= top) return i;
         return -1;
     }
 };
 
 TEST_F(ReadAloudWhereTheUserLooks, ReadToMeStartsOnTheScreenAndStopStaysThere) {
     const auto pageDowns = [](int n) {
-        return [n](Window1* w) {
+        return [n](MainWindow* w) {
             for (int i = 0; i < n; ++i)
-                w->PageDown->click();
+                child<QPushButton>(w, "PageDown")->click();
         };
     };
     const LookCase cases[] = {
-        {"the caret on screen", [](Window1*) {}, true},
+        {"the caret on screen", [](MainWindow*) {}, true},
         {"three pages down from the caret", pageDowns(3), false},
         {"Go to Page 1 and five pages down",
-         [&](Window1* w) {
-             w->StartAtBeginning->click();
+         [&](MainWindow* w) {
+             child<QPushButton>(w, "StartAtBeginning")->click();
              pageDowns(5)(w);
          },
          false},
         {"pages up from the caret",
-         [](Window1* w) {
+         [](MainWindow* w) {
              for (int i = 0; i < 4; ++i)
-                 w->PageUp->click();
+                 child<QPushButton>(w, "PageUp")->click();
          },
          false},
     };
@@ -419,37 +419,37 @@ TEST_F(ReadAloudWhereTheUserLooks, ReadToMeStartsOnTheScreenAndStopStaysThere) {
         const int caret = paragraphStart(paragraphs, CaretParagraph);
         openBook(madeBook(paragraphs), caret, caret);
         w->readingView().setPageStep(10);
-        w->BookField->showPlace(caret, 2);
+        w->bookField()->showPlace(caret, 2);
         w->readingView().followView();
         c.browse(w);
         speech->spoken.clear();
-        const int top = w->BookField->scrollPosition();
+        const int top = w->bookField()->scrollPosition();
         const int expected = c.atCaret ? CaretParagraph : firstParagraphOnScreen();
         ASSERT_GE(expected, 0);
         if (!c.atCaret) {
             ASSERT_NE(expected, CaretParagraph);
         }
 
-        w->MySpeak->click();
+        child<QPushButton>(w, "MySpeak")->click();
         ASSERT_EQ(speech->spoken.size(), 1);
         EXPECT_EQ(paragraphOf(speech->spoken[0]), expected);
-        EXPECT_EQ(w->BookField->scrollPosition(), top) << "Read to Me moved the view";
+        EXPECT_EQ(w->bookField()->scrollPosition(), top) << "Read to Me moved the view";
 
         // Stop in the first stretch: the view and the insertion point stay
         // on the paragraph being read.
-        w->MyStop->click();
-        EXPECT_EQ(w->BookField->scrollPosition(), top);
-        EXPECT_EQ(w->BookField->selStart(), paragraphStart(paragraphs, expected));
+        child<QPushButton>(w, "MyStop")->click();
+        EXPECT_EQ(w->bookField()->scrollPosition(), top);
+        EXPECT_EQ(w->bookField()->selStart(), paragraphStart(paragraphs, expected));
 
         // Read again, on into the next paragraph, and stop there.
-        w->MySpeak->click();
+        child<QPushButton>(w, "MySpeak")->click();
         speakThrough();
         const int next = paragraphStart(paragraphs, expected + 1);
-        const int nextTop = w->BookField->scrollPosition();
-        EXPECT_EQ(nextTop, w->BookField->lineNumberOf(next));
-        w->MyStop->click();
-        EXPECT_EQ(w->BookField->scrollPosition(), nextTop);
-        EXPECT_EQ(w->BookField->selStart(), next);
+        const int nextTop = w->bookField()->scrollPosition();
+        EXPECT_EQ(nextTop, w->bookField()->lineNumberOf(next));
+        child<QPushButton>(w, "MyStop")->click();
+        EXPECT_EQ(w->bookField()->scrollPosition(), nextTop);
+        EXPECT_EQ(w->bookField()->selStart(), next);
     }
 }
 
@@ -459,15 +459,15 @@ TEST_F(ReadAloudWhereTheUserLooks, AParagraphLongerThanTheViewIsReadFromItsTopLi
         book += QStringLiteral("Sentence %1 of one long paragraph. ").arg(i);
     book += u"\n\nClosing words.\n\n"_s;
     openBook(book, 0, 0);
-    w->BookField->setScrollPosition(20);
+    w->bookField()->setScrollPosition(20);
     w->readingView().setTopLine(20);
-    ASSERT_FALSE(w->BookField->showsLineOf(0));
-    const int topText = w->BookField->lineStart(20);
+    ASSERT_FALSE(w->bookField()->showsLineOf(0));
+    const int topText = w->bookField()->lineStart(20);
     ASSERT_GT(topText, 16);
-    w->MySpeak->click();
+    child<QPushButton>(w, "MySpeak")->click();
     ASSERT_EQ(speech->spoken.size(), 1);
     EXPECT_EQ(speech->spoken[0], book.mid(topText, book.indexOf(u'\n', topText) + 1 - topText));
-    EXPECT_EQ(w->BookField->scrollPosition(), 20);
+    EXPECT_EQ(w->bookField()->scrollPosition(), 20);
 }
 
 } // namespace

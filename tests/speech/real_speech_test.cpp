@@ -116,8 +116,8 @@ protected:
     }
 
     std::pair<int, int> highlighted() const {
-        for (const QTextEdit::ExtraSelection& s : w->BookField->extraSelections())
-            if (s.format.background().color() == speech::sentenceColour(w->BookField->palette()))
+        for (const QTextEdit::ExtraSelection& s : w->bookField()->extraSelections())
+            if (s.format.background().color() == speech::sentenceColour(w->bookField()->palette()))
                 return {s.cursor.selectionStart(), s.cursor.selectionEnd()};
         return {-1, -1};
     }
@@ -188,7 +188,7 @@ TEST_F(RealSpeech, SoundWhileReadingAndSilenceSoonAfterStop) {
                        "whatever the speed of the voice.")};
     openBook(madeBook(paragraphs));
     const qint64 readAt = clock.elapsed();
-    w->MySpeak_Action();
+    child<QPushButton>(w, "MySpeak")->click();
     ASSERT_TRUE(messages().isEmpty()) << messages().join(u'\n').toStdString();
 
     const int second = paragraphStart(paragraphs, 1);
@@ -200,10 +200,10 @@ TEST_F(RealSpeech, SoundWhileReadingAndSilenceSoonAfterStop) {
     const qint64 secondAt = clock.elapsed();
     waitUntil([&] { return !recorder.sound.isEmpty() && recorder.sound.last() > secondAt + 300; },
               5000);
-    ASSERT_TRUE(w->MyStop->isEnabled());
+    ASSERT_TRUE(child<QPushButton>(w, "MyStop")->isEnabled());
 
     const qint64 stopAt = clock.elapsed();
-    w->MyStop_Action();
+    child<QPushButton>(w, "MyStop")->click();
     waitUntil([] { return false; }, 1500);
 
     auto soundBetween = [&](qint64 from, qint64 to) {
@@ -214,7 +214,7 @@ TEST_F(RealSpeech, SoundWhileReadingAndSilenceSoonAfterStop) {
     EXPECT_TRUE(soundBetween(secondAt, stopAt)) << "no sound from the second paragraph";
     ASSERT_FALSE(recorder.sound.isEmpty());
     EXPECT_LT(recorder.sound.last(), stopAt + 500) << "sound went on after Stop";
-    EXPECT_EQ(w->BookField->selStart(), second);
+    EXPECT_EQ(w->bookField()->selStart(), second);
     EXPECT_TRUE(messages().isEmpty()) << messages().join(u'\n').toStdString();
 }
 
@@ -239,7 +239,7 @@ TEST_F(RealSpeech, ServerKilledMidParagraphGivesAMessageAndSilenceThenReadsAgain
                        "to take the speech server away long before it comes to its end, "
                        "whatever the speed of the voice, and then some more words.")};
     openBook(madeBook(paragraphs));
-    w->MySpeak->click();
+    child<QPushButton>(w, "MySpeak")->click();
     ASSERT_TRUE(
         waitUntil([&] { return !recorder.sound.isEmpty() || !dialogs->shown.isEmpty(); }, 10000));
     ASSERT_TRUE(dialogs->shown.isEmpty()) << messages().join(u'\n').toStdString();
@@ -252,9 +252,9 @@ TEST_F(RealSpeech, ServerKilledMidParagraphGivesAMessageAndSilenceThenReadsAgain
         << "no message within 2 s of speech-dispatcher's death";
     EXPECT_EQ(dialogs->shown[0].text, u"Speech is not available."_s);
     EXPECT_FALSE(dialogs->shown[0].secondaryText.isEmpty());
-    EXPECT_EQ(w->BookField->selStart(), 0);
-    EXPECT_TRUE(w->MySpeak->isEnabled());
-    EXPECT_FALSE(w->MyStop->isEnabled());
+    EXPECT_EQ(w->bookField()->selStart(), 0);
+    EXPECT_TRUE(child<QPushButton>(w, "MySpeak")->isEnabled());
+    EXPECT_FALSE(child<QPushButton>(w, "MyStop")->isEnabled());
     waitUntil([] { return false; }, 1000);
     EXPECT_FALSE(soundBetween(recorder, killedAt + 500, clock.elapsed()))
         << "sound went on after speech-dispatcher died";
@@ -262,11 +262,11 @@ TEST_F(RealSpeech, ServerKilledMidParagraphGivesAMessageAndSilenceThenReadsAgain
     ASSERT_TRUE(server.restart()) << "speech-dispatcher did not start again";
     ASSERT_TRUE(servicesMissing().isEmpty()) << servicesMissing().toStdString();
     const qint64 againAt = clock.elapsed();
-    w->MySpeak->click();
+    child<QPushButton>(w, "MySpeak")->click();
     EXPECT_TRUE(waitUntil([&] { return soundBetween(recorder, againAt, clock.elapsed()); }, 10000))
         << "no sound from Read to Me after speech-dispatcher came back. "
         << messages().join(u'\n').toStdString();
-    w->MyStop->click();
+    child<QPushButton>(w, "MyStop")->click();
     EXPECT_EQ(dialogs->shown.size(), 1u) << messages().join(u'\n').toStdString();
 }
 
@@ -280,12 +280,12 @@ TEST_F(RealSpeech, TheHighlightFollowsTheSentencesSpoken) {
     const QString paragraph = sentences.join(u' ');
     openBook(madeBook({paragraph}));
     QList<std::pair<int, int>> seen;
-    w->MySpeak->click();
+    child<QPushButton>(w, "MySpeak")->click();
     waitUntil(
         [&] {
             const auto now = highlighted();
             if (now.first >= 0 && (seen.isEmpty() || seen.last() != now)) seen << now;
-            return !w->MyStop->isEnabled() || !dialogs->shown.isEmpty();
+            return !child<QPushButton>(w, "MyStop")->isEnabled() || !dialogs->shown.isEmpty();
         },
         20000);
     ASSERT_TRUE(dialogs->shown.isEmpty()) << messages().join(u'\n').toStdString();

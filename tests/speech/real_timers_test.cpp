@@ -26,9 +26,11 @@ TEST_F(RealTimers, ReadEveryParagraphOnceWithAPauseBetween) {
             speech->end();
         }
     };
-    auto finished = [&] { return phase() == Phase::Idle && !w->MyStop->isEnabled(); };
+    auto finished = [&] {
+        return phase() == Phase::Idle && !child<QPushButton>(w, "MyStop")->isEnabled();
+    };
 
-    w->MySpeak->click();
+    child<QPushButton>(w, "MySpeak")->click();
     ASSERT_TRUE(speechtest::waitUntil(
         [&] {
             synthesizerAt();
@@ -59,8 +61,8 @@ TEST_F(RealTimers, ReadEveryParagraphOnceWithAPauseBetween) {
         EXPECT_LE(gap, 650) << "before paragraph " << i;
     }
     EXPECT_EQ(phase(), Phase::Idle);
-    EXPECT_FALSE(w->MySpeak->isEnabled());
-    EXPECT_TRUE(w->GetBook->isEnabled());
+    EXPECT_FALSE(child<QPushButton>(w, "MySpeak")->isEnabled());
+    EXPECT_TRUE(child<QPushButton>(w, "GetBook")->isEnabled());
 }
 
 } // namespace

@@ -113,16 +113,16 @@ QPalette lightPalette() {
 class SentenceHighlight : public speechtest::ReadAloudTest {
 protected:
     std::pair<int, int> highlighted() const {
-        for (const QTextEdit::ExtraSelection& s : w->BookField->extraSelections())
-            if (s.format.background().color() == speech::sentenceColour(w->BookField->palette()))
+        for (const QTextEdit::ExtraSelection& s : w->bookField()->extraSelections())
+            if (s.format.background().color() == speech::sentenceColour(w->bookField()->palette()))
                 return {s.cursor.selectionStart(), s.cursor.selectionEnd()};
         return {-1, -1};
     }
 
     // Pixels of the highlight's colour in the field as it is drawn.
     int highlightPixels() {
-        const QImage shot = w->BookField->viewport()->grab().toImage();
-        const QRgb colour = speech::sentenceColour(w->BookField->palette()).rgb();
+        const QImage shot = w->bookField()->viewport()->grab().toImage();
+        const QRgb colour = speech::sentenceColour(w->bookField()->palette()).rgb();
         int n = 0;
         for (int y = 0; y < shot.height(); ++y)
             for (int x = 0; x < shot.width(); ++x)
@@ -138,13 +138,13 @@ const QStringList Paragraphs{QStringLiteral("A short first one."),
 TEST_F(SentenceHighlight, MarksTheSentenceReachedInTheStretchBeingRead) {
     const int second = paragraphStart(Paragraphs, 1);
     openBook(madeBook(Paragraphs), second, 0);
-    w->MySpeak->click();
+    child<QPushButton>(w, "MySpeak")->click();
     ASSERT_TRUE(speech->reachSentence);
     speech->reachSentence(18, 21); // "It has two sentences."
     EXPECT_EQ(highlighted(), (std::pair{second + 18, second + 39}));
-    EXPECT_EQ(w->BookField->text().mid(second + 18, 21), u"It has two sentences."_s);
-    EXPECT_EQ(w->BookField->selStart(), second);
-    EXPECT_EQ(w->BookField->selLength(), 0);
+    EXPECT_EQ(w->bookField()->text().mid(second + 18, 21), u"It has two sentences."_s);
+    EXPECT_EQ(w->bookField()->selStart(), second);
+    EXPECT_EQ(w->bookField()->selLength(), 0);
 
     // The stretch is spoken: the highlight goes with it, and the next
     // stretch's sentences count from its own start.
@@ -153,9 +153,9 @@ TEST_F(SentenceHighlight, MarksTheSentenceReachedInTheStretchBeingRead) {
     speech->reachSentence(0, 6);
     const int third = paragraphStart(Paragraphs, 2);
     EXPECT_EQ(highlighted(), (std::pair{third, third + 6}));
-    w->MyStop->click();
+    child<QPushButton>(w, "MyStop")->click();
     EXPECT_EQ(highlighted(), (std::pair{-1, -1}));
-    EXPECT_EQ(w->BookField->selStart(), third);
+    EXPECT_EQ(w->bookField()->selStart(), third);
 }
 
 TEST_F(SentenceHighlight, ShowsAtEveryFontSizeOnALightAndADarkPalette) {
@@ -167,15 +167,15 @@ TEST_F(SentenceHighlight, ShowsAtEveryFontSizeOnALightAndADarkPalette) {
         EXPECT_GE(contrast(colour, palette.color(QPalette::Base)), 1.3)
             << "the highlight hardly differs from the background";
 
-        w->BookField->setPalette(palette);
+        w->bookField()->setPalette(palette);
         for (int size : layout::FontSizes) {
             SCOPED_TRACE(size);
-            w->BookField->setTextSize(size);
-            w->BookField->setSelection(0, 0);
-            w->MySpeak->click();
+            w->bookField()->setTextSize(size);
+            w->bookField()->setSelection(0, 0);
+            child<QPushButton>(w, "MySpeak")->click();
             speech->reachSentence(0, 18);
             EXPECT_GT(highlightPixels(), size * 10) << "at " << size << " points";
-            w->MyStop->click();
+            child<QPushButton>(w, "MyStop")->click();
             EXPECT_EQ(highlightPixels(), 0);
         }
     }
@@ -187,16 +187,16 @@ TEST_F(SentenceHighlight, ASentenceOutOfViewIsScrolledIntoView) {
         sentences << u"Sentence number %1 of a very long paragraph."_s.arg(i);
     const QString paragraph = sentences.join(u' ');
     openBook(madeBook({paragraph, u"After."_s}));
-    w->MySpeak->click();
+    child<QPushButton>(w, "MySpeak")->click();
     const int start = int(paragraph.indexOf(sentences[250]));
     speech->reachSentence(start, int(sentences[250].size()));
-    QTextCursor at(w->BookField->document());
+    QTextCursor at(w->bookField()->document());
     at.setPosition(start);
-    const QRect rect = w->BookField->cursorRect(at);
-    EXPECT_TRUE(w->BookField->viewport()->rect().contains(rect))
+    const QRect rect = w->bookField()->cursorRect(at);
+    EXPECT_TRUE(w->bookField()->viewport()->rect().contains(rect))
         << "the sentence is at y " << rect.y() << " of a view "
-        << w->BookField->viewport()->height() << " high";
-    EXPECT_EQ(w->BookField->selStart(), 0);
+        << w->bookField()->viewport()->height() << " high";
+    EXPECT_EQ(w->bookField()->selStart(), 0);
 }
 
 } // namespace

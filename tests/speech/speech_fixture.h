@@ -1,6 +1,6 @@
 #pragma once
 
-#include "main_window/window1.h"
+#include "main_window/main_window.h"
 #include "navigation/reading_view.h"
 #include "speech/read_aloud.h"
 #include "support/test_support.h"
@@ -54,9 +54,9 @@ protected:
     void openBook(const QString& text, int insertionPoint = 0, int curPos = 0) {
         openWindow();
         w->show();
-        w->BookField->setText(text);
+        w->bookField()->setText(text);
         w->setMode(WindowMode::BookOpen);
-        w->BookField->setSelection(insertionPoint, 0);
+        w->bookField()->setSelection(insertionPoint, 0);
         w->readingView().setReadingPosition(curPos);
     }
 

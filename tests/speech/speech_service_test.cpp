@@ -37,8 +37,8 @@ protected:
 
     // The range of the sentence highlight, or {-1, -1} when there is none.
     std::pair<int, int> highlighted() const {
-        for (const QTextEdit::ExtraSelection& s : w->BookField->extraSelections())
-            if (s.format.background().color() == speech::sentenceColour(w->BookField->palette()))
+        for (const QTextEdit::ExtraSelection& s : w->bookField()->extraSelections())
+            if (s.format.background().color() == speech::sentenceColour(w->bookField()->palette()))
                 return {s.cursor.selectionStart(), s.cursor.selectionEnd()};
         return {-1, -1};
     }
@@ -54,7 +54,7 @@ const QStringList Two{
 TEST_F(SpeechServiceTest, ServerGoneMidParagraphEndsTheReadingWithAMessage) {
     fake.setSpeakMs(150);
     openBook(madeBook(Two));
-    w->MySpeak->click();
+    child<QPushButton>(w, "MySpeak")->click();
     ASSERT_TRUE(waitUntil([&] { return fake.begun() == 1; }, 3000));
     // The first paragraph's end is on its way; the second goes on and on.
     fake.setSpeakMs(60000);
@@ -63,7 +63,7 @@ TEST_F(SpeechServiceTest, ServerGoneMidParagraphEndsTheReadingWithAMessage) {
         [&] { return w->readingView().readingPosition() == second && fake.begun() == 2; }, 5000))
         << messages().join(u'\n').toStdString();
     waitUntil([] { return false; }, 200);
-    ASSERT_TRUE(w->MyStop->isEnabled());
+    ASSERT_TRUE(child<QPushButton>(w, "MyStop")->isEnabled());
 
     fake.dropAll();
     ASSERT_TRUE(waitUntil([&] { return !dialogs->shown.isEmpty(); }, 1500))
@@ -73,17 +73,17 @@ TEST_F(SpeechServiceTest, ServerGoneMidParagraphEndsTheReadingWithAMessage) {
     EXPECT_TRUE(dialogs->shown[0].secondaryText.contains(u"connection to it was lost"_s))
         << dialogs->shown[0].secondaryText.toStdString();
     // Left as Stop Reading leaves it: at the start of the stretch being read.
-    EXPECT_EQ(w->BookField->selStart(), second);
+    EXPECT_EQ(w->bookField()->selStart(), second);
     EXPECT_EQ(w->readingView().readingPosition(), second);
-    EXPECT_TRUE(w->MySpeak->isEnabled());
-    EXPECT_FALSE(w->MyStop->isEnabled());
+    EXPECT_TRUE(child<QPushButton>(w, "MySpeak")->isEnabled());
+    EXPECT_FALSE(child<QPushButton>(w, "MyStop")->isEnabled());
     EXPECT_EQ(phase(), Phase::Idle);
     EXPECT_EQ(highlighted(), (std::pair{-1, -1}));
 
     // Read to Me again: a new connection, and the reading goes on.
     fake.setSpeakMs(100);
-    w->MySpeak->click();
-    ASSERT_TRUE(waitUntil([&] { return !w->MyStop->isEnabled(); }, 5000))
+    child<QPushButton>(w, "MySpeak")->click();
+    ASSERT_TRUE(waitUntil([&] { return !child<QPushButton>(w, "MyStop")->isEnabled(); }, 5000))
         << "the reading did not end";
     EXPECT_EQ(fake.connections(), 2);
     EXPECT_EQ(fake.ended(), 2) << "the first paragraph, and the second read again";
@@ -93,18 +93,18 @@ TEST_F(SpeechServiceTest, ServerGoneMidParagraphEndsTheReadingWithAMessage) {
 TEST_F(SpeechServiceTest, ConnectionDroppedRightAfterBeginIsNoticed) {
     fake.setBehaviour(FakeSsipServer::Behaviour::DropAfterBegin);
     openBook(madeBook(Two));
-    w->MySpeak->click();
+    child<QPushButton>(w, "MySpeak")->click();
     ASSERT_TRUE(waitUntil([&] { return !dialogs->shown.isEmpty(); }, 1500));
     EXPECT_EQ(dialogs->shown[0].text, u"Speech is not available."_s);
     EXPECT_EQ(fake.begun(), 1);
-    EXPECT_EQ(w->BookField->selStart(), 0);
-    EXPECT_FALSE(w->MyStop->isEnabled());
+    EXPECT_EQ(w->bookField()->selStart(), 0);
+    EXPECT_FALSE(child<QPushButton>(w, "MyStop")->isEnabled());
 }
 
 TEST_F(SpeechServiceTest, SpeechThatNeverBeginsIsGivenUpAndCancelled) {
     fake.setBehaviour(FakeSsipServer::Behaviour::NeverBegin);
     openBook(madeBook(Two), 5, 0);
-    w->MySpeak->click();
+    child<QPushButton>(w, "MySpeak")->click();
     ASSERT_TRUE(waitUntil([&] { return !dialogs->shown.isEmpty(); }, 3000));
     EXPECT_EQ(messages(),
               QStringList{u"Speech is not available. / The speech service (speech-dispatcher) did "
@@ -115,22 +115,22 @@ TEST_F(SpeechServiceTest, SpeechThatNeverBeginsIsGivenUpAndCancelled) {
         [&] { return fake.commands().contains(u"CANCEL self"_s, Qt::CaseInsensitive); }, 1000))
         << fake.commands().join(u'|').toStdString();
     // Abandoned as Stop leaves it: where this reading began.
-    EXPECT_EQ(w->BookField->selStart(), 5);
+    EXPECT_EQ(w->bookField()->selStart(), 5);
 }
 
 TEST_F(SpeechServiceTest, ReadToMeNeverWaitsForAServerThatDoesNotAnswer) {
     fake.setBehaviour(FakeSsipServer::Behaviour::Silent);
     openBook(madeBook(Two));
-    w->MySpeak->click();
+    child<QPushButton>(w, "MySpeak")->click();
     // Back from the click while the server has not said a word: the window
     // is reading, and nothing has been decided yet.
     EXPECT_TRUE(dialogs->shown.isEmpty());
-    EXPECT_TRUE(w->MyStop->isEnabled());
+    EXPECT_TRUE(child<QPushButton>(w, "MyStop")->isEnabled());
     EXPECT_TRUE(w->readAloud().isReading());
     ASSERT_TRUE(waitUntil([&] { return !dialogs->shown.isEmpty(); }, 4000));
     EXPECT_EQ(messages(), QStringList{u"Speech is not available. / The speech service "
                                       u"(speech-dispatcher) did not answer within 1.5 seconds."_s});
-    EXPECT_FALSE(w->MyStop->isEnabled());
+    EXPECT_FALSE(child<QPushButton>(w, "MyStop")->isEnabled());
     EXPECT_EQ(fake.connections(), 1);
 }
 
@@ -144,9 +144,9 @@ TEST_F(SpeechServiceTest, StopCancelsOurSpeechButNotAnotherProgramsSpeech) {
     ASSERT_TRUE(waitUntil([&] { return fake.begun() == 1; }, 2000));
 
     openBook(madeBook(Two));
-    w->MySpeak->click();
+    child<QPushButton>(w, "MySpeak")->click();
     ASSERT_TRUE(waitUntil([&] { return fake.begun() == 2; }, 2000));
-    w->MyStop->click();
+    child<QPushButton>(w, "MyStop")->click();
     ASSERT_TRUE(waitUntil([&] { return fake.cancelled() > 0; }, 2000));
     waitUntil([] { return false; }, 200);
     EXPECT_EQ(fake.cancelled(), 1);
@@ -159,9 +159,9 @@ TEST_F(SpeechServiceTest, TheSentenceBeingSpokenIsHighlighted) {
     fake.setSpeakMs(1500); // three marks, 500 ms apart
     openBook(madeBook(Two), paragraphStart(Two, 1), 0);
     const int at = paragraphStart(Two, 1);
-    const QString text = w->BookField->text();
-    const QString description = w->BookField->accessibleDescription();
-    w->MySpeak->click();
+    const QString text = w->bookField()->text();
+    const QString description = w->bookField()->accessibleDescription();
+    child<QPushButton>(w, "MySpeak")->click();
 
     const QStringList sentences{u"One sentence first."_s, u"Then a second one & more."_s,
                                 u"The third ends it."_s};
@@ -172,16 +172,16 @@ TEST_F(SpeechServiceTest, TheSentenceBeingSpokenIsHighlighted) {
             << "never highlighted: " << sentence.toStdString() << "; highlighted "
             << highlighted().first << "-" << highlighted().second;
         // Neither the insertion point nor the selection moves.
-        EXPECT_EQ(w->BookField->selStart(), at);
-        EXPECT_EQ(w->BookField->selLength(), 0);
-        EXPECT_EQ(w->BookField->accessibleDescription(), speech::sentenceDescription());
+        EXPECT_EQ(w->bookField()->selStart(), at);
+        EXPECT_EQ(w->bookField()->selLength(), 0);
+        EXPECT_EQ(w->bookField()->accessibleDescription(), speech::sentenceDescription());
     }
     // Sent escaped.
     ASSERT_FALSE(fake.texts().isEmpty());
     EXPECT_TRUE(fake.texts().last().contains(u"second one &amp; more."_s));
-    ASSERT_TRUE(waitUntil([&] { return !w->MyStop->isEnabled(); }, 3000));
+    ASSERT_TRUE(waitUntil([&] { return !child<QPushButton>(w, "MyStop")->isEnabled(); }, 3000));
     EXPECT_EQ(highlighted(), (std::pair{-1, -1})) << "the highlight stayed after the end";
-    EXPECT_EQ(w->BookField->accessibleDescription(), description);
+    EXPECT_EQ(w->bookField()->accessibleDescription(), description);
 }
 
 TEST_F(SpeechServiceTest, WithoutMarksTheBookIsReadAsBefore) {
@@ -189,11 +189,11 @@ TEST_F(SpeechServiceTest, WithoutMarksTheBookIsReadAsBefore) {
     fake.setSpeakMs(100);
     openBook(madeBook(Two));
     bool everHighlighted = false;
-    w->MySpeak->click();
+    child<QPushButton>(w, "MySpeak")->click();
     ASSERT_TRUE(waitUntil(
         [&] {
             everHighlighted |= highlighted().first >= 0;
-            return !w->MyStop->isEnabled();
+            return !child<QPushButton>(w, "MyStop")->isEnabled();
         },
         5000));
     EXPECT_FALSE(everHighlighted);
@@ -204,11 +204,11 @@ TEST_F(SpeechServiceTest, WithoutMarksTheBookIsReadAsBefore) {
 TEST_F(SpeechServiceTest, StopTakesTheHighlightAway) {
     fake.setSpeakMs(60000);
     openBook(madeBook(Two), paragraphStart(Two, 1), 0);
-    w->MySpeak->click();
+    child<QPushButton>(w, "MySpeak")->click();
     ASSERT_TRUE(waitUntil([&] { return highlighted().first >= 0; }, 2000));
-    w->MyStop->click();
+    child<QPushButton>(w, "MyStop")->click();
     EXPECT_EQ(highlighted(), (std::pair{-1, -1}));
-    EXPECT_EQ(w->BookField->selStart(), paragraphStart(Two, 1))
+    EXPECT_EQ(w->bookField()->selStart(), paragraphStart(Two, 1))
         << "Stop goes back to where this reading began";
 }
 

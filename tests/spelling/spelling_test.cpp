@@ -1,5 +1,5 @@
 #include "book_field/book_field.h"
-#include "main_window/window1.h"
+#include "main_window/main_window.h"
 #include "spelling/spell_checker.h"
 #include "spelling/spell_highlighter.h"
 #include "support/test_support.h"
@@ -112,11 +112,11 @@ protected:
         settle();
         return *field;
     }
-    Window1& showWindow(const QString& text) {
+    MainWindow& showWindow(const QString& text) {
         openWindow();
         w->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(w));
-        w->BookField->setText(text);
+        w->bookField()->setText(text);
         settle();
         return *w;
     }
@@ -387,28 +387,30 @@ TEST_F(SpellingTest, EditsAreCheckedAgainAsTheUserTypes) {
 
 TEST_F(SpellingTest, CheckSpellingToggleInTheEditMenu) {
     showWindow(SmallBook);
-    EXPECT_EQ(underlinedWords(*w->BookField), (QStringList{"teh", "recieve"}));
-    auto* toggle = w->Win1MenuBar->findChild<QAction*>(QStringLiteral("EditCheckSpelling"));
+    EXPECT_EQ(underlinedWords(*w->bookField()), (QStringList{"teh", "recieve"}));
+    auto* toggle =
+        child<QMenuBar>(w, "Win1MenuBar")->findChild<QAction*>(QStringLiteral("EditCheckSpelling"));
     ASSERT_NE(toggle, nullptr);
     EXPECT_EQ(toggle->text(), "Check Spelling");
     EXPECT_TRUE(toggle->isCheckable());
     EXPECT_TRUE(toggle->isChecked());
-    EXPECT_EQ(w->Win1MenuBar->findChild<QAction*>(QStringLiteral("EditNoSpellingDictionary")),
+    EXPECT_EQ(child<QMenuBar>(w, "Win1MenuBar")
+                  ->findChild<QAction*>(QStringLiteral("EditNoSpellingDictionary")),
               nullptr);
 
     toggle->trigger();
     settle();
     EXPECT_FALSE(toggle->isChecked());
-    EXPECT_TRUE(underlinedWords(*w->BookField).isEmpty());
-    QMenu* menu = rightClickOn(*w->BookField, SmallBook.indexOf("teh"));
+    EXPECT_TRUE(underlinedWords(*w->bookField()).isEmpty());
+    QMenu* menu = rightClickOn(*w->bookField(), SmallBook.indexOf("teh"));
     ASSERT_NE(menu, nullptr);
     EXPECT_EQ(item(menu, "SpellingIgnoreAll"), nullptr);
     closeMenus();
 
     toggle->trigger();
     settle();
-    EXPECT_EQ(underlinedWords(*w->BookField), (QStringList{"teh", "recieve"}));
-    EXPECT_EQ(w->BookField->text(), SmallBook);
+    EXPECT_EQ(underlinedWords(*w->bookField()), (QStringList{"teh", "recieve"}));
+    EXPECT_EQ(w->bookField()->text(), SmallBook);
 }
 
 TEST_F(SpellingTest, WithoutADictionaryNothingIsMarkedAndNothingAsked) {
@@ -416,16 +418,19 @@ TEST_F(SpellingTest, WithoutADictionaryNothingIsMarkedAndNothingAsked) {
     EXPECT_EQ(spelling::spellChecker()->language(), "none");
     EXPECT_TRUE(spelling::spellChecker()->check(u"teh"));
     showWindow(SmallBook);
-    EXPECT_TRUE(underlinedWords(*w->BookField).isEmpty());
-    EXPECT_EQ(w->BookField->spelling()->paragraphsChecked(), 0);
+    EXPECT_TRUE(underlinedWords(*w->bookField()).isEmpty());
+    EXPECT_EQ(w->bookField()->spelling()->paragraphsChecked(), 0);
     EXPECT_TRUE(dialogs->shown.isEmpty());
 
-    EXPECT_EQ(w->Win1MenuBar->findChild<QAction*>(QStringLiteral("EditCheckSpelling")), nullptr);
-    auto* note = w->Win1MenuBar->findChild<QAction*>(QStringLiteral("EditNoSpellingDictionary"));
+    EXPECT_EQ(
+        child<QMenuBar>(w, "Win1MenuBar")->findChild<QAction*>(QStringLiteral("EditCheckSpelling")),
+        nullptr);
+    auto* note = child<QMenuBar>(w, "Win1MenuBar")
+                     ->findChild<QAction*>(QStringLiteral("EditNoSpellingDictionary"));
     ASSERT_NE(note, nullptr);
     EXPECT_EQ(note->text(), "No spelling dictionary installed");
     EXPECT_FALSE(note->isEnabled());
-    QMenu* menu = rightClickOn(*w->BookField, SmallBook.indexOf("teh"));
+    QMenu* menu = rightClickOn(*w->bookField(), SmallBook.indexOf("teh"));
     ASSERT_NE(menu, nullptr);
     EXPECT_EQ(item(menu, "SpellingIgnoreAll"), nullptr);
 }

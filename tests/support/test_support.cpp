@@ -1,6 +1,6 @@
 #include "support/test_support.h"
 
-#include "main_window/window1.h"
+#include "main_window/main_window.h"
 #include "platform/file_dialogs.h"
 #include "platform/print_dialog.h"
 #include "prefs/preferences.h"
@@ -70,10 +70,10 @@ void MainWindowTest::TearDown() {
     ParlavoxTest::TearDown();
 }
 
-Window1* MainWindowTest::openWindow() {
+MainWindow* MainWindowTest::openWindow() {
     preferences.load(prefs::usableScreenHeight());
     QDir().mkpath(home->bookshelf());
-    w = Window1::create(preferences);
+    w = MainWindow::create(preferences);
     return w;
 }
 

@@ -3,12 +3,15 @@
 #include "prefs/preferences.h"
 #include "support/scripted.h"
 
+#include <QObject>
 #include <QString>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
+#include <stdexcept>
+#include <string>
 
-class Window1;
+class MainWindow;
 
 namespace testsupport {
 
@@ -49,11 +52,11 @@ protected:
     void TearDown() override;
     // Loads the preferences and creates the window with them; call after
     // preparing files.
-    Window1* openWindow();
+    MainWindow* openWindow();
     // The preferences the window works with, as the application object
     // keeps them; a test starting the program afresh assigns a new object.
     prefs::Preferences preferences;
-    Window1* w = nullptr;
+    MainWindow* w = nullptr;
 };
 
 // Reads and writes test files as UTF-8.
@@ -64,7 +67,21 @@ void writeFile(const QString& path, const QString& content);
 // folder is not beside this clone (the test then skips itself).
 QString corpusFile(const QString& name);
 
+// The child of window with the given objectName (a control's design name),
+// found as screen readers and the user's tools find it. A missing or
+// mistyped control fails the test at once instead of crashing it.
+template <class T> T* child(const QObject* window, const char* name) {
+    T* found = window ? window->findChild<T*>(QString::fromLatin1(name)) : nullptr;
+    if (!found) {
+        ADD_FAILURE() << "no control named " << name;
+        throw std::runtime_error(std::string("no control named ") + name);
+    }
+    return found;
+}
+
 } // namespace testsupport
+
+using testsupport::child;
 
 // Skips the current test when the shared corpus is not available.
 #define PV_REQUIRE_CORPUS(var, name)                                                               \

@@ -38,10 +38,10 @@ protected:
 };
 
 TEST_F(AboutWindowsTest, AboutOpensOnceShowsTheVersionAndReachesTheMaker) {
-    EXPECT_TRUE(app._HelpAboutBox_Action());
+    EXPECT_TRUE(app.showAboutBox());
     AboutBox* about = AboutBox::instance();
     ASSERT_TRUE(about);
-    EXPECT_TRUE(app._HelpAboutBox_Action());
+    EXPECT_TRUE(app.showAboutBox());
     EXPECT_EQ(AboutBox::instance(), about);
     EXPECT_EQ(openWindows<AboutBox>(), 1);
 
@@ -80,7 +80,7 @@ TEST_F(AboutWindowsTest, AboutOpensOnceShowsTheVersionAndReachesTheMaker) {
     about->close();
     spin(0);
     EXPECT_EQ(AboutBox::instance(), nullptr);
-    app._HelpAboutBox_Action();
+    app.showAboutBox();
     EXPECT_EQ(openWindows<AboutBox>(), 1);
 }
 
@@ -89,10 +89,10 @@ TEST_F(AboutWindowsTest, VersionWindowOpensOnceAndReturnStartsTheCheck) {
     server.holdAnswers();
     update::setFeedBase(server.base());
 
-    EXPECT_TRUE(app._CheckforUpdateCheckNow_Action());
+    EXPECT_TRUE(app.checkForUpdateNow());
     selfTest* window = selfTest::instance();
     ASSERT_TRUE(window);
-    app._CheckforUpdateCheckNow_Action();
+    app.checkForUpdateNow();
     EXPECT_EQ(selfTest::instance(), window);
     EXPECT_EQ(openWindows<selfTest>(), 1);
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Self Test"));

@@ -1,6 +1,6 @@
 #include "base/version.h"
 #include "feed_server.h"
-#include "main_window/window1.h"
+#include "main_window/main_window.h"
 #include "support/test_support.h"
 #include "update/addresses.h"
 #include "update/feed.h"
@@ -84,7 +84,7 @@ protected:
 
 TEST_F(UpdateCheckTest, OpeningStartsTheRequestWithAnIndeterminateBarAndFocusesTheMainWindow) {
     server.holdAnswers();
-    w->BookField->setFocus();
+    w->bookField()->setFocus();
     selfTest::instance()->PushButton1_Action();
     updateWindow* u = updateWindow::instance();
     ASSERT_TRUE(u);
@@ -313,7 +313,7 @@ TEST_F(UpdateCheckTest, FailuresBeepSayWhatHappenedAndCloseBothWindows) {
         dialogs->shown.clear();
         desktop->beeps = 0;
         selfTest::showWindow(w);
-        w->BookField->setFocus();
+        w->bookField()->setFocus();
         FeedServer server;
         update::setFeedBase(server.base());
         switch (c.server) {

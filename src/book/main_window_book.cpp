@@ -1,7 +1,7 @@
 #include "book/book_text.h"
 #include "book/make_book_flow.h"
 #include "book/wait_window.h"
-#include "main_window/window1.h"
+#include "main_window/main_window.h"
 #include "navigation/reading_view.h"
 #include "platform/desktop.h"
 #include "platform/dialogs.h"
@@ -34,7 +34,7 @@ bool storeLoadedBook(const QString& title, const platform::TextReader& text, int
 
 } // namespace
 
-void Window1::GetBook_Action() {
+void MainWindow::getBook() {
     // A new book still without a title would be swept into the next one.
     if (!shelf::mayGiveUpUntitledText(this)) return;
     // Nothing else may start while the loaded book is stored.
@@ -44,21 +44,21 @@ void Window1::GetBook_Action() {
 
     const QString title = windowTitle();
     if (!title.isEmpty()) {
-        BookField->settleLineNumbers();
-        if (!storeLoadedBook(title, BookField->reader(), readingView().topLine(),
+        bookField_->settleLineNumbers();
+        if (!storeLoadedBook(title, bookField_->reader(), readingView().topLine(),
                              readingView().readingPosition())) {
             setMode(before);
             return;
         }
         setWindowTitle(QString());
-        BookField->setText(QString());
-        BookField->repaint();
+        bookField_->setText(QString());
+        bookField_->repaint();
     }
 
     readingView().setReadingPosition(0);
     readingView().setTopLine(0);
-    BookField->setScrollPosition(0);
-    BookField->setSelection(0);
+    bookField_->setScrollPosition(0);
+    bookField_->setSelection(0);
     setWindowTitle(QString());
     setMode(WindowMode::ReadyToMake);
     repaint();
@@ -74,12 +74,12 @@ void Window1::GetBook_Action() {
         platform::openAddress(GutenbergHome);
 }
 
-bool Window1::makeRoomForNewBook() {
+bool MainWindow::makeRoomForNewBook() {
     // The controls are held from here; when the loaded book stays, it stays
     // usable as it was.
     const WindowMode before = mode_;
     setMode(WindowMode::MakingBook);
-    makeBookFlow_->setUntrimmedText(BookField->text());
+    makeBookFlow_->setUntrimmedText(bookField_->text());
 
     const QString title = windowTitle();
     if (!title.isEmpty()) {
@@ -87,8 +87,8 @@ bool Window1::makeRoomForNewBook() {
             QStringLiteral("You have a book loaded already.  Do you want to save it first?"),
             platform::Icon::Question, platform::Button::Cancel);
         if (answer == platform::Button::Yes) {
-            BookField->settleLineNumbers();
-            if (!storeLoadedBook(title, BookField->reader(), readingView().lastTopLine(),
+            bookField_->settleLineNumbers();
+            if (!storeLoadedBook(title, bookField_->reader(), readingView().lastTopLine(),
                                  readingView().lastReadingPosition())) {
                 setMode(before);
                 return false;
@@ -97,23 +97,23 @@ bool Window1::makeRoomForNewBook() {
             setMode(before);
             return false;
         }
-        BookField->setText(QString());
+        bookField_->setText(QString());
         setWindowTitle(QString());
     }
     return true;
 }
 
-void Window1::MakeBook_Action() {
+void MainWindow::makeBook() {
     if (!makeRoomForNewBook()) return;
 
     // Only the clipboard's plain text is taken, never the HTML a browser puts
     // beside it. BookField2 is left empty: the text itself is the test.
-    BookField2->clear();
+    pasteField_->clear();
     const QString pasted = QGuiApplication::clipboard()->text();
     if (pasted.isEmpty()) {
         platform::msgBox(QStringLiteral("First, load the clipboard with a book by clicking on the "
                                         "Get Book button or copying text from another source!"));
-        BookField->setText(makeBookFlow_->takeUntrimmedText());
+        bookField_->setText(makeBookFlow_->takeUntrimmedText());
         setMode(WindowMode::ReadyToMake);
         repaint();
         return;
@@ -124,24 +124,24 @@ void Window1::MakeBook_Action() {
     // away, and laying a raw 3 MB e-text into the field would cost more than
     // all the rest. E-texts come with CR LF line ends and often a byte-order
     // mark; the trimming and the reflow know only the line feed.
-    QString field = BookField->text();
-    field.replace(BookField->selStart(), BookField->selLength(), book::normalizeLineEnds(pasted));
-    BookField->setText(QString());
-    BookField->setTextSize(prefs_.textFontSize);
+    QString field = bookField_->text();
+    field.replace(bookField_->selStart(), bookField_->selLength(), book::normalizeLineEnds(pasted));
+    bookField_->setText(QString());
+    bookField_->setTextSize(prefs_.textFontSize);
     repaint();
     makeBookFlow_->setUntrimmedText(std::move(field));
 
-    TrimBook_Action();
+    trimBook();
 }
 
 // Trims the text Make Book left untrimmed in the flow (the field with the
 // clipboard pasted in) and hands the result on to the reflow.
-void Window1::TrimBook_Action() {
+void MainWindow::trimBook() {
     QGuiApplication::clipboard()->setText(QString());
     trimAndReflow();
 }
 
-void Window1::trimAndReflow() {
+void MainWindow::trimAndReflow() {
     // The untrimmed text is not kept once the book is made from it.
     const QString cached = makeBookFlow_->takeUntrimmedText();
     book::TrimResult trimmed = book::trimGutenberg(cached);
@@ -153,37 +153,37 @@ void Window1::trimAndReflow() {
                            "want to cancel?"),
             platform::Icon::Caution, platform::Button::Cancel);
         if (answer != platform::Button::OK) {
-            BookField->setText(QString());
+            bookField_->setText(QString());
             setMode(WindowMode::NoBook);
             readingView().setReadingPosition(0);
             readingView().setTopLine(0);
-            BookField->setSelection(0);
-            BookField->setFocus();
+            bookField_->setSelection(0);
+            bookField_->setFocus();
             repaint();
             return;
         }
         makeBookFlow_->setTextWithoutMarkers(cached);
     }
 
-    BookField->setSelection(0);
+    bookField_->setSelection(0);
     readingView().setTopLine(0);
-    BookField->setScrollPosition(readingView().topLine());
+    bookField_->setScrollPosition(readingView().topLine());
     WaitWindow::showWindow(this);
-    ParseText();
+    reflowBook();
 }
 
 // Reflows the text waiting in the flow into BookField, counting down
 // in the wait window, then asks for the new book's title.
-void Window1::ParseText() {
+void MainWindow::reflowBook() {
     // Nothing the user clicks or types until the save window shows may act
     // later on a screen that has changed by then.
     const platform::InputHold hold;
     const QString input = makeBookFlow_->takeTextToReflow();
-    BookField->setText(QString());
+    bookField_->setText(QString());
 
     WaitWindow* wait = WaitWindow::current();
     const book::ReflowMode mode = makeBookFlow_->reflowMode();
-    BookField->setText(book::reflow(input, mode, [wait](qsizetype waiting) {
+    bookField_->setText(book::reflow(input, mode, [wait](qsizetype waiting) {
         if (wait) wait->setCount(waiting);
     }));
 
@@ -191,5 +191,5 @@ void Window1::ParseText() {
     setMode(WindowMode::NamingBook);
     repaint();
     WaitWindow::closeWindow();
-    SaveBook_Action();
+    askForTitle();
 }

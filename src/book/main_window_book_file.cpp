@@ -5,7 +5,7 @@
 #include "book/etext_file.h"
 #include "book/make_book_flow.h"
 #include "book/wait_window.h"
-#include "main_window/window1.h"
+#include "main_window/main_window.h"
 #include "platform/dialogs.h"
 #include "platform/file_dialogs.h"
 #include "prefs/preferences.h"
@@ -46,7 +46,7 @@ std::optional<QStringList> localFiles(const QMimeData* mime) {
 // also takes the files dropped on the window.
 class EtextQueue : public QObject {
 public:
-    explicit EtextQueue(Window1* window) : QObject(window), window_(window) {
+    explicit EtextQueue(MainWindow* window) : QObject(window), window_(window) {
         retry_.setSingleShot(true);
         retry_.setInterval(250);
         connect(&retry_, &QTimer::timeout, this, [this] { next(); });
@@ -145,7 +145,7 @@ protected:
     }
 
 private:
-    Window1* window_;
+    MainWindow* window_;
     QStringList pending_;
     // The files of the drag over the window, as last read from it.
     QStringList draggedFiles_;
@@ -155,18 +155,18 @@ private:
     bool running_ = false;
 };
 
-void Window1::setUpMakeBookFromFile() {
+void MainWindow::setUpMakeBookFromFile() {
     etextQueue_ = new EtextQueue(this);
     setAcceptDrops(true);
     installEventFilter(etextQueue_);
-    for (QWidget* field : std::initializer_list<QWidget*>{BookField, FindString}) {
+    for (QWidget* field : std::initializer_list<QWidget*>{bookField_, findText_}) {
         field->installEventFilter(etextQueue_);
         if (auto* area = qobject_cast<QAbstractScrollArea*>(field))
             area->viewport()->installEventFilter(etextQueue_);
     }
 }
 
-bool Window1::_FileMakeBookFromFile_Action() {
+bool MainWindow::makeBooksFromChosenFiles() {
     if (etextQueue_->running()) return true;
     const QStringList files =
         platform::fileDialogs().chooseTextFiles(this, QStringLiteral("Make Book from File"));
@@ -174,18 +174,18 @@ bool Window1::_FileMakeBookFromFile_Action() {
     return true;
 }
 
-void Window1::makeBooksFromFiles(const QStringList& paths) {
+void MainWindow::makeBooksFromFiles(const QStringList& paths) {
     etextQueue_->add(paths);
 }
 
-bool Window1::makeBookFromFile(const QString& path) {
+bool MainWindow::makeBookFromFile(const QString& path) {
     book::EtextFile file = book::readEtextFile(path);
     if (!file.ok()) {
         platform::msgBox(file.error);
         return true;
     }
     // A book asked for now is wanted more than the reading that goes on.
-    if (mode_ == WindowMode::ReadingAloud) MyStop_Action();
+    if (mode_ == WindowMode::ReadingAloud) stopReading();
     // A new book not yet named would be replaced by the file's text.
     if (!shelf::mayGiveUpUntitledText(this)) return false;
     if (!makeRoomForNewBook()) return false;
@@ -193,11 +193,11 @@ bool Window1::makeBookFromFile(const QString& path) {
     // The file's text becomes the whole book, whatever the field held.
     makeBookFlow_->setUntrimmedText(book::normalizeLineEnds(file.text));
     file.text.clear();
-    BookField->setText(QString());
-    BookField->setTextSize(prefs_.textFontSize);
+    bookField_->setText(QString());
+    bookField_->setTextSize(prefs_.textFontSize);
     repaint();
-    OfferedTitle = book::etextTitle(makeBookFlow_->untrimmedText(), path);
+    offeredTitle_ = book::etextTitle(makeBookFlow_->untrimmedText(), path);
     trimAndReflow();
-    OfferedTitle.clear();
+    offeredTitle_.clear();
     return true;
 }

@@ -1,4 +1,4 @@
-#include "main_window/window1.h"
+#include "main_window/main_window.h"
 #include "navigation/book_view.h"
 #include "navigation/reading_view.h"
 #include "platform/dialogs.h"
@@ -6,29 +6,29 @@
 
 #include <QPushButton>
 
-void Window1::MySpeak_Action() {
+void MainWindow::readToMe() {
     setMode(WindowMode::ReadingAloud);
     // Reading starts where the user looks: at the insertion point when its
     // line is on screen, else at the first paragraph on screen. That is this
     // reading's place from now on, to which Stop during the first stretch
     // returns; the view does not move for it.
-    if (!BookField->showsLineOf(BookField->selStart()))
-        navigation::placeCaret(*BookField, BookField->firstParagraphShown());
-    readingView().setReadingPosition(BookField->selStart());
+    if (!bookField_->showsLineOf(bookField_->selStart()))
+        navigation::placeCaret(*bookField_, bookField_->firstParagraphShown());
+    readingView().setReadingPosition(bookField_->selStart());
     readAloud_->start();
 }
 
-void Window1::MyStop_Action() {
+void MainWindow::stopReading() {
     readAloud_->stop();
     showReadingStopped();
 }
 
-void Window1::showReadingStopped() {
+void MainWindow::showReadingStopped() {
     setMode(WindowMode::BookOpen);
-    MySpeak->setFocus(Qt::OtherFocusReason);
+    readToMeButton_->setFocus(Qt::OtherFocusReason);
 }
 
-void Window1::readingFailed(const QString& why) {
+void MainWindow::readingFailed(const QString& why) {
     showReadingStopped();
     platform::MessageRequest box;
     box.text = QStringLiteral("Speech is not available.");
@@ -37,6 +37,6 @@ void Window1::readingFailed(const QString& why) {
     platform::dialogs().ask(box);
 }
 
-void Window1::readingFinished() {
+void MainWindow::readingFinished() {
     setMode(WindowMode::BookReadToEnd);
 }

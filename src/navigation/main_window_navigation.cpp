@@ -1,4 +1,4 @@
-#include "main_window/window1.h"
+#include "main_window/main_window.h"
 #include "navigation/book_view.h"
 #include "navigation/reading_view.h"
 #include "prefs/preferences.h"
@@ -19,23 +19,23 @@ bool placeRemembered(const ColorLabel& label) {
 
 } // namespace
 
-void Window1::movedInBook() {
+void MainWindow::movedInBook() {
     if (mode_ == WindowMode::BookReadToEnd) setMode(WindowMode::BookOpen);
 }
 
 // Paging works on the program's own idea of the top line, never on where the
 // user has scrolled by hand.
-void Window1::PageUp_Action() {
+void MainWindow::pageUp() {
     readingView().pageUp();
     movedInBook();
 }
 
-void Window1::PageDown_Action() {
+void MainWindow::pageDown() {
     readingView().pageDown();
     movedInBook();
 }
 
-void Window1::StartAtBeginning_Action() {
+void MainWindow::goToFirstPage() {
     // Line 0 is the book's first line. The reading position stays: only the
     // insertion point goes to the top.
     readingView().goToFirstLine();
@@ -44,67 +44,49 @@ void Window1::StartAtBeginning_Action() {
     update();
 }
 
-void Window1::BookMarkPlace_Open() {
-    BookMarkPlace->setText(RememberText);
-    Canvas1->setAccessibleName(RememberText);
+void MainWindow::resetPlaceLabel() {
+    placeLabel_->setText(RememberText);
+    placeToggle_->setAccessibleName(RememberText);
 }
 
-bool Window1::Canvas1_MouseDown(int, int) {
-    if (!placeRemembered(*BookMarkPlace)) {
+bool MainWindow::togglePlace(int, int) {
+    if (!placeRemembered(*placeLabel_)) {
         readingView().rememberPlace();
-        BookMarkPlace->setText(ReturnText);
-        BookMarkPlace->setTextColor(QColor(255, 0, 0));
-        Canvas1->setAccessibleName(ReturnText);
+        placeLabel_->setText(ReturnText);
+        placeLabel_->setTextColor(QColor(255, 0, 0));
+        placeToggle_->setAccessibleName(ReturnText);
         return true;
     }
-    BookMarkPlace->setTextColor(QColor(0, 0, 0));
+    placeLabel_->setTextColor(QColor(0, 0, 0));
     readingView().returnToPlace();
     clearSearch();
     movedInBook();
-    BookField->viewport()->update();
-    BookMarkPlace->setText(RememberText);
-    Canvas1->setAccessibleName(RememberText);
+    bookField_->viewport()->update();
+    placeLabel_->setText(RememberText);
+    placeToggle_->setAccessibleName(RememberText);
     return true;
 }
 
-bool Window1::fontSizeCommand(int points) {
+bool MainWindow::setBookFontSize(int points) {
+    if (!fontSizeItem(points)) return false;
     // What the user reads stays in view at the new size: the reading
     // position's line when it is on screen, else the text at the top. A line
     // number would mean another place once the text wraps anew.
     navigation::ReadingView& view = readingView();
-    const bool placeInView = BookField->showsLineOf(view.readingPosition());
-    const int topText = BookField->topLineStart();
+    const bool placeInView = bookField_->showsLineOf(view.readingPosition());
+    const int topText = bookField_->topLineStart();
     checkFontSizeItem(points);
     applyLayoutStep(points);
     prefs_.textFontSize = points;
-    BookField->setTextSize(points);
+    bookField_->setTextSize(points);
     if (placeInView) {
         // A quarter page above it, as when the book was opened.
-        BookField->showPlace(view.readingPosition(), view.pageStep() / 4);
+        bookField_->showPlace(view.readingPosition(), view.pageStep() / 4);
     } else {
-        navigation::placeCaret(*BookField, view.readingPosition());
-        BookField->showLineOf(topText);
+        navigation::placeCaret(*bookField_, view.readingPosition());
+        bookField_->showLineOf(topText);
     }
     view.followView();
     update();
     return true;
-}
-
-bool Window1::_BookFontSize10_Action() {
-    return fontSizeCommand(10);
-}
-bool Window1::_BookFontSize12_Action() {
-    return fontSizeCommand(12);
-}
-bool Window1::_BookFontSize14_Action() {
-    return fontSizeCommand(14);
-}
-bool Window1::_BookFontSize16_Action() {
-    return fontSizeCommand(16);
-}
-bool Window1::_BookFontSize18_Action() {
-    return fontSizeCommand(18);
-}
-bool Window1::_BookFontSize24_Action() {
-    return fontSizeCommand(24);
 }

@@ -1,4 +1,4 @@
-#include "main_window/window1.h"
+#include "main_window/main_window.h"
 #include "navigation/reading_view.h"
 #include "platform/dialogs.h"
 #include "platform/text_file.h"
@@ -42,15 +42,16 @@ QString failureText(StoreFailure failure, const QString& title, const QString& r
 // insertion point's display line: while the field is still numbering its
 // lines it is written as soon as that line is known, and a failure then is
 // told when it happens.
-StoreFailure storeBookAndPlace(Window1* w, QString* reason) {
+StoreFailure storeBookAndPlace(MainWindow* w, QString* reason) {
     const QString t = w->windowTitle();
     if (t.isEmpty()) return StoreFailure::None;
     const QString bookFile = shelf::bookFileName(t);
     w->preferences().currentBook = bookFile;
-    w->readingView().setReadingPosition(w->BookField->selStart());
-    if (!w->BookField->inStepWith(bookFile) || !shelf::bookFileExists(bookFile)) {
-        if (!shelf::storeBookText(t, w->BookField->reader(), reason)) return StoreFailure::BookText;
-        w->BookField->markInStepWith(bookFile);
+    w->readingView().setReadingPosition(w->bookField()->selStart());
+    if (!w->bookField()->inStepWith(bookFile) || !shelf::bookFileExists(bookFile)) {
+        if (!shelf::storeBookText(t, w->bookField()->reader(), reason))
+            return StoreFailure::BookText;
+        w->bookField()->markInStepWith(bookFile);
     }
     struct Outcome {
         bool known = false;
@@ -59,7 +60,7 @@ StoreFailure storeBookAndPlace(Window1* w, QString* reason) {
         QString reason;
     };
     const auto outcome = std::make_shared<Outcome>();
-    w->BookField->withLineNumberOf(
+    w->bookField()->withLineNumberOf(
         w->readingView().readingPosition(),
         [outcome, t, bookFile, position = w->readingView().readingPosition()](int line) {
             outcome->known = true;
@@ -80,11 +81,11 @@ StoreFailure storeBookAndPlace(Window1* w, QString* reason) {
 
 } // namespace
 
-bool storeLoadedBook(Window1* w, QString* reason) {
+bool storeLoadedBook(MainWindow* w, QString* reason) {
     return storeBookAndPlace(w, reason) == StoreFailure::None;
 }
 
-bool storeLoadedBookOrTell(Window1* w) {
+bool storeLoadedBookOrTell(MainWindow* w) {
     QString reason;
     const StoreFailure failure = storeBookAndPlace(w, &reason);
     if (failure == StoreFailure::None) return true;
@@ -119,16 +120,16 @@ bool isBlank(const platform::TextReader& text) {
 
 } // namespace
 
-bool hasUntitledText(const Window1* w) {
+bool hasUntitledText(const MainWindow* w) {
     if (!w->windowTitle().isEmpty()) return false;
-    const platform::TextReader text = w->BookField->reader();
+    const platform::TextReader text = w->bookField()->reader();
     if (isBlank(text)) return false;
     const QVariant discarded = w->property(DiscardedText);
     return !discarded.isValid() || discarded.value<size_t>() != textHash(text);
 }
 
-void discardUntitledText(Window1* w) {
-    w->setProperty(DiscardedText, QVariant::fromValue(textHash(w->BookField->reader())));
+void discardUntitledText(MainWindow* w) {
+    w->setProperty(DiscardedText, QVariant::fromValue(textHash(w->bookField()->reader())));
 }
 
 UntitledAnswer askAboutUntitledText() {
@@ -150,11 +151,11 @@ UntitledAnswer askAboutUntitledText() {
     }
 }
 
-bool mayGiveUpUntitledText(Window1* w) {
+bool mayGiveUpUntitledText(MainWindow* w) {
     if (!hasUntitledText(w)) return true;
     switch (askAboutUntitledText()) {
     case UntitledAnswer::Save:
-        w->SaveBook_Action();
+        w->askForTitle();
         return false;
     case UntitledAnswer::Cancel:
         return false;
@@ -177,7 +178,7 @@ QString titleOfCurrentBook(const prefs::Preferences& preferences) {
 
 } // namespace
 
-void Window1::SelectBook_Action() {
+void MainWindow::selectBook() {
     const WindowMode before = mode_;
     if (mode_ != WindowMode::ChoosingBook) modeBeforeShelf_ = mode_;
     setMode(WindowMode::ChoosingBook);
@@ -194,7 +195,7 @@ void Window1::SelectBook_Action() {
     shelfWindow->fillList(titles);
 }
 
-void Window1::bookshelfClosed() {
+void MainWindow::bookshelfClosed() {
     if (mode_ != WindowMode::ChoosingBook) return;
     // No book was chosen: the window goes on as it was, as far as the loaded
     // book is still there (the user may have deleted it).
@@ -207,13 +208,13 @@ void Window1::bookshelfClosed() {
     setMode(next);
 }
 
-void Window1::SaveBook_Action() {
+void MainWindow::askForTitle() {
     SaveFile::showFor(this);
 }
 
-void Window1::restoreCurrentBook() {
+void MainWindow::restoreCurrentBook() {
     shelf::removeLeftovers();
-    BookMarkPlace->setTextColor(Qt::black);
+    placeLabel_->setTextColor(Qt::black);
     std::optional<shelf::StoredBookFile> book;
     QString reason;
     const QString title = titleOfCurrentBook(prefs_);
@@ -225,51 +226,51 @@ void Window1::restoreCurrentBook() {
     // The caret's line shows a quarter page below the top line, so a little
     // of what came before it is in view.
     if (!book || !openBook(title, std::move(*book), readingView().pageStep() / 4)) {
-        BookField->setTextSize(prefs_.textFontSize);
+        bookField_->setTextSize(prefs_.textFontSize);
         showNoBook();
     }
 }
 
-bool Window1::openBook(const QString& title, shelf::StoredBookFile book, int linesAbove) {
+bool MainWindow::openBook(const QString& title, shelf::StoredBookFile book, int linesAbove) {
     readingView().setReadingPosition(book.position);
     // The size before the text, so that the book is laid out and its lines
     // counted once, at the size it is shown in.
-    BookField->setTextSize(prefs_.textFontSize);
-    BookMarkPlace->setTextColor(Qt::black);
+    bookField_->setTextSize(prefs_.textFontSize);
+    placeLabel_->setTextColor(Qt::black);
     QString reason;
     // A book that cannot be read to its end is told like one that cannot be
     // opened, and the field stays empty: no part of it passes for the book,
     // and nothing stores that part over the book file.
-    if (!BookField->setFileText(std::move(book.file), &reason)) {
+    if (!bookField_->setFileText(std::move(book.file), &reason)) {
         platform::msgBox(shelf::openFailedText(title, reason));
         showNoBook();
         return false;
     }
-    BookField->markInStepWith(shelf::bookFileName(title));
+    bookField_->markInStepWith(shelf::bookFileName(title));
     setWindowTitle(title);
     setMode(WindowMode::BookOpen);
     // The field shows the place once it has its real width, without laying
     // out the book above it.
-    BookField->showPlace(readingView().readingPosition(), linesAbove);
-    readingView().setReadingPosition(BookField->selStart());
+    bookField_->showPlace(readingView().readingPosition(), linesAbove);
+    readingView().setReadingPosition(bookField_->selStart());
     readingView().setLastReadingPosition(readingView().readingPosition());
     readingView().followView();
-    BookField->setFocus();
+    bookField_->setFocus();
     update();
     return true;
 }
 
-void Window1::showNoBook() {
+void MainWindow::showNoBook() {
     setWindowTitle(QString());
     setMode(WindowMode::NoBook);
-    BookField->showPlace(0, 0);
+    bookField_->showPlace(0, 0);
     readingView().setReadingPosition(0);
     readingView().setLastReadingPosition(0);
-    BookField->setFocus();
+    bookField_->setFocus();
     update();
 }
 
-bool Window1::Event_Close() {
+bool MainWindow::storeOnClosing() {
     if (!shelf::mayGiveUpUntitledText(this)) return false;
     if (!windowTitle().isEmpty()) {
         QString reason;
@@ -292,7 +293,7 @@ bool Window1::Event_Close() {
             if (platform::dialogs().ask(ask) != platform::Button::Alternate) return false;
         }
     }
-    prefs_.save(BookField->textSize());
+    prefs_.save(bookField_->textSize());
     QApplication::quit();
     return true;
 }

@@ -1,5 +1,5 @@
 #include "main_window/layout.h"
-#include "main_window/window1.h"
+#include "main_window/main_window.h"
 #include "navigation/reading_view.h"
 #include "platform/screens.h"
 #include "prefs/preferences.h"
@@ -28,14 +28,14 @@ QMargins chrome(const QMainWindow& window, const QMenuBar& menuBar) {
 
 } // namespace
 
-void Window1::applyPreferredGeometry() {
+void MainWindow::applyPreferredGeometry() {
     // The stored rectangle may be for another screen, or damaged: the window
     // keeps its designed minimum where the screen allows, and every control
     // and the title bar end up on a screen. The layout case still follows
     // the stored height.
     const layout::WindowFit fit = layout::fitToScreens(
         prefs_.windowLeft, prefs_.windowTop, prefs_.windowWidth, prefs_.windowHeight,
-        platform::availableScreens(), chrome(*this, *Win1MenuBar));
+        platform::availableScreens(), chrome(*this, *menuBar_));
     applyGeometry(fit.content.width(), fit.content.height());
     move(fit.framePosition);
 
@@ -47,23 +47,23 @@ void Window1::applyPreferredGeometry() {
     applyLayoutStep(prefs_.textFontSize);
 }
 
-void Window1::applyLayoutStep(int points) {
+void MainWindow::applyLayoutStep(int points) {
     const auto step = layout::stepFor(points, prefs_.windowHeight);
     if (!step) return;
     const int height =
         std::min(step->fieldHeight, layout::fieldHeightLimit(centralWidget()->height()));
-    BookField->resize(BookField->width(), height);
+    bookField_->resize(bookField_->width(), height);
     // The table's steps were made for smaller fonts than many systems draw;
     // a page never moves further than the field shows.
-    QFont font = BookField->font();
+    QFont font = bookField_->font();
     font.setPointSize(points);
-    const int viewport = height - 2 * BookField->frameWidth();
-    const int margin = static_cast<int>(BookField->document()->documentMargin());
+    const int viewport = height - 2 * bookField_->frameWidth();
+    const int margin = static_cast<int>(bookField_->document()->documentMargin());
     readingView().setPageStep(
         layout::pageStepFor(step->pageStep, layout::fullLines(font, viewport, margin)));
 }
 
-void Window1::Event_Open() {
+void MainWindow::openAtStartUp() {
     applyPreferredGeometry();
     restoreCurrentBook();
 }

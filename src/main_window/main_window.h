@@ -9,6 +9,7 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <QStringList>
+#include <utility>
 
 class QAction;
 class QGroupBox;
@@ -65,56 +66,28 @@ protected:
 // The main window: the book field and every control around it. There is
 // exactly one. Its handlers are grouped by subsystem; each group's bodies
 // live in the folder of that subsystem.
-class Window1 : public QMainWindow {
+class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
     // The window reads and changes preferences, which its owner keeps and
     // which must outlive it.
-    explicit Window1(prefs::Preferences& preferences);
-    ~Window1() override;
+    explicit MainWindow(prefs::Preferences& preferences);
+    ~MainWindow() override;
 
     // Creates the window as the program's start-up does: controls, menus and
-    // handlers, the controls' opening handlers, then Event_Open. The caller
+    // handlers, the controls' opening handlers, then openAtStartUp. The caller
     // shows it.
-    static Window1* create(prefs::Preferences& preferences);
+    static MainWindow* create(prefs::Preferences& preferences);
 
     // The preferences the window was made with, for the windows that work on
     // its behalf.
     prefs::Preferences& preferences() const { return prefs_; }
 
-    // --- Controls, in order of creation ---
-    QGroupBox* SearchGroupBox = nullptr;
-    QPushButton* Find = nullptr;
-    QPushButton* FindAgain = nullptr;
-    QPushButton* FindPrevious = nullptr;
-    QLabel* StaticText1 = nullptr;
-    QLineEdit* FindString = nullptr;
-    QGroupBox* PageGroupBox = nullptr;
-    QPushButton* PageUp = nullptr;
-    QPushButton* PageDown = nullptr;
-    QPushButton* StartAtBeginning = nullptr;
-    QPushButton* GetBook = nullptr;
-    QPushButton* TrimBook = nullptr;
-    QPushButton* SelectBook = nullptr;
-    QPushButton* SaveBook = nullptr;
-    QPushButton* MySpeak = nullptr;
-    QPushButton* MyStop = nullptr;
-    QPushButton* MakeBook = nullptr;
-    QGroupBox* GroupBox2 = nullptr;
-    QGroupBox* GroupBox4 = nullptr;
-    ColorLabel* BookMarkPlace = nullptr;
-    QPlainTextEdit* BookField2 = nullptr;
-    QGroupBox* PlaceGroupBox = nullptr;
-    ClickArea* Canvas1 = nullptr;
-    QPushButton* Define = nullptr;
-    book_field::BookTextField* BookField = nullptr;
+    // The book's text: the field every subsystem reads, pages and speaks.
+    // The other controls are the window's own; tests and screen readers
+    // find them by their design names (objectName).
+    book_field::BookTextField* bookField() const { return bookField_; }
 
-    // --- Menu bar Win1MenuBar ---
-    QMenuBar* Win1MenuBar = nullptr;
-    QMenu* BookMenu = nullptr;
-    QMenu* ReadingMenu = nullptr;
-    QMenu* BookFontSizeMenu = nullptr;
-    QMenu* HelpMenu = nullptr;
     // The six font-size items, for 10, 12, 14, 16, 18 and 24 points.
     QAction* fontSizeItem(int points) const;
 
@@ -122,20 +95,20 @@ public:
     navigation::ReadingView& readingView() const { return *readingView_; }
 
     // --- Window events ---
-    void Event_Open();
+    void openAtStartUp();
     // Stores the loaded book and the preferences; false when the user chose
     // to stay after a failed save, so the window stays open.
-    bool Event_Close();
+    bool storeOnClosing();
 
     // --- Book preparation ---
-    void GetBook_Action();
-    void MakeBook_Action();
-    void TrimBook_Action();
-    void ParseText();
+    void getBook();
+    void makeBook();
+    void trimBook();
+    void reflowBook();
 
     // --- Bookshelf ---
-    void SelectBook_Action();
-    void SaveBook_Action();
+    void selectBook();
+    void askForTitle();
     // Second half of the opening: brings back the current book and its place.
     void restoreCurrentBook();
     // Every way a stored book is opened: its text at the preferred size, the
@@ -150,31 +123,28 @@ public:
     void bookshelfClosed();
 
     // --- Reading aloud ---
-    void MySpeak_Action();
-    void MyStop_Action();
+    void readToMe();
+    void stopReading();
 
     // --- Paging, remembered place, find, font size ---
-    void PageUp_Action();
-    void PageDown_Action();
-    void StartAtBeginning_Action();
-    void BookMarkPlace_Open();
-    bool Canvas1_MouseDown(int x, int y);
-    void Find_Action();
-    void FindAgain_Action();
-    void FindPrevious_Action();
-    void FindString_TextChange();
-    bool _BookFontSize10_Action();
-    bool _BookFontSize12_Action();
-    bool _BookFontSize14_Action();
-    bool _BookFontSize16_Action();
-    bool _BookFontSize18_Action();
-    bool _BookFontSize24_Action();
+    void pageUp();
+    void pageDown();
+    void goToFirstPage();
+    void resetPlaceLabel();
+    bool togglePlace(int x, int y);
+    void findInBook();
+    void findNext();
+    void findPrevious();
+    void searchTextChanged();
+    // The Font Size items: the book at one of the six sizes, what the user
+    // reads kept in view. False when points is not one of them.
+    bool setBookFontSize(int points);
 
     // --- Word definitions ---
-    void Define_Action();
+    void define();
 
     // --- Help and printing ---
-    bool _FilePrintHelp_Action();
+    bool printHelp();
 
     // --- The mode ---
     // Puts the window in mode: every control the mode lists is enabled, the
@@ -212,7 +182,7 @@ public:
     // command line or handed over by a later start, never from the
     // clipboard. Several files are made one after another, each through the
     // save window.
-    bool _FileMakeBookFromFile_Action();
+    bool makeBooksFromChosenFiles();
     void makeBooksFromFiles(const QStringList& paths);
     // One file through the whole chain. False when the user chose to keep
     // the loaded book, which ends the files still waiting.
@@ -224,8 +194,13 @@ public:
     // The trimming without its emptying of the clipboard, then the reflow.
     void trimAndReflow();
     // The title the save window offers for the book being made: the
-    // e-text's own. Empty for a book from the clipboard.
-    QString OfferedTitle;
+    // e-text's own; empty for a book from the clipboard. Taking it empties it.
+    QString takeOfferedTitle() { return std::exchange(offeredTitle_, QString()); }
+
+private:
+    QString offeredTitle_;
+
+public:
     // The book being made, from the text handed over to the reflow.
     book::MakeBookFlow& makeBookFlow() const { return *makeBookFlow_; }
 
@@ -255,7 +230,7 @@ public:
     // [navigation]
     // Return in FindString presses Find while Find is the default button
     // (a main window has no default-button handling of its own).
-    void FindString_Return();
+    void searchReturnPressed();
     // The search of the book and its hit counts; Next and Previous follow
     // its hitsChanged().
     navigation::FindController& findController() const { return *findController_; }
@@ -295,9 +270,42 @@ private:
     // folder).
     void setUpMakeBookFromFile();
     EtextQueue* etextQueue_ = nullptr;
-    bool fontSizeCommand(int points);
 
     prefs::Preferences& prefs_;
+    // --- Controls, in order of creation ---
+    QGroupBox* findGroup_ = nullptr;
+    QPushButton* findButton_ = nullptr;
+    QPushButton* findNextButton_ = nullptr;
+    QPushButton* findPreviousButton_ = nullptr;
+    QLabel* findLabel_ = nullptr;
+    QLineEdit* findText_ = nullptr;
+    QGroupBox* pageGroup_ = nullptr;
+    QPushButton* pageUpButton_ = nullptr;
+    QPushButton* pageDownButton_ = nullptr;
+    QPushButton* firstPageButton_ = nullptr;
+    QPushButton* getBookButton_ = nullptr;
+    QPushButton* trimBookButton_ = nullptr;
+    QPushButton* selectBookButton_ = nullptr;
+    QPushButton* saveBookButton_ = nullptr;
+    QPushButton* readToMeButton_ = nullptr;
+    QPushButton* stopReadingButton_ = nullptr;
+    QPushButton* makeBookButton_ = nullptr;
+    QGroupBox* booksGroup_ = nullptr;
+    QGroupBox* readingGroup_ = nullptr;
+    ColorLabel* placeLabel_ = nullptr;
+    QPlainTextEdit* pasteField_ = nullptr;
+    QGroupBox* placeGroup_ = nullptr;
+    ClickArea* placeToggle_ = nullptr;
+    QPushButton* defineButton_ = nullptr;
+    book_field::BookTextField* bookField_ = nullptr;
+
+    // The menu bar (Win1MenuBar) and its menus.
+    QMenuBar* menuBar_ = nullptr;
+    QMenu* bookMenu_ = nullptr;
+    QMenu* readingMenu_ = nullptr;
+    QMenu* fontSizeMenu_ = nullptr;
+    QMenu* helpMenu_ = nullptr;
+
     QWidget* content_ = nullptr;
     navigation::ReadingView* readingView_ = nullptr; // a child of BookField
     QList<QAction*> fontSizeItems_;
