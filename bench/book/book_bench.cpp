@@ -9,7 +9,7 @@
 #include "platform/dialogs.h"
 #include "prefs/preferences.h"
 #include "prefs/screen_height.h"
-#include "shelf/save_file.h"
+#include "shelf/save_book_window.h"
 #include "speech/speech_synthesizer.h"
 #include "support/scripted.h"
 
@@ -127,10 +127,10 @@ void BM_MakeBookChain(benchmark::State& state) {
         state.PauseTiming();
         if (!w->bookField()->text().startsWith(QStringLiteral(" An Anonymous Volunteer")))
             state.SkipWithError("the book was not made");
-        if (!SaveFile::current())
+        if (!SaveBookWindow::current())
             state.SkipWithError("no save window");
         else
-            SaveFile::current()->close();
+            SaveBookWindow::current()->close();
         QCoreApplication::processEvents();
         state.ResumeTiming();
     }

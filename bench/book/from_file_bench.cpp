@@ -11,7 +11,7 @@
 #include "platform/file_dialogs.h"
 #include "prefs/preferences.h"
 #include "prefs/screen_height.h"
-#include "shelf/save_file.h"
+#include "shelf/save_book_window.h"
 #include "speech/speech_synthesizer.h"
 #include "support/scripted.h"
 
@@ -98,18 +98,19 @@ void BM_MakeBookFromFile25MB(benchmark::State& state) {
         watch.clock.start();
         item->trigger();
         QDeadlineTimer deadline(120000);
-        while (!(SaveFile::current() && SaveFile::current()->isVisible()) && !deadline.hasExpired())
+        while (!(SaveBookWindow::current() && SaveBookWindow::current()->isVisible()) &&
+               !deadline.hasExpired())
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
 
         state.PauseTiming();
-        if (!SaveFile::current()) {
+        if (!SaveBookWindow::current()) {
             state.SkipWithError("no save window");
             break;
         }
         if (w->bookField()->textLength() < etext.size() / 2) state.SkipWithError("no book made");
         if (watch.zeroPainted < 0) state.SkipWithError("the countdown never showed 0");
         afterZero += double(watch.saveShown - watch.zeroPainted);
-        SaveFile::current()->close();
+        SaveBookWindow::current()->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         w->bookField()->setText(QString());
         state.ResumeTiming();

@@ -31,6 +31,7 @@ bool wordNetInstalled(benchmark::State& state) {
 void BM_FirstLookup(benchmark::State& state) {
     if (!wordNetInstalled(state)) return;
     const dictionary::DictionaryPaths paths = DictionaryService::defaultPaths();
+    DictionaryService service;
     for (auto _ : state) {
         state.PauseTiming();
         // As after a reboot: the files are read from the disk, not from the
@@ -39,9 +40,9 @@ void BM_FirstLookup(benchmark::State& state) {
             dropFromPageCache(file);
         for (const QFileInfo& file : QDir(paths.morphology).entryInfoList(QDir::Files))
             dropFromPageCache(file.filePath());
-        DictionaryService::usePaths(paths);
+        service.usePaths(paths);
         state.ResumeTiming();
-        benchmark::DoNotOptimize(DictionaryService::TextDefinition(QStringLiteral("serendipity")));
+        benchmark::DoNotOptimize(service.textDefinition(QStringLiteral("serendipity")));
     }
 }
 BENCHMARK(BM_FirstLookup)->Unit(benchmark::kMillisecond);
@@ -51,22 +52,22 @@ void BM_WarmLookup(benchmark::State& state) {
     const QString words[] = {QStringLiteral("serendipity"), QStringLiteral("run"),
                              QStringLiteral("happy"),       QStringLiteral("zebra"),
                              QStringLiteral("abacus"),      QStringLiteral("xyzzy")};
-    DictionaryService::usePaths(DictionaryService::defaultPaths());
+    DictionaryService service;
     for (const QString& w : words)
-        DictionaryService::TextDefinition(w);
+        service.textDefinition(w);
     size_t i = 0;
     for (auto _ : state)
-        benchmark::DoNotOptimize(DictionaryService::TextDefinition(words[i++ % std::size(words)]));
+        benchmark::DoNotOptimize(service.textDefinition(words[i++ % std::size(words)]));
 }
 BENCHMARK(BM_WarmLookup)->Unit(benchmark::kMicrosecond);
 
 // A word with no entry of its own, found through the exception lists.
 void BM_WarmLookupInflected(benchmark::State& state) {
     if (!wordNetInstalled(state)) return;
-    DictionaryService::usePaths(DictionaryService::defaultPaths());
-    DictionaryService::TextDefinition(QStringLiteral("ran"));
+    DictionaryService service;
+    service.textDefinition(QStringLiteral("ran"));
     for (auto _ : state)
-        benchmark::DoNotOptimize(DictionaryService::TextDefinition(QStringLiteral("ran")));
+        benchmark::DoNotOptimize(service.textDefinition(QStringLiteral("ran")));
 }
 BENCHMARK(BM_WarmLookupInflected)->Unit(benchmark::kMicrosecond);
 

@@ -9,7 +9,7 @@
 #include "prefs/screen_height.h"
 #include "shelf/bookshelf_folder.h"
 #include "shelf/bookshelf_store.h"
-#include "shelf/my_bookshelf.h"
+#include "shelf/bookshelf_window.h"
 #include "speech/speech_synthesizer.h"
 #include "spelling/spell_highlighter.h"
 #include "support/scripted.h"
@@ -138,10 +138,14 @@ void BM_OpenDeepInBook(benchmark::State& state) {
         w->bookField()->setText(QString());
         w->setWindowTitle(QString());
         w->selectBook();
-        MyBookshelf* s = MyBookshelf::current();
-        s->MyBookNames->findItems(Title, Qt::MatchExactly).first()->setSelected(true);
+        BookshelfWindow* s = BookshelfWindow::current();
+        s->findChild<QListWidget*>(QStringLiteral("MyBookNames"))
+            ->findItems(Title, Qt::MatchExactly)
+            .first()
+            ->setSelected(true);
+        QPushButton* selectBook = s->findChild<QPushButton*>(QStringLiteral("SelectBook"));
         state.ResumeTiming();
-        s->openSelectedBook();
+        selectBook->click();
         QCoreApplication::processEvents();
         runUntilSettled(w.get());
     }
@@ -265,7 +269,7 @@ void firstSelectBook(benchmark::State& state, const QString& title) {
             QCoreApplication::processEvents();
         },
         [](MainWindow*) -> const char* {
-            MyBookshelf* shown = MyBookshelf::current();
+            BookshelfWindow* shown = BookshelfWindow::current();
             if (!shown) return "the bookshelf did not open";
             shown->close();
             return nullptr;

@@ -10,7 +10,7 @@
 #include "platform/file_dialogs.h"
 #include "prefs/preferences.h"
 #include "shelf/loaded_book.h"
-#include "shelf/save_file.h"
+#include "shelf/save_book_window.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>
@@ -82,7 +82,7 @@ public:
             pending_.clear();
             return;
         }
-        if (SaveFile* save = SaveFile::current(); save && save->isVisible()) {
+        if (SaveBookWindow* save = SaveBookWindow::current(); save && save->isVisible()) {
             waitingFor_ = save;
             save->installEventFilter(this);
             return;

@@ -46,16 +46,16 @@ WaitWindow::WaitWindow(QWidget* parent)
     platform::exposeAs(this, QAccessible::Dialog);
     setAccessibleName(QStringLiteral("Please wait"));
     setFixedSize(197, 140);
-    StaticText1 = boldLabel(
+    messageLabel_ = boldLabel(
         this, "StaticText1",
         QStringLiteral(
             "Please wait while the header, footer and extraneous characters are removed."),
         {20, 20, 157, 68}, Qt::AlignCenter);
-    StaticText1->setWordWrap(true);
-    StaticText2 = boldLabel(this, "StaticText2", QStringLiteral("Count Down:"), {20, 100, 88, 20},
-                            Qt::AlignLeft | Qt::AlignVCenter);
-    CountDown = boldLabel(this, "CountDown", QString(), {113, 100, 64, 20},
-                          Qt::AlignRight | Qt::AlignVCenter);
+    messageLabel_->setWordWrap(true);
+    countCaption_ = boldLabel(this, "StaticText2", QStringLiteral("Count Down:"), {20, 100, 88, 20},
+                              Qt::AlignLeft | Qt::AlignVCenter);
+    countLabel_ = boldLabel(this, "CountDown", QString(), {113, 100, 64, 20},
+                            Qt::AlignRight | Qt::AlignVCenter);
 }
 
 WaitWindow* WaitWindow::showWindow(QWidget* parent) {
@@ -81,7 +81,7 @@ void WaitWindow::closeWindow() {
 }
 
 void WaitWindow::setCount(qsizetype waiting) {
-    CountDown->setText(QString::number(waiting));
+    countLabel_->setText(QString::number(waiting));
     // The last count is always painted: the field is filled after it, which
     // takes a while for a large book, and the window must not seem stuck.
     if (waiting != 0 && sincePaint_.isValid() && sincePaint_.elapsed() < PaintIntervalMs) return;

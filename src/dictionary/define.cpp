@@ -1,11 +1,8 @@
-#include "dictionary/def_window.h"
+#include "dictionary/definition_window.h"
 #include "dictionary/lookup_word.h"
 #include "main_window/main_window.h"
 #include "navigation/reading_view.h"
 #include "platform/dialogs.h"
-
-#include <QLineEdit>
-#include <QPlainTextEdit>
 
 void MainWindow::define() {
     const QString noWord = QStringLiteral("First, double-click a word to define!");
@@ -25,9 +22,7 @@ void MainWindow::define() {
     }
     // Looked up before the window opens, so that a dictionary that cannot be
     // read is reported without an empty window behind the message.
-    const std::optional<QString> definition = defineOrExplain(prepared.word);
+    const std::optional<QString> definition = defineOrExplain(*dictionary_, prepared.word);
     if (!definition) return;
-    DefWindow* window = DefWindow::showWindow(this);
-    window->EditField1->setText(prepared.word);
-    window->DefText->setPlainText(*definition);
+    DefinitionWindow::showWindow(this)->showDefinition(prepared.word, *definition);
 }

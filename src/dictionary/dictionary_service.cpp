@@ -5,6 +5,7 @@
 
 #include <QFileInfo>
 #include <memory>
+#include <utility>
 
 namespace dictionary {
 
@@ -13,36 +14,8 @@ namespace {
 const QString kInstallHint = QStringLiteral("Install the WordNet dictionary (the packages "
                                             "\"dict-wn\" and \"wordnet-base\"), then try again.");
 
-struct ServiceState {
-    DictionaryPaths paths = DictionaryService::defaultPaths();
-    std::unique_ptr<DictdDatabase> db;
-    std::unique_ptr<WordNetMorphology> morphology;
-    QString lastError;
-};
-
-ServiceState& state() {
-    static ServiceState s;
-    return s;
-}
-
 QString unreadable(const QString& detail) {
     return QStringLiteral("The dictionary could not be read (%1). ").arg(detail) + kInstallHint;
-}
-
-// Opens the database at the first look-up, and again after a failure, so a
-// dictionary installed while the program runs is found.
-DictdDatabase* database() {
-    ServiceState& s = state();
-    if (s.db) return s.db.get();
-    if (!QFileInfo::exists(s.paths.index) || !QFileInfo::exists(s.paths.data)) {
-        s.lastError = QStringLiteral("No dictionary is installed, so words cannot be defined. ") +
-                      kInstallHint;
-        return nullptr;
-    }
-    QString error;
-    s.db = DictdDatabase::open(s.paths.index, s.paths.data, &error);
-    if (!s.db) s.lastError = unreadable(error);
-    return s.db.get();
 }
 
 // WordNet's entries are wrapped for an 80-column terminal, with each sense
@@ -87,9 +60,27 @@ QString formatDefinition(const QString& word, const QString& found, const QStrin
     return parts.join(QStringLiteral("\n\n"));
 }
 
-QString DictionaryService::TextDefinition(const QString& text, int position, int length) {
-    ServiceState& s = state();
-    s.lastError.clear();
+DictionaryService::DictionaryService(DictionaryPaths paths) : paths_(std::move(paths)) {}
+
+DictionaryService::~DictionaryService() = default;
+
+// Opens the database at the first look-up, and again after a failure, so a
+// dictionary installed while the program runs is found.
+DictdDatabase* DictionaryService::database() {
+    if (db_) return db_.get();
+    if (!QFileInfo::exists(paths_.index) || !QFileInfo::exists(paths_.data)) {
+        lastError_ = QStringLiteral("No dictionary is installed, so words cannot be defined. ") +
+                     kInstallHint;
+        return nullptr;
+    }
+    QString error;
+    db_ = DictdDatabase::open(paths_.index, paths_.data, &error);
+    if (!db_) lastError_ = unreadable(error);
+    return db_.get();
+}
+
+QString DictionaryService::textDefinition(const QString& text, int position, int length) {
+    lastError_.clear();
     const QString word = text.mid(std::max(position, 0), length > 0 ? length : -1);
     if (word.isEmpty()) return {};
     DictdDatabase* db = database();
@@ -97,23 +88,19 @@ QString DictionaryService::TextDefinition(const QString& text, int position, int
     QString error;
     QStringList entries;
     if (!db->define(word, &entries, &error)) {
-        s.lastError = unreadable(error);
+        lastError_ = unreadable(error);
         return {};
     }
     if (!entries.isEmpty()) return formatDefinition(word, word, entries);
-    if (!s.morphology) s.morphology = std::make_unique<WordNetMorphology>(s.paths.morphology);
-    for (const QString& base : s.morphology->baseForms(word.toLower())) {
+    if (!morphology_) morphology_ = std::make_unique<WordNetMorphology>(paths_.morphology);
+    for (const QString& base : morphology_->baseForms(word.toLower())) {
         if (!db->define(base, &entries, &error)) {
-            s.lastError = unreadable(error);
+            lastError_ = unreadable(error);
             return {};
         }
         if (!entries.isEmpty()) return formatDefinition(word, base, entries);
     }
     return {};
-}
-
-QString DictionaryService::lastError() {
-    return state().lastError;
 }
 
 DictionaryPaths DictionaryService::defaultPaths() {
@@ -122,11 +109,10 @@ DictionaryPaths DictionaryService::defaultPaths() {
 }
 
 void DictionaryService::usePaths(const DictionaryPaths& paths) {
-    ServiceState& s = state();
-    s.paths = paths;
-    s.db.reset();
-    s.morphology.reset();
-    s.lastError.clear();
+    paths_ = paths;
+    db_.reset();
+    morphology_.reset();
+    lastError_.clear();
 }
 
 } // namespace dictionary

@@ -19,7 +19,7 @@
 
 namespace {
 
-Help* theHelp = nullptr;
+HelpWindow* theHelp = nullptr;
 
 constexpr int contentWidth = 350;
 constexpr int contentHeight = 348;
@@ -40,15 +40,15 @@ QMimeData* HelpTextArea::createMimeDataFromSelection() const {
     return data;
 }
 
-Help* Help::instance() {
+HelpWindow* HelpWindow::instance() {
     return theHelp;
 }
 
-Help* Help::showHelp() {
-    return platform::showSingle(theHelp, [] { return new Help; });
+HelpWindow* HelpWindow::showHelp() {
+    return platform::showSingle(theHelp, [] { return new HelpWindow; });
 }
 
-Help::Help() {
+HelpWindow::HelpWindow() {
     setObjectName(QStringLiteral("Help"));
     setWindowTitle(QStringLiteral("Help"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -58,39 +58,39 @@ Help::Help() {
     createControls();
     // The menu bar sits inside the window here, so it comes on top of the
     // content's own size.
-    setFixedSize(contentWidth, contentHeight + HelpMenuBar->sizeHint().height());
-    TextArea1_Open();
+    setFixedSize(contentWidth, contentHeight + helpMenuBar_->sizeHint().height());
+    highlightNotes();
 }
 
-Help::~Help() {
+HelpWindow::~HelpWindow() {
     if (theHelp == this) theHelp = nullptr;
 }
 
-void Help::closeEvent(QCloseEvent* event) {
+void HelpWindow::closeEvent(QCloseEvent* event) {
     QMainWindow::closeEvent(event);
     // A closed window no longer counts, even before its deferred deletion.
     if (event->isAccepted() && theHelp == this) theHelp = nullptr;
 }
 
-void Help::createMenus() {
-    HelpMenuBar = menuBar();
-    HelpMenuBar->setObjectName(QStringLiteral("HelpMenuBar"));
-    FileMenu = HelpMenuBar->addMenu(QStringLiteral("&File"));
-    FileMenu->setObjectName(QStringLiteral("FileMenu"));
-    QAction* print = FileMenu->addAction(QStringLiteral("Print Help"));
+void HelpWindow::createMenus() {
+    helpMenuBar_ = menuBar();
+    helpMenuBar_->setObjectName(QStringLiteral("HelpMenuBar"));
+    fileMenu_ = helpMenuBar_->addMenu(QStringLiteral("&File"));
+    fileMenu_->setObjectName(QStringLiteral("FileMenu"));
+    QAction* print = fileMenu_->addAction(QStringLiteral("Print Help"));
     print->setObjectName(QStringLiteral("FilePrint"));
     print->setShortcut(QKeySequence(QStringLiteral("Ctrl+P")));
     connect(print, &QAction::triggered, this, [this] { printText(); });
 
-    EditMenu = spelling::addEditMenu(HelpMenuBar);
-    platform::openMenuBarWithF10(HelpMenuBar);
-    connect(EditMenu->findChild<QAction*>(QStringLiteral("EditCopy")), &QAction::triggered, this,
+    editMenu_ = spelling::addEditMenu(helpMenuBar_);
+    platform::openMenuBarWithF10(helpMenuBar_);
+    connect(editMenu_->findChild<QAction*>(QStringLiteral("EditCopy")), &QAction::triggered, this,
             [this] { copySelection(); });
-    connect(EditMenu->findChild<QAction*>(QStringLiteral("EditSelectAll")), &QAction::triggered,
+    connect(editMenu_->findChild<QAction*>(QStringLiteral("EditSelectAll")), &QAction::triggered,
             this, [this] { selectAllText(); });
 }
 
-void Help::createControls() {
+void HelpWindow::createControls() {
     auto* content = new QWidget(this);
     content->setObjectName(QStringLiteral("HelpContent"));
     content->setFixedSize(contentWidth, contentHeight);
@@ -98,75 +98,79 @@ void Help::createControls() {
 
     // Out of the window's reach on purpose: it reports the selection to
     // whoever presses it by code. Tab passes it by.
-    PushButton1 = new QPushButton(content);
-    PushButton1->setObjectName(QStringLiteral("PushButton1"));
-    PushButton1->setGeometry(377, 340, 16, 10);
-    PushButton1->setAutoDefault(false);
-    PushButton1->setFocusPolicy(Qt::NoFocus);
-    PushButton1->setAccessibleName(QStringLiteral("Selection"));
-    connect(PushButton1, &QPushButton::clicked, this, [this] { PushButton1_Action(); });
+    selectionButton_ = new QPushButton(content);
+    selectionButton_->setObjectName(QStringLiteral("PushButton1"));
+    selectionButton_->setGeometry(377, 340, 16, 10);
+    selectionButton_->setAutoDefault(false);
+    selectionButton_->setFocusPolicy(Qt::NoFocus);
+    selectionButton_->setAccessibleName(QStringLiteral("Selection"));
+    connect(selectionButton_, &QPushButton::clicked, this, [this] { reportSelection(); });
 
-    TextArea1 = new HelpTextArea(content);
-    TextArea1->setObjectName(QStringLiteral("TextArea1"));
-    TextArea1->setAccessibleName(QStringLiteral("Help text"));
-    TextArea1->setGeometry(20, 20, 310, 308);
-    TextArea1->setFrameShape(QFrame::StyledPanel);
-    TextArea1->setReadOnly(true);
+    textArea_ = new HelpTextArea(content);
+    textArea_->setObjectName(QStringLiteral("TextArea1"));
+    textArea_->setAccessibleName(QStringLiteral("Help text"));
+    textArea_->setGeometry(20, 20, 310, 308);
+    textArea_->setFrameShape(QFrame::StyledPanel);
+    textArea_->setReadOnly(true);
     // Read-only, yet the caret still moves and selects from the keyboard.
-    TextArea1->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    TextArea1->setAcceptRichText(false);
-    TextArea1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    TextArea1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    TextArea1->setLineWrapMode(QTextEdit::WidgetWidth);
+    textArea_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    textArea_->setAcceptRichText(false);
+    textArea_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    textArea_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    textArea_->setLineWrapMode(QTextEdit::WidgetWidth);
 
-    QPalette palette = TextArea1->palette();
+    QPalette palette = textArea_->palette();
     palette.setColor(QPalette::Base, Qt::white);
     palette.setColor(QPalette::Text, Qt::black);
     // The selection disappears while the window is in the background.
     palette.setColor(QPalette::Inactive, QPalette::Highlight, Qt::white);
     palette.setColor(QPalette::Inactive, QPalette::HighlightedText, Qt::black);
-    TextArea1->setPalette(palette);
+    textArea_->setPalette(palette);
 
     // Plain text keeps the guide's characters as they are; each carriage
     // return starts a new paragraph.
-    TextArea1->setPlainText(help::guideText());
+    textArea_->setPlainText(help::guideText());
 }
 
-void Help::TextArea1_Open() {
-    QTextCursor cursor(TextArea1->document());
+void HelpWindow::highlightNotes() {
+    QTextCursor cursor(textArea_->document());
     for (const help::Highlight& note : help::highlights()) {
         cursor.setPosition(note.offset);
         cursor.setPosition(note.offset + note.length, QTextCursor::KeepAnchor);
-        TextArea1->setTextCursor(cursor);
+        textArea_->setTextCursor(cursor);
         QTextCharFormat style;
         style.setFontItalic(note.italic);
         style.setFontWeight(QFont::Bold);
         style.setForeground(help::highlightColor());
-        TextArea1->mergeCurrentCharFormat(style);
+        textArea_->mergeCurrentCharFormat(style);
     }
     cursor.setPosition(0);
-    TextArea1->setTextCursor(cursor);
-    TextArea1->setFocus();
+    textArea_->setTextCursor(cursor);
+    textArea_->setFocus();
 }
 
-void Help::PushButton1_Action() {
-    const QTextCursor cursor = TextArea1->textCursor();
+void HelpWindow::reportSelection() {
+    const QTextCursor cursor = textArea_->textCursor();
     platform::msgBox(QStringLiteral("Start: %1 Length: %2")
                          .arg(cursor.selectionStart())
                          .arg(cursor.selectionEnd() - cursor.selectionStart()));
 }
 
-bool Help::printText() {
+const QTextDocument& HelpWindow::guide() const {
+    return *textArea_->document();
+}
+
+bool HelpWindow::printText() {
     help::printHelp(*this);
     return true;
 }
 
-bool Help::copySelection() {
-    EditMenu->findChild<QAction*>(QStringLiteral("EditCopy"))->setEnabled(true);
+bool HelpWindow::copySelection() {
+    editMenu_->findChild<QAction*>(QStringLiteral("EditCopy"))->setEnabled(true);
     return true;
 }
 
-bool Help::selectAllText() {
-    EditMenu->findChild<QAction*>(QStringLiteral("EditSelectAll"))->setEnabled(true);
+bool HelpWindow::selectAllText() {
+    editMenu_->findChild<QAction*>(QStringLiteral("EditSelectAll"))->setEnabled(true);
     return true;
 }

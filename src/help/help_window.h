@@ -7,6 +7,7 @@ class QAction;
 class QMenu;
 class QMenuBar;
 class QPushButton;
+class QTextDocument;
 
 namespace help {
 // The colour of the guide's highlighted notes.
@@ -26,34 +27,39 @@ protected:
 };
 
 // The help window: the user guide, read-only, with its notes highlighted.
-// There is at most one; closing it destroys it.
-class Help : public QMainWindow {
+// There is at most one; closing it destroys it. Tests and screen readers find
+// its controls by their design names (objectName).
+class HelpWindow : public QMainWindow {
     Q_OBJECT
 public:
     // The open help window, or nullptr when there is none.
-    static Help* instance();
+    static HelpWindow* instance();
     // Shows the help window, creating it when there is none, in front.
-    static Help* showHelp();
+    static HelpWindow* showHelp();
 
-    ~Help() override;
+    ~HelpWindow() override;
 
-    QMenuBar* HelpMenuBar = nullptr;
-    QMenu* FileMenu = nullptr;
-    QMenu* EditMenu = nullptr;
-    HelpTextArea* TextArea1 = nullptr;
-    QPushButton* PushButton1 = nullptr;
-
-    void TextArea1_Open();
-    void PushButton1_Action();
-    bool printText();
-    bool copySelection();
-    bool selectAllText();
+    // The guide as the window shows it, notes highlighted, for printing.
+    const QTextDocument& guide() const;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    Help();
+    HelpWindow();
     void createControls();
     void createMenus();
+    // Colours the guide's notes and puts the caret at its start.
+    void highlightNotes();
+    // Tells where the selection starts and how long it is.
+    void reportSelection();
+    bool printText();
+    bool copySelection();
+    bool selectAllText();
+
+    QMenuBar* helpMenuBar_ = nullptr;
+    QMenu* fileMenu_ = nullptr;
+    QMenu* editMenu_ = nullptr;
+    HelpTextArea* textArea_ = nullptr;
+    QPushButton* selectionButton_ = nullptr;
 };

@@ -142,26 +142,26 @@ int printPages(QPrinter& printer, const QTextDocument& text, const QString& stam
     return page;
 }
 
-void printHelp(Help& window) {
+void printHelp(HelpWindow& window) {
     // The moment the command was chosen, not when the dialog was closed.
     const QString stamp = printStamp(QDateTime::currentDateTime());
-    QPointer<Help> source(&window);
+    QPointer<HelpWindow> source(&window);
     std::unique_ptr<QPrinter> printer = platform::printDialogs().choosePrinter();
     if (!printer || !source) return;
-    printPages(*printer, *source->TextArea1->document(), stamp);
+    printPages(*printer, source->guide(), stamp);
 }
 
 } // namespace help
 
 bool MainWindow::printHelp() {
-    Help* window = Help::instance();
-    if (!window) window = Help::showHelp();
+    HelpWindow* window = HelpWindow::instance();
+    if (!window) window = HelpWindow::showHelp();
     help::printHelp(*window);
-    if (Help* open = Help::instance()) open->close();
+    if (HelpWindow* open = HelpWindow::instance()) open->close();
     return true;
 }
 
 bool App::showHelp() {
-    Help::showHelp();
+    HelpWindow::showHelp();
     return true;
 }

@@ -6,7 +6,7 @@
 #include <QString>
 #include <memory>
 
-class Help;
+class HelpWindow;
 class QPainter;
 class QPaintDevice;
 class QPrinter;
@@ -43,6 +43,6 @@ int printPages(QPrinter& printer, const QTextDocument& text, const QString& stam
 
 // The Print Help command: the stamp, the print dialog, then the pages of the
 // help window's text. Cancelling the dialog prints nothing.
-void printHelp(Help& window);
+void printHelp(HelpWindow& window);
 
 } // namespace help

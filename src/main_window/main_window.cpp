@@ -94,7 +94,8 @@ void ClickArea::keyPressEvent(QKeyEvent* event) {
     QWidget::keyPressEvent(event);
 }
 
-MainWindow::MainWindow(prefs::Preferences& preferences) : prefs_(preferences) {
+MainWindow::MainWindow(prefs::Preferences& preferences)
+    : dictionary_(std::make_unique<dictionary::DictionaryService>()), prefs_(preferences) {
     setObjectName(QStringLiteral("Window1"));
     setAttribute(Qt::WA_DeleteOnClose, false);
     content_ = new QWidget(this);

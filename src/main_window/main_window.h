@@ -1,6 +1,7 @@
 #pragma once
 
 #include "book_field/book_field.h"
+#include "dictionary/dictionary_service.h"
 #include "main_window/window_mode.h"
 #include "shelf/bookshelf_store.h"
 
@@ -9,6 +10,7 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <QStringList>
+#include <memory>
 #include <utility>
 
 class QAction;
@@ -248,6 +250,14 @@ private:
 public:
     // [/navigation]
     // [dictionary]
+    // The dictionary Define looks words up in: opened at the first look-up
+    // and kept open while the window lives.
+    dictionary::DictionaryService& dictionary() const { return *dictionary_; }
+
+private:
+    std::unique_ptr<dictionary::DictionaryService> dictionary_;
+
+public:
     // [/dictionary]
     // [help]
     // [/help]

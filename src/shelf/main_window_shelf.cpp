@@ -4,9 +4,9 @@
 #include "platform/text_file.h"
 #include "prefs/preferences.h"
 #include "shelf/bookshelf_store.h"
+#include "shelf/bookshelf_window.h"
 #include "shelf/loaded_book.h"
-#include "shelf/my_bookshelf.h"
-#include "shelf/save_file.h"
+#include "shelf/save_book_window.h"
 
 #include <QApplication>
 #include <QGroupBox>
@@ -191,7 +191,7 @@ void MainWindow::selectBook() {
     // One reading of the shelf's folder serves both: on a shelf of
     // thousands of books it is most of this command's time.
     const QStringList titles = shelf::removeLeftoversAndListTitles();
-    MyBookshelf* shelfWindow = MyBookshelf::showFor(this);
+    BookshelfWindow* shelfWindow = BookshelfWindow::showFor(this);
     shelfWindow->fillList(titles);
 }
 
@@ -209,7 +209,7 @@ void MainWindow::bookshelfClosed() {
 }
 
 void MainWindow::askForTitle() {
-    SaveFile::showFor(this);
+    SaveBookWindow::showFor(this);
 }
 
 void MainWindow::restoreCurrentBook() {

@@ -23,39 +23,40 @@ AboutBox* AboutBox::instance() {
 AboutBox::AboutBox() {
     using namespace update::ui;
     makeDocumentWindow(this, "AboutBox", QStringLiteral("About..."), 264, 258);
-    StaticText1 = label(this, "StaticText1", QStringLiteral("Parlavox"), QRect(20, 20, 224, 45),
-                        arial(30, true), Qt::AlignCenter);
-    StaticText3 = label(this, "StaticText3", QStringLiteral("Version:"), QRect(72, 60, 56, 20),
-                        arial(12, true), Qt::AlignLeft | Qt::AlignVCenter);
-    StaticText4 = label(this, "StaticText4", QStringLiteral("2.1.0 Intel"), QRect(125, 60, 67, 20),
-                        arial(12, true), Qt::AlignRight | Qt::AlignVCenter);
-    StaticText4_Open();
-    StaticText2 =
+    productLabel_ = label(this, "StaticText1", QStringLiteral("Parlavox"), QRect(20, 20, 224, 45),
+                          arial(30, true), Qt::AlignCenter);
+    versionCaption_ = label(this, "StaticText3", QStringLiteral("Version:"), QRect(72, 60, 56, 20),
+                            arial(12, true), Qt::AlignLeft | Qt::AlignVCenter);
+    versionLabel_ =
+        label(this, "StaticText4", QStringLiteral("2.1.0 Intel"), QRect(125, 60, 67, 20),
+              arial(12, true), Qt::AlignRight | Qt::AlignVCenter);
+    showVersion();
+    creditsLabel_ =
         label(this, "StaticText2",
               QStringLiteral("Developed by\nThe Parlavox Team\n\nSr. Beta Tester\nOur Readers"),
               QRect(20, 86, 224, 87), systemFont(false), Qt::AlignHCenter | Qt::AlignTop);
-    PushButton1 =
+    emailButton_ =
         button(this, "PushButton1", QStringLiteral("Email Author"), QRect(72, 180, 120, 21));
-    connect(PushButton1, &QPushButton::clicked, this, [this] { PushButton1_Action(); });
-    PushButton2 =
+    connect(emailButton_, &QPushButton::clicked, this, [this] { emailAuthor(); });
+    webSiteButton_ =
         button(this, "PushButton2", QStringLiteral("Visit Web Site"), QRect(72, 217, 120, 21));
-    connect(PushButton2, &QPushButton::clicked, this, [this] { PushButton2_Action(); });
+    connect(webSiteButton_, &QPushButton::clicked, this, [this] { visitWebSite(); });
 }
 
 AboutBox::~AboutBox() {
     if (theWindow == this) theWindow = nullptr;
 }
 
-void AboutBox::StaticText4_Open() {
-    StaticText4->setText(QString::fromLatin1(version::Long));
-    update::ui::captionAndValue(StaticText3, StaticText4, 264 - 10);
+void AboutBox::showVersion() {
+    versionLabel_->setText(QString::fromLatin1(version::Long));
+    update::ui::captionAndValue(versionCaption_, versionLabel_, 264 - 10);
 }
 
-void AboutBox::PushButton1_Action() {
+void AboutBox::emailAuthor() {
     platform::openAddress(update::authorMail());
 }
 
-void AboutBox::PushButton2_Action() {
+void AboutBox::visitWebSite() {
     platform::openAddress(update::webSite());
 }
 

@@ -6,7 +6,8 @@ class QLabel;
 class QPushButton;
 
 // The about window: product, version, credits, and the ways to reach the
-// maker. At most one exists; closing it destroys it.
+// maker. At most one exists; closing it destroys it. Tests and screen
+// readers find its controls by their design names (objectName).
 class AboutBox : public QWidget {
     Q_OBJECT
 public:
@@ -16,20 +17,20 @@ public:
 
     ~AboutBox() override;
 
-    QLabel* StaticText1 = nullptr;
-    QLabel* StaticText3 = nullptr;
-    QLabel* StaticText4 = nullptr;
-    QLabel* StaticText2 = nullptr;
-    QPushButton* PushButton1 = nullptr;
-    QPushButton* PushButton2 = nullptr;
-
-    void StaticText4_Open();
-    void PushButton1_Action();
-    void PushButton2_Action();
-
 protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
     AboutBox();
+    // Puts the running version beside its caption.
+    void showVersion();
+    void emailAuthor();
+    void visitWebSite();
+
+    QLabel* productLabel_ = nullptr;
+    QLabel* versionCaption_ = nullptr;
+    QLabel* versionLabel_ = nullptr;
+    QLabel* creditsLabel_ = nullptr;
+    QPushButton* emailButton_ = nullptr;
+    QPushButton* webSiteButton_ = nullptr;
 };

@@ -1,10 +1,10 @@
 #include "app/app.h"
 #include "main_window/main_window.h"
 #include "update/about_box.h"
-#include "update/self_test.h"
+#include "update/version_window.h"
 
 bool App::checkForUpdateNow() {
-    selfTest::showWindow(mainWindow());
+    VersionWindow::showWindow(mainWindow());
     return true;
 }
 

@@ -6,7 +6,7 @@
 #include "update/addresses.h"
 #include "update/feed.h"
 #include "update/http_client.h"
-#include "update/self_test.h"
+#include "update/version_window.h"
 
 #include <QCloseEvent>
 #include <QLabel>
@@ -16,7 +16,7 @@
 
 namespace {
 
-QPointer<updateWindow> theWindow;
+QPointer<UpdateWindow> theWindow;
 
 void openWebAddress(const QUrl& url) {
     if (update::isWebAddress(url)) platform::openAddress(url);
@@ -30,23 +30,23 @@ constexpr qsizetype WordMax = 40;
 
 } // namespace
 
-updateWindow* updateWindow::showWindow(QWidget* mainWindow) {
+UpdateWindow* UpdateWindow::showWindow(QWidget* mainWindow) {
     if (theWindow) {
         theWindow->raise();
         theWindow->activateWindow();
         return theWindow;
     }
-    theWindow = new updateWindow(mainWindow);
+    theWindow = new UpdateWindow(mainWindow);
     theWindow->show();
     theWindow->startCheck();
     return theWindow;
 }
 
-updateWindow* updateWindow::instance() {
+UpdateWindow* UpdateWindow::instance() {
     return theWindow;
 }
 
-updateWindow::updateWindow(QWidget* mainWindow) : mainWindow_(mainWindow) {
+UpdateWindow::UpdateWindow(QWidget* mainWindow) : mainWindow_(mainWindow) {
     setObjectName(QStringLiteral("updateWindow"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -55,78 +55,71 @@ updateWindow::updateWindow(QWidget* mainWindow) : mainWindow_(mainWindow) {
     setWindowTitle(QStringLiteral("Update"));
     setFixedSize(300, 120);
 
-    StaticText1 = new QLabel(QStringLiteral("Checking for update..."), this);
-    StaticText1->setObjectName(QStringLiteral("StaticText1"));
-    StaticText1->setGeometry(20, 19, 266, 20);
+    statusLabel_ = new QLabel(QStringLiteral("Checking for update..."), this);
+    statusLabel_->setObjectName(QStringLiteral("StaticText1"));
+    statusLabel_->setGeometry(20, 19, 266, 20);
     QFont arial(QStringLiteral("Arial"), 12);
     arial.setBold(false);
-    StaticText1->setFont(arial);
-    StaticText1->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    QPalette p = StaticText1->palette();
+    statusLabel_->setFont(arial);
+    statusLabel_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    QPalette p = statusLabel_->palette();
     p.setColor(QPalette::WindowText, Qt::black);
-    StaticText1->setPalette(p);
+    statusLabel_->setPalette(p);
 
-    ProgressBar1 = new QProgressBar(this);
-    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
-    ProgressBar1->setGeometry(20, 46, 260, 12);
-    ProgressBar1->setRange(0, 100);
-    ProgressBar1->setValue(0);
-    ProgressBar1->setTextVisible(false);
+    progressBar_ = new QProgressBar(this);
+    progressBar_->setObjectName(QStringLiteral("ProgressBar1"));
+    progressBar_->setGeometry(20, 46, 260, 12);
+    progressBar_->setRange(0, 100);
+    progressBar_->setValue(0);
+    progressBar_->setTextVisible(false);
 
-    hp = new update::HttpClient(this);
-    hp->setObjectName(QStringLiteral("hp"));
-    connect(hp, &update::HttpClient::pageReceived, this,
-            [this](const QUrl& url, int status, const QList<QPair<QByteArray, QByteArray>>& headers,
-                   const QString& content) {
-                hp_PageReceived(url.toString(), status, headers, content);
-            });
-    connect(hp, &update::HttpClient::error, this, [this](int code) { hp_Error(code); });
-    connect(hp, &update::HttpClient::noAnswer, this, [this] { hp_NoAnswer(); });
-    connect(hp, &update::HttpClient::tooLarge, this, [this] {
+    http_ = new update::HttpClient(this);
+    http_->setObjectName(QStringLiteral("hp"));
+    connect(http_, &update::HttpClient::pageReceived, this,
+            [this](const QUrl&, int status, const QList<QPair<QByteArray, QByteArray>>&,
+                   const QString& content) { pageReceived(status, content); });
+    connect(http_, &update::HttpClient::error, this,
+            [this](int code) { communicationError(code); });
+    connect(http_, &update::HttpClient::noAnswer, this, [this] { noAnswer(); });
+    connect(http_, &update::HttpClient::tooLarge, this, [this] {
         failed(QStringLiteral("The update information could not be read. Please try again later."));
     });
 
-    PushButton1 = new QPushButton(QStringLiteral("Cancel"), this);
-    PushButton1->setObjectName(QStringLiteral("PushButton1"));
-    PushButton1->setGeometry(208, 80, 72, 20);
-    PushButton1->setDefault(true);
-    connect(PushButton1, &QPushButton::clicked, this, [this] { PushButton1_Action(); });
+    cancelButton_ = new QPushButton(QStringLiteral("Cancel"), this);
+    cancelButton_->setObjectName(QStringLiteral("PushButton1"));
+    cancelButton_->setGeometry(208, 80, 72, 20);
+    cancelButton_->setDefault(true);
+    connect(cancelButton_, &QPushButton::clicked, this, [this] { close(); });
 }
 
-updateWindow::~updateWindow() {
+UpdateWindow::~UpdateWindow() {
     if (theWindow == this) theWindow = nullptr;
 }
 
-void updateWindow::startCheck() {
-    ProgressBar1->setRange(0, 0);
-    hp->get(update::feedUrl());
+void UpdateWindow::startCheck() {
+    progressBar_->setRange(0, 0);
+    http_->get(update::feedUrl());
     focusMainWindow();
 }
 
-void updateWindow::PushButton1_Action() {
+// Escape is the cancel button.
+void UpdateWindow::reject() {
     close();
 }
 
-// Escape is the cancel button.
-void updateWindow::reject() {
-    PushButton1_Action();
-}
-
-void updateWindow::closeEvent(QCloseEvent* event) {
+void UpdateWindow::closeEvent(QCloseEvent* event) {
     // The window is destroyed only later; its request must not answer in
     // between.
-    hp->cancel();
+    http_->cancel();
     if (theWindow == this) theWindow = nullptr;
     event->accept();
 }
 
-void updateWindow::hp_PageReceived(const QString& /*url*/, int httpStatus,
-                                   const QList<QPair<QByteArray, QByteArray>>& /*headers*/,
-                                   const QString& content) {
+void UpdateWindow::pageReceived(int httpStatus, const QString& content) {
     // A server's error page is not a feed: reading it as one would offer an
     // "upgrade" to whatever it happens to hold.
     if (httpStatus >= 400) {
-        hp_Error(httpStatus);
+        communicationError(httpStatus);
         return;
     }
     const std::optional<update::Feed> feed = update::readFeed(content);
@@ -134,7 +127,7 @@ void updateWindow::hp_PageReceived(const QString& /*url*/, int httpStatus,
         failed(QStringLiteral("The update information could not be read. Please try again later."));
         return;
     }
-    ProgressBar1->hide();
+    progressBar_->hide();
 
     // Only a newer version is offered: going back to an older one is no
     // upgrade, whatever the server says.
@@ -146,41 +139,41 @@ void updateWindow::hp_PageReceived(const QString& /*url*/, int httpStatus,
                    feed->free);
         return;
     }
-    StaticText1->setText(QStringLiteral("This version is current."));
-    StaticText1->repaint();
-    if (!automaticCheck)
+    statusLabel_->setText(QStringLiteral("This version is current."));
+    statusLabel_->repaint();
+    if (!automaticCheck_)
         platform::msgBox(
             QStringLiteral("You are using the current version. No update is available."));
     close();
-    if (selfTest* s = selfTest::instance()) s->close();
+    if (VersionWindow* s = VersionWindow::instance()) s->close();
 }
 
-void updateWindow::hp_Error(int code) {
+void UpdateWindow::communicationError(int code) {
     failed(QStringLiteral("There was a communication error ") +
            QStringLiteral("with the website. Please try ") +
            QStringLiteral("again later. (Code: ") + QString::number(code) + QStringLiteral(")"));
 }
 
-void updateWindow::hp_NoAnswer() {
+void UpdateWindow::noAnswer() {
     failed(QStringLiteral(
         "There was a communication error with the website: the server did not answer. "
         "Please try again later."));
 }
 
-void updateWindow::failed(const QString& message) {
+void UpdateWindow::failed(const QString& message) {
     platform::desktop().beep();
     platform::msgBox(message);
     close();
-    if (selfTest* s = selfTest::instance()) s->close();
+    if (VersionWindow* s = VersionWindow::instance()) s->close();
     if (mainWindow_) mainWindow_->activateWindow();
     focusMainWindow();
 }
 
-void updateWindow::focusMainWindow() {
+void UpdateWindow::focusMainWindow() {
     if (mainWindow_) mainWindow_->setFocus(Qt::OtherFocusReason);
 }
 
-void updateWindow::askUpgrade(const QString& newVersion, const QString& description,
+void UpdateWindow::askUpgrade(const QString& newVersion, const QString& description,
                               const QString& downloadAddress, bool free) {
     platform::MessageRequest r;
     r.title = QStringLiteral("New version available!");

@@ -1,9 +1,6 @@
 #pragma once
 
-#include <QByteArray>
 #include <QDialog>
-#include <QList>
-#include <QPair>
 #include <QPointer>
 
 class QLabel;
@@ -16,37 +13,22 @@ class HttpClient;
 
 // The update check: fetches the version feed, tells the user the running
 // version is current or offers the one the feed names. At most one exists;
-// closing it destroys it and ends its request.
-class updateWindow : public QDialog {
+// closing it destroys it and ends its request. Tests and screen readers find
+// its controls by their design names (objectName).
+class UpdateWindow : public QDialog {
     Q_OBJECT
 public:
     // Creates and shows the window, which starts the check, or brings the
     // open one to the front. mainWindow, when there is one, gets the focus
     // as the check starts and when it fails.
-    static updateWindow* showWindow(QWidget* mainWindow);
+    static UpdateWindow* showWindow(QWidget* mainWindow);
     // The open window, or nullptr.
-    static updateWindow* instance();
+    static UpdateWindow* instance();
 
-    ~updateWindow() override;
-
-    QLabel* StaticText1 = nullptr;
-    QProgressBar* ProgressBar1 = nullptr;
-    update::HttpClient* hp = nullptr;
-    QPushButton* PushButton1 = nullptr;
+    ~UpdateWindow() override;
 
     // True: no message when the running version is current.
-    bool automaticCheck = false;
-
-    void startCheck();
-    void PushButton1_Action();
-    void hp_PageReceived(const QString& url, int httpStatus,
-                         const QList<QPair<QByteArray, QByteArray>>& headers,
-                         const QString& content);
-    void hp_Error(int code);
-    // Nothing arrived from the server for too long.
-    void hp_NoAnswer();
-    void askUpgrade(const QString& newVersion, const QString& description,
-                    const QString& downloadAddress, bool free);
+    void setAutomaticCheck(bool automatic) { automaticCheck_ = automatic; }
 
     void reject() override;
 
@@ -54,11 +36,24 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    explicit updateWindow(QWidget* mainWindow);
+    explicit UpdateWindow(QWidget* mainWindow);
+    void startCheck();
+    void pageReceived(int httpStatus, const QString& content);
+    void communicationError(int code);
+    // Nothing arrived from the server for too long.
+    void noAnswer();
+    void askUpgrade(const QString& newVersion, const QString& description,
+                    const QString& downloadAddress, bool free);
     // Gives the focus to the main window itself, so that none of its
     // controls holds it.
     void focusMainWindow();
     // Tells the user why the check ended and closes both windows.
     void failed(const QString& message);
+
     QPointer<QWidget> mainWindow_;
+    bool automaticCheck_ = false;
+    QLabel* statusLabel_ = nullptr;
+    QProgressBar* progressBar_ = nullptr;
+    update::HttpClient* http_ = nullptr;
+    QPushButton* cancelButton_ = nullptr;
 };

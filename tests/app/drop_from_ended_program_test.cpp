@@ -5,7 +5,7 @@
 // drops, leaving one and entering the next when the pointer crosses.
 #include "book/wait_window.h"
 #include "main_window/main_window.h"
-#include "shelf/save_file.h"
+#include "shelf/save_book_window.h"
 #include "support/test_support.h"
 
 #include <QCoreApplication>
@@ -44,13 +44,13 @@ private:
     QUrl url_;
 };
 
-SaveFile* openSaveWindow() {
-    SaveFile* save = SaveFile::current();
+SaveBookWindow* openSaveWindow() {
+    SaveBookWindow* save = SaveBookWindow::current();
     return save && save->isVisible() ? save : nullptr;
 }
 
 // Lets queued work run until the save window shows, or until ms have passed.
-SaveFile* waitForSaveWindow(int ms) {
+SaveBookWindow* waitForSaveWindow(int ms) {
     QDeadlineTimer deadline(ms);
     while (!openSaveWindow() && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
@@ -103,9 +103,9 @@ protected:
     // The book the drop made: the save window offers the e-text's title, and
     // the field holds its reflowed text.
     void expectTheDroppedBook() {
-        SaveFile* save = waitForSaveWindow(30000);
+        SaveBookWindow* save = waitForSaveWindow(30000);
         ASSERT_NE(save, nullptr) << "the drop made no book";
-        EXPECT_EQ(save->MyBookTitle->text(), "The Dropped Book");
+        EXPECT_EQ(child<QLineEdit>(save, "MyBookTitle")->text(), "The Dropped Book");
         const QString book = w->bookField()->toPlainText();
         EXPECT_TRUE(book.contains("It was a dark and stormy night; the rain fell in torrents, "
                                   "except at occasional intervals."))

@@ -5,7 +5,7 @@
 #include "app/command_line.h"
 #include "app/single_instance.h"
 #include "main_window/main_window.h"
-#include "shelf/save_file.h"
+#include "shelf/save_book_window.h"
 #include "support/test_support.h"
 
 #include <QApplication>
@@ -22,8 +22,8 @@
 
 namespace {
 
-SaveFile* openSaveWindow() {
-    SaveFile* save = SaveFile::current();
+SaveBookWindow* openSaveWindow() {
+    SaveBookWindow* save = SaveBookWindow::current();
     return save && save->isVisible() ? save : nullptr;
 }
 
@@ -55,10 +55,10 @@ protected:
         child<QPushButton>(w, "GetBook")->click();
         QGuiApplication::clipboard()->setText(text);
         child<QPushButton>(w, "MakeBook")->click();
-        SaveFile* save = openSaveWindow();
+        SaveBookWindow* save = openSaveWindow();
         if (!save) return {};
-        save->MyBookTitle->setText(title);
-        save->SaveBook->click();
+        child<QLineEdit>(save, "MyBookTitle")->setText(title);
+        child<QPushButton>(save, "SaveBook")->click();
         return fileBytes(shelfFile(title + ".txt"));
     }
 
@@ -66,13 +66,13 @@ protected:
     // it offers and takes it; the stored book.
     QByteArray savedFromFile(const QString& title) {
         spinUntil([] { return openSaveWindow() != nullptr; });
-        SaveFile* save = openSaveWindow();
+        SaveBookWindow* save = openSaveWindow();
         if (!save) {
             ADD_FAILURE() << "the save window did not open";
             return {};
         }
-        EXPECT_EQ(save->MyBookTitle->text(), title);
-        save->SaveBook->click();
+        EXPECT_EQ(child<QLineEdit>(save, "MyBookTitle")->text(), title);
+        child<QPushButton>(save, "SaveBook")->click();
         // The closed save window goes, as the event loop would remove it.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         return fileBytes(shelfFile(title + ".txt"));

@@ -5,8 +5,8 @@
 #include "main_window/main_window.h"
 #include "platform/file_dialogs.h"
 #include "qstring_print.h"
-#include "shelf/my_bookshelf.h"
-#include "shelf/save_file.h"
+#include "shelf/bookshelf_window.h"
+#include "shelf/save_book_window.h"
 #include "speech/read_aloud.h"
 #include "support/test_support.h"
 
@@ -56,14 +56,14 @@ QByteArray fileBytes(const QString& path) {
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-SaveFile* openSaveWindow() {
-    SaveFile* save = SaveFile::current();
+SaveBookWindow* openSaveWindow() {
+    SaveBookWindow* save = SaveBookWindow::current();
     return save && save->isVisible() ? save : nullptr;
 }
 
 // Lets queued work run until the save window shows, or gives up after a
 // while (a failing test must not hang).
-SaveFile* waitForSaveWindow(int ms = 60000) {
+SaveBookWindow* waitForSaveWindow(int ms = 60000) {
     QDeadlineTimer deadline(ms);
     while (!openSaveWindow() && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
@@ -128,9 +128,9 @@ protected:
         QTest::keyClick(w, Qt::Key_O, Qt::ControlModifier);
     }
     // Names the book in the open save window and presses Save Book File.
-    void saveAs(SaveFile* save, const QString& title) {
-        save->MyBookTitle->setText(title);
-        save->SaveBook->click();
+    void saveAs(SaveBookWindow* save, const QString& title) {
+        child<QLineEdit>(save, "MyBookTitle")->setText(title);
+        child<QPushButton>(save, "SaveBook")->click();
         settle();
     }
     // The book the clipboard road makes of a text: Get Book, copy, Make
@@ -139,7 +139,7 @@ protected:
         child<QPushButton>(w, "GetBook")->click();
         QGuiApplication::clipboard()->setText(text);
         child<QPushButton>(w, "MakeBook")->click();
-        SaveFile* save = openSaveWindow();
+        SaveBookWindow* save = openSaveWindow();
         if (!save) return {};
         saveAs(save, title);
         return fileBytes(shelfFile(title + ".txt"));
@@ -182,19 +182,19 @@ TEST_P(FromFileRoads, MakesTheSameBookAsTheClipboardWithItsOwnTitle) {
         ASSERT_TRUE(dropFiles(child<QLineEdit>(w, "FindString"), {path}));
         break;
     }
-    SaveFile* save = waitForSaveWindow();
+    SaveBookWindow* save = waitForSaveWindow();
     ASSERT_NE(save, nullptr) << "the save window did not open";
     EXPECT_EQ(files->shown.size(), GetParam().way == Way::Menu ? 1 : 0);
     ASSERT_EQ(dialogs->shown.size(), 1);
     EXPECT_EQ(dialogs->shown[0].text, SaveFirstText);
 
     // Offered, selected, ready for Return.
-    EXPECT_EQ(save->MyBookTitle->text(), GetParam().title);
-    EXPECT_EQ(save->MyBookTitle->selectedText(), GetParam().title);
-    EXPECT_TRUE(save->SaveBook->isDefault());
+    EXPECT_EQ(child<QLineEdit>(save, "MyBookTitle")->text(), GetParam().title);
+    EXPECT_EQ(child<QLineEdit>(save, "MyBookTitle")->selectedText(), GetParam().title);
+    EXPECT_TRUE(child<QPushButton>(save, "SaveBook")->isDefault());
     EXPECT_TRUE(child<QLineEdit>(w, "FindString")->text().isEmpty())
         << "the drop was taken as text";
-    QTest::keyClick(save->MyBookTitle, Qt::Key_Return);
+    QTest::keyClick(child<QLineEdit>(save, "MyBookTitle"), Qt::Key_Return);
     settle();
 
     EXPECT_EQ(w->windowTitle(), GetParam().title);
@@ -320,15 +320,15 @@ TEST_F(FromFileTest, SeveralDroppedFilesAreMadeOneAfterAnother) {
     dialogs->answers = {Button::OK, Button::Yes};
 
     ASSERT_TRUE(dropFiles(w->bookField()->viewport(), {first, bad, second}));
-    SaveFile* save = waitForSaveWindow();
+    SaveBookWindow* save = waitForSaveWindow();
     ASSERT_NE(save, nullptr);
-    EXPECT_EQ(save->MyBookTitle->text(), "First");
+    EXPECT_EQ(child<QLineEdit>(save, "MyBookTitle")->text(), "First");
     EXPECT_EQ(w->bookField()->text(), "One line. \n\n");
     // The next file waits while this book is being named.
     settle();
     EXPECT_TRUE(dialogs->shown.isEmpty());
     EXPECT_EQ(w->bookField()->text(), "One line. \n\n");
-    save->SaveBook->click();
+    child<QPushButton>(save, "SaveBook")->click();
     settle();
 
     save = waitForSaveWindow();
@@ -336,9 +336,9 @@ TEST_F(FromFileTest, SeveralDroppedFilesAreMadeOneAfterAnother) {
     ASSERT_EQ(dialogs->shown.size(), 2);
     EXPECT_TRUE(dialogs->shown[0].text.startsWith("The file \"bad.txt\" is not plain text."));
     EXPECT_EQ(dialogs->shown[1].text, SaveFirstText);
-    EXPECT_EQ(save->MyBookTitle->text(), "Second");
+    EXPECT_EQ(child<QLineEdit>(save, "MyBookTitle")->text(), "Second");
     EXPECT_EQ(w->bookField()->text(), "Two lines. \n\n");
-    save->SaveBook->click();
+    child<QPushButton>(save, "SaveBook")->click();
     settle();
 
     EXPECT_EQ(testsupport::readFile(shelfFile("First.txt")), "One line. \n\n");
@@ -381,9 +381,9 @@ TEST_F(FromFileTest, TextWithoutMarkersGoesThroughTheSameQuestion) {
             EXPECT_EQ(openSaveWindow(), nullptr);
             EXPECT_TRUE(w->bookField()->text().isEmpty());
         } else {
-            SaveFile* save = waitForSaveWindow();
+            SaveBookWindow* save = waitForSaveWindow();
             ASSERT_NE(save, nullptr);
-            EXPECT_EQ(save->MyBookTitle->text(), "My Notes");
+            EXPECT_EQ(child<QLineEdit>(save, "MyBookTitle")->text(), "My Notes");
             EXPECT_EQ(w->bookField()->text(), "Line one\nline two\n\n\n");
         }
     }
@@ -449,19 +449,19 @@ TEST_F(FromFileTest, CountdownEndsAtZeroAndClicksMadeMeanwhileDoNotRun) {
     BusyUser user(w);
 
     chooseInDialog({path});
-    SaveFile* save = waitForSaveWindow();
+    SaveBookWindow* save = waitForSaveWindow();
     ASSERT_NE(save, nullptr);
     settle();
 
     ASSERT_FALSE(user.painted.isEmpty());
     EXPECT_EQ(user.painted.first(), QString::number(body.size()));
     EXPECT_EQ(user.painted.last(), "0");
-    EXPECT_EQ(MyBookshelf::current(), nullptr) << "a click made during the countdown ran later";
+    EXPECT_EQ(BookshelfWindow::current(), nullptr) << "a click made during the countdown ran later";
     EXPECT_TRUE(openSaveWindow());
     EXPECT_FALSE(w->bookField()->text().contains(u'x')) << "a key typed during the countdown ran";
     // Input made after the save window shows acts as usual.
-    save->MyBookTitle->setText("Long");
-    QTest::mouseClick(save->SaveBook, Qt::LeftButton);
+    child<QLineEdit>(save, "MyBookTitle")->setText("Long");
+    QTest::mouseClick(child<QPushButton>(save, "SaveBook"), Qt::LeftButton);
     EXPECT_EQ(w->windowTitle(), "Long");
 }
 

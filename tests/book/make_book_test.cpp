@@ -4,7 +4,7 @@
 #include "navigation/reading_view.h"
 #include "qstring_print.h"
 #include "shelf/bookshelf_store.h"
-#include "shelf/save_file.h"
+#include "shelf/save_book_window.h"
 #include "support/test_support.h"
 
 #include <QApplication>
@@ -94,7 +94,7 @@ protected:
         EXPECT_TRUE(w->makeBookFlow().textToReflow().isEmpty());
         EXPECT_TRUE(w->makeBookFlow().isIdle());
         EXPECT_EQ(WaitWindow::current(), nullptr);
-        EXPECT_NE(SaveFile::current(), nullptr);
+        EXPECT_NE(SaveBookWindow::current(), nullptr);
         for (QWidget* c : {static_cast<QWidget*>(child<QPushButton>(w, "PageDown")),
                            static_cast<QWidget*>(child<QGroupBox>(w, "PageGroupBox")),
                            static_cast<QWidget*>(child<ColorLabel>(w, "BookMarkPlace")),
@@ -154,12 +154,12 @@ TEST_F(MakeBookTest, WaitWindowHasItsLabels) {
         QRect geometry;
         Qt::Alignment horizontal;
     } labels[] = {
-        {wait->StaticText1,
+        {child<QLabel>(wait, "StaticText1"),
          "Please wait while the header, footer and extraneous characters are removed.",
          {20, 20, 157, 68},
          Qt::AlignHCenter},
-        {wait->StaticText2, "Count Down:", {20, 100, 88, 20}, Qt::AlignLeft},
-        {wait->CountDown, "", {113, 100, 64, 20}, Qt::AlignRight},
+        {child<QLabel>(wait, "StaticText2"), "Count Down:", {20, 100, 88, 20}, Qt::AlignLeft},
+        {child<QLabel>(wait, "CountDown"), "", {113, 100, 64, 20}, Qt::AlignRight},
     };
     for (const auto& l : labels) {
         EXPECT_EQ(l.label->text(), l.text);
@@ -168,7 +168,7 @@ TEST_F(MakeBookTest, WaitWindowHasItsLabels) {
         EXPECT_TRUE(l.label->font().bold());
     }
     wait->setCount(1234);
-    EXPECT_EQ(wait->CountDown->text(), "1234");
+    EXPECT_EQ(child<QLabel>(wait, "CountDown")->text(), "1234");
     WaitWindow::closeWindow();
     EXPECT_EQ(WaitWindow::current(), nullptr);
 }
@@ -251,7 +251,7 @@ TEST_F(MakeBookTest, SecondMakeBookMeetsTheClipboardTheTrimmingEmptied) {
     setClipboard(etext());
     w->makeBook();
     ASSERT_EQ(w->bookField()->text(), EtextBook);
-    ASSERT_NE(SaveFile::current(), nullptr);
+    ASSERT_NE(SaveBookWindow::current(), nullptr);
 
     w->makeBook();
 

@@ -1,4 +1,4 @@
-#include "dictionary/def_window.h"
+#include "dictionary/definition_window.h"
 #include "dictionary/lookup_word.h"
 #include "dictionary_fixtures.h"
 #include "main_window/main_window.h"
@@ -22,6 +22,18 @@ namespace {
 const QString kNoWord = QStringLiteral("First, double-click a word to define!");
 const QString kNotSingle = QStringLiteral("The dictionary can only be used with single words!");
 const QString kEnterWord = QStringLiteral("First, enter a word to define!");
+
+// The definition window's controls, found by their names as screen readers
+// find them.
+QLineEdit* wordField(const QWidget* window) {
+    return child<QLineEdit>(window, "EditField1");
+}
+QPushButton* refreshButton(const QWidget* window) {
+    return child<QPushButton>(window, "Refresh");
+}
+QPlainTextEdit* definitionText(const QWidget* window) {
+    return child<QPlainTextEdit>(window, "DefText");
+}
 
 // Sends a key press as typing does: to the widget, passed up when ignored.
 void press(QWidget* target, int key, const QString& text = {}) {
@@ -81,17 +93,13 @@ class DefineTest : public testsupport::MainWindowTest {
 protected:
     void SetUp() override {
         MainWindowTest::SetUp();
-        DictionaryService::usePaths(dictfixtures::paths("folded"));
         openWindow();
+        w->dictionary().usePaths(dictfixtures::paths("folded"));
         w->bookField()->setText(
             QStringLiteral("An apple a day, said the Bank.  \tWell-Being ran a\tb."));
         // As with a book loaded.
         child<QPushButton>(w, "Define")->setEnabled(true);
         w->readingView().setReadingPosition(3);
-    }
-    void TearDown() override {
-        MainWindowTest::TearDown();
-        DictionaryService::usePaths(DictionaryService::defaultPaths());
     }
     // Selects the first occurrence of part in the book and presses Define.
     void define(const QString& part) {
@@ -107,7 +115,8 @@ protected:
         return texts;
     }
     static QString fixtureDefinition(const QString& word) {
-        return DictionaryService::TextDefinition(word);
+        DictionaryService fixture(dictfixtures::paths("folded"));
+        return fixture.textDefinition(word);
     }
 };
 
@@ -116,48 +125,49 @@ TEST_F(DefineTest, RefusesNoSelectionSpacesAndTwoWords) {
     child<QPushButton>(w, "Define")->click();
     define(QStringLiteral("  "));
     EXPECT_EQ(messages(), QStringList({kNoWord, kNoWord}));
-    EXPECT_EQ(DefWindow::instance(), nullptr);
+    EXPECT_EQ(DefinitionWindow::instance(), nullptr);
     EXPECT_EQ(w->bookField()->selLength(), 2); // a refused blank selection stays
 
     define(QStringLiteral("apple a"));
     EXPECT_EQ(messages().value(2), kNotSingle);
     EXPECT_EQ(w->bookField()->selStart(), 3);
     EXPECT_EQ(w->bookField()->selLength(), 0);
-    EXPECT_EQ(DefWindow::instance(), nullptr);
+    EXPECT_EQ(DefinitionWindow::instance(), nullptr);
     for (const auto& m : dialogs->shown)
         EXPECT_EQ(m.buttons, QList<platform::Button>{platform::Button::OK});
 }
 
 TEST_F(DefineTest, ShowsTheCleanedWordAndItsDefinitionInOneWindow) {
     define(QStringLiteral(" Bank."));
-    DefWindow* window = DefWindow::instance();
+    DefinitionWindow* window = DefinitionWindow::instance();
     ASSERT_NE(window, nullptr);
-    EXPECT_EQ(window->EditField1->text(), QStringLiteral("bank"));
+    EXPECT_EQ(wordField(window)->text(), QStringLiteral("bank"));
 
     define(QStringLiteral(" apple "));
-    EXPECT_EQ(DefWindow::instance(), window);
-    EXPECT_EQ(window->EditField1->text(), QStringLiteral("apple"));
-    EXPECT_EQ(window->DefText->toPlainText(), fixtureDefinition(QStringLiteral("apple")));
-    EXPECT_TRUE(window->DefText->toPlainText().contains(QStringLiteral("crisp whitish flesh")));
+    EXPECT_EQ(DefinitionWindow::instance(), window);
+    EXPECT_EQ(wordField(window)->text(), QStringLiteral("apple"));
+    EXPECT_EQ(definitionText(window)->toPlainText(), fixtureDefinition(QStringLiteral("apple")));
+    EXPECT_TRUE(
+        definitionText(window)->toPlainText().contains(QStringLiteral("crisp whitish flesh")));
     EXPECT_TRUE(window->isVisible());
 
     define(QStringLiteral("Well-Being"));
-    EXPECT_EQ(window->EditField1->text(), QStringLiteral("well-being"));
-    EXPECT_TRUE(window->DefText->toPlainText().contains(QStringLiteral("contented state")));
+    EXPECT_EQ(wordField(window)->text(), QStringLiteral("well-being"));
+    EXPECT_TRUE(definitionText(window)->toPlainText().contains(QStringLiteral("contented state")));
 
     define(QStringLiteral("ran"));
-    EXPECT_TRUE(
-        window->DefText->toPlainText().startsWith(QStringLiteral("\"ran\" is a form of \"run\".")));
+    EXPECT_TRUE(definitionText(window)->toPlainText().startsWith(
+        QStringLiteral("\"ran\" is a form of \"run\".")));
 
     // Other white space stays in the word; nothing is known for it.
     define(QStringLiteral("a\tb"));
-    EXPECT_EQ(window->EditField1->text(), QStringLiteral("a\tb"));
-    EXPECT_EQ(window->DefText->toPlainText(),
+    EXPECT_EQ(wordField(window)->text(), QStringLiteral("a\tb"));
+    EXPECT_EQ(definitionText(window)->toPlainText(),
               QStringLiteral("No definition of \"a\tb\" was found."));
     EXPECT_TRUE(dialogs->shown.isEmpty());
     int windows = 0;
     for (QWidget* top : QApplication::topLevelWidgets())
-        windows += qobject_cast<DefWindow*>(top) ? 1 : 0;
+        windows += qobject_cast<DefinitionWindow*>(top) ? 1 : 0;
     EXPECT_EQ(windows, 1);
 }
 
@@ -192,105 +202,105 @@ TEST_F(DefineTest, SelectionsAsADoubleClickMakesThemAreCleanedBeforeTheLookUp) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.selection.toStdString());
         dialogs->shown.clear();
-        if (DefWindow* open = DefWindow::instance()) open->close();
+        if (DefinitionWindow* open = DefinitionWindow::instance()) open->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         define(c.selection);
         EXPECT_EQ(messages(), c.message.isEmpty() ? QStringList() : QStringList{c.message});
-        DefWindow* window = DefWindow::instance();
+        DefinitionWindow* window = DefinitionWindow::instance();
         if (c.word.isEmpty()) {
             EXPECT_EQ(window, nullptr);
             continue;
         }
         ASSERT_NE(window, nullptr);
-        EXPECT_EQ(window->EditField1->text(), c.word);
+        EXPECT_EQ(wordField(window)->text(), c.word);
         if (c.definition.isEmpty()) {
-            EXPECT_EQ(window->DefText->toPlainText(), none.arg(c.word));
+            EXPECT_EQ(definitionText(window)->toPlainText(), none.arg(c.word));
         } else {
             const QString expected = fixtureDefinition(c.definition);
             EXPECT_FALSE(expected.isEmpty());
-            EXPECT_EQ(window->DefText->toPlainText(), expected);
+            EXPECT_EQ(definitionText(window)->toPlainText(), expected);
         }
     }
 }
 
 TEST_F(DefineTest, TypingEmptiesTheDefinitionAndReturnLooksUpTheField) {
     define(QStringLiteral("apple"));
-    DefWindow* window = DefWindow::instance();
+    DefinitionWindow* window = DefinitionWindow::instance();
     ASSERT_NE(window, nullptr);
-    ASSERT_FALSE(window->DefText->toPlainText().isEmpty());
-    window->EditField1->setFocus();
-    window->EditField1->selectAll();
-    press(window->EditField1, Qt::Key_B, QStringLiteral("b"));
-    EXPECT_EQ(window->DefText->toPlainText(), QString());
-    press(window->EditField1, Qt::Key_A, QStringLiteral("a"));
-    press(window->EditField1, Qt::Key_N, QStringLiteral("n"));
-    press(window->EditField1, Qt::Key_K, QStringLiteral("k"));
-    EXPECT_EQ(window->EditField1->text(), QStringLiteral("bank"));
-    press(window->EditField1, Qt::Key_Return, QStringLiteral("\r"));
-    EXPECT_EQ(window->DefText->toPlainText(), fixtureDefinition(QStringLiteral("bank")));
-    EXPECT_TRUE(window->DefText->toPlainText().contains(QStringLiteral("sloping land")));
+    ASSERT_FALSE(definitionText(window)->toPlainText().isEmpty());
+    wordField(window)->setFocus();
+    wordField(window)->selectAll();
+    press(wordField(window), Qt::Key_B, QStringLiteral("b"));
+    EXPECT_EQ(definitionText(window)->toPlainText(), QString());
+    press(wordField(window), Qt::Key_A, QStringLiteral("a"));
+    press(wordField(window), Qt::Key_N, QStringLiteral("n"));
+    press(wordField(window), Qt::Key_K, QStringLiteral("k"));
+    EXPECT_EQ(wordField(window)->text(), QStringLiteral("bank"));
+    press(wordField(window), Qt::Key_Return, QStringLiteral("\r"));
+    EXPECT_EQ(definitionText(window)->toPlainText(), fixtureDefinition(QStringLiteral("bank")));
+    EXPECT_TRUE(definitionText(window)->toPlainText().contains(QStringLiteral("sloping land")));
     EXPECT_TRUE(dialogs->shown.isEmpty());
 }
 
 TEST_F(DefineTest, RefreshCleansTheFieldAndRefusesBlanksAndTwoWords) {
     define(QStringLiteral("apple"));
-    DefWindow* window = DefWindow::instance();
+    DefinitionWindow* window = DefinitionWindow::instance();
     ASSERT_NE(window, nullptr);
 
-    window->EditField1->setText(QStringLiteral("  Bank"));
-    window->refresh();
-    EXPECT_EQ(window->EditField1->text(), QStringLiteral("bank"));
-    EXPECT_EQ(window->DefText->toPlainText(), fixtureDefinition(QStringLiteral("bank")));
+    wordField(window)->setText(QStringLiteral("  Bank"));
+    refreshButton(window)->click();
+    EXPECT_EQ(wordField(window)->text(), QStringLiteral("bank"));
+    EXPECT_EQ(definitionText(window)->toPlainText(), fixtureDefinition(QStringLiteral("bank")));
 
     // Refresh on the same word again keeps its definition.
-    window->Refresh->click();
-    EXPECT_EQ(window->DefText->toPlainText(), fixtureDefinition(QStringLiteral("bank")));
+    refreshButton(window)->click();
+    EXPECT_EQ(definitionText(window)->toPlainText(), fixtureDefinition(QStringLiteral("bank")));
     EXPECT_TRUE(dialogs->shown.isEmpty());
 
-    window->EditField1->setText(QStringLiteral("\"Xyzzy's\""));
-    window->Refresh->click();
-    EXPECT_EQ(window->EditField1->text(), QStringLiteral("xyzzy"));
-    EXPECT_EQ(window->DefText->toPlainText(),
+    wordField(window)->setText(QStringLiteral("\"Xyzzy's\""));
+    refreshButton(window)->click();
+    EXPECT_EQ(wordField(window)->text(), QStringLiteral("xyzzy"));
+    EXPECT_EQ(definitionText(window)->toPlainText(),
               QStringLiteral("No definition of \"xyzzy\" was found."));
     EXPECT_TRUE(dialogs->shown.isEmpty());
 
-    window->EditField1->setText(QStringLiteral("   "));
-    window->refresh();
+    wordField(window)->setText(QStringLiteral("   "));
+    refreshButton(window)->click();
     EXPECT_EQ(messages(), QStringList({kEnterWord}));
-    EXPECT_EQ(window->EditField1->text(), QStringLiteral("   "));
+    EXPECT_EQ(wordField(window)->text(), QStringLiteral("   "));
 
-    window->EditField1->setText(QStringLiteral("bank"));
-    window->refresh();
-    window->EditField1->setText(QStringLiteral("river Bank"));
-    window->DefText->setPlainText(QStringLiteral("left over"));
-    window->refresh();
+    wordField(window)->setText(QStringLiteral("bank"));
+    refreshButton(window)->click();
+    wordField(window)->setText(QStringLiteral("river Bank"));
+    definitionText(window)->setPlainText(QStringLiteral("left over"));
+    refreshButton(window)->click();
     EXPECT_EQ(messages().value(1), kNotSingle);
-    EXPECT_EQ(window->EditField1->text(), QString());
-    EXPECT_EQ(window->DefText->toPlainText(), QString());
-    EXPECT_EQ(window->focusWidget(), window->EditField1);
+    EXPECT_EQ(wordField(window)->text(), QString());
+    EXPECT_EQ(definitionText(window)->toPlainText(), QString());
+    EXPECT_EQ(window->focusWidget(), wordField(window));
 }
 
 TEST_F(DefineTest, ClosingPutsTheCaretAtTheReadingPlaceAndANewDefineStartsAfresh) {
     define(QStringLiteral("apple"));
-    QPointer<DefWindow> window = DefWindow::instance();
+    QPointer<DefinitionWindow> window = DefinitionWindow::instance();
     ASSERT_TRUE(window);
     EXPECT_EQ(window->parentWidget(), w) << "the window belongs to the main window";
     w->readingView().setReadingPosition(20);
     window->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(window.isNull());
-    EXPECT_EQ(DefWindow::instance(), nullptr);
+    EXPECT_EQ(DefinitionWindow::instance(), nullptr);
     EXPECT_EQ(w->bookField()->selStart(), 20);
     EXPECT_EQ(w->bookField()->selLength(), 0);
 
     define(QStringLiteral("Bank"));
-    ASSERT_NE(DefWindow::instance(), nullptr);
-    EXPECT_EQ(DefWindow::instance()->EditField1->text(), QStringLiteral("bank"));
+    ASSERT_NE(DefinitionWindow::instance(), nullptr);
+    EXPECT_EQ(wordField(DefinitionWindow::instance())->text(), QStringLiteral("bank"));
 }
 
 TEST_F(DefineTest, TheWindowHasAnEditMenuOnlyAndAReadOnlyDefinition) {
     define(QStringLiteral("apple"));
-    DefWindow* window = DefWindow::instance();
+    DefinitionWindow* window = DefinitionWindow::instance();
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Dictionary"));
     EXPECT_EQ(window->centralWidget()->size(), QSize(600, 400));
@@ -304,21 +314,21 @@ TEST_F(DefineTest, TheWindowHasAnEditMenuOnlyAndAReadOnlyDefinition) {
         if (!a->isSeparator()) items.append(a->objectName());
     EXPECT_EQ(items, QStringList({"EditUndo", "EditCut", "EditCopy", "EditPaste", "EditClear",
                                   "EditSelectAll"}));
-    EXPECT_TRUE(window->DefText->isReadOnly());
-    EXPECT_TRUE(window->Refresh->isDefault());
-    EXPECT_EQ(window->EditField1->geometry(), QRect(20, 20, 468, 30));
-    EXPECT_EQ(window->DefText->geometry(), QRect(20, 70, 560, 310));
+    EXPECT_TRUE(definitionText(window)->isReadOnly());
+    EXPECT_TRUE(refreshButton(window)->isDefault());
+    EXPECT_EQ(wordField(window)->geometry(), QRect(20, 20, 468, 30));
+    EXPECT_EQ(definitionText(window)->geometry(), QRect(20, 70, 560, 310));
 }
 
 TEST_F(DefineTest, AMissingOrDamagedDictionaryIsReportedNotShownAsUnknown) {
     QTemporaryDir dir;
-    DictionaryService::usePaths(
+    w->dictionary().usePaths(
         {dir.filePath(QStringLiteral("wn.index")), dir.filePath(QStringLiteral("wn.dict.dz")), {}});
     define(QStringLiteral("apple"));
     ASSERT_EQ(dialogs->shown.size(), 1);
     EXPECT_TRUE(dialogs->shown[0].text.startsWith(QStringLiteral("No dictionary is installed")));
     EXPECT_TRUE(dialogs->shown[0].text.contains(QStringLiteral("dict-wn")));
-    EXPECT_EQ(DefWindow::instance(), nullptr);
+    EXPECT_EQ(DefinitionWindow::instance(), nullptr);
 
     // A listed entry that lies outside the data file.
     QFile original(dictfixtures::index("folded"));
@@ -329,17 +339,17 @@ TEST_F(DefineTest, AMissingOrDamagedDictionaryIsReportedNotShownAsUnknown) {
     ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
     bad.write(index);
     bad.close();
-    DictionaryService::usePaths(
+    w->dictionary().usePaths(
         {bad.fileName(), dictfixtures::data("folded"), dictfixtures::morphology()});
     define(QStringLiteral("Bank"));
-    DefWindow* window = DefWindow::instance();
+    DefinitionWindow* window = DefinitionWindow::instance();
     ASSERT_NE(window, nullptr);
-    window->EditField1->setText(QStringLiteral("apple"));
-    window->refresh();
+    wordField(window)->setText(QStringLiteral("apple"));
+    refreshButton(window)->click();
     ASSERT_EQ(dialogs->shown.size(), 2);
     EXPECT_TRUE(
         dialogs->shown[1].text.startsWith(QStringLiteral("The dictionary could not be read")));
-    EXPECT_EQ(window->DefText->toPlainText(), QString());
+    EXPECT_EQ(definitionText(window)->toPlainText(), QString());
 }
 
 TEST_F(DefineTest, DamagedDictionaryFilesAreReportedAsSuch) {
@@ -361,11 +371,11 @@ TEST_F(DefineTest, DamagedDictionaryFilesAreReportedAsSuch) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         dialogs->shown.clear();
-        DictionaryService::usePaths(c.paths);
+        w->dictionary().usePaths(c.paths);
         define(QStringLiteral("apple"));
         ASSERT_EQ(messages().size(), 1);
         EXPECT_TRUE(messages()[0].startsWith(QStringLiteral("The dictionary could not be read")))
             << messages()[0].toStdString();
-        EXPECT_EQ(DefWindow::instance(), nullptr);
+        EXPECT_EQ(DefinitionWindow::instance(), nullptr);
     }
 }

@@ -337,13 +337,14 @@ TEST(WordNetMorphologyRules, ExceptionsComeBeforeTheSuffixRules) {
     EXPECT_FALSE(morphology.baseForms(QStringLiteral("ing")).contains(QString()));
 }
 
+// Each test looks words up in a service of its own.
 class DictionaryServiceTest : public ::testing::Test {
 protected:
-    void TearDown() override { DictionaryService::usePaths(DictionaryService::defaultPaths()); }
+    DictionaryService service;
 };
 
 TEST_F(DictionaryServiceTest, LooksUpBaseFormsWhenTheWordHasNoEntry) {
-    DictionaryService::usePaths(dictfixtures::paths("folded"));
+    service.usePaths(dictfixtures::paths("folded"));
     const struct {
         const char* word;
         const char* base;
@@ -355,30 +356,30 @@ TEST_F(DictionaryServiceTest, LooksUpBaseFormsWhenTheWordHasNoEntry) {
                  {"was", "be", "the quality of being"},
                  {"Ran", "run", "move fast"}};
     for (const auto& c : cases) {
-        const QString definition = DictionaryService::TextDefinition(QString::fromLatin1(c.word));
+        const QString definition = service.textDefinition(QString::fromLatin1(c.word));
         EXPECT_TRUE(definition.startsWith(
             QStringLiteral("\"%1\" is a form of \"%2\".\n\n")
                 .arg(QString::fromLatin1(c.word), QString::fromLatin1(c.base))))
             << definition.toStdString();
         EXPECT_TRUE(definition.contains(QString::fromLatin1(c.text))) << c.word;
-        EXPECT_TRUE(DictionaryService::lastError().isEmpty());
+        EXPECT_TRUE(service.lastError().isEmpty());
     }
     // Found as typed: no note, even where a rule would apply.
-    EXPECT_TRUE(DictionaryService::TextDefinition(QStringLiteral("bank"))
-                    .startsWith(QStringLiteral("Bank\n")));
-    EXPECT_EQ(DictionaryService::TextDefinition(QStringLiteral("xyzzy")), QString());
-    EXPECT_TRUE(DictionaryService::lastError().isEmpty());
+    EXPECT_TRUE(
+        service.textDefinition(QStringLiteral("bank")).startsWith(QStringLiteral("Bank\n")));
+    EXPECT_EQ(service.textDefinition(QStringLiteral("xyzzy")), QString());
+    EXPECT_TRUE(service.lastError().isEmpty());
 }
 
 TEST_F(DictionaryServiceTest, TakesThePartOfTheTextAsked) {
-    DictionaryService::usePaths(dictfixtures::paths("allchars"));
-    const QString apple = DictionaryService::TextDefinition(QStringLiteral("apple"));
+    service.usePaths(dictfixtures::paths("allchars"));
+    const QString apple = service.textDefinition(QStringLiteral("apple"));
     EXPECT_FALSE(apple.isEmpty());
-    EXPECT_EQ(DictionaryService::TextDefinition(QStringLiteral("apple"), 0, 0), apple);
-    EXPECT_EQ(DictionaryService::TextDefinition(QStringLiteral("apple"), 0, -3), apple);
-    EXPECT_EQ(DictionaryService::TextDefinition(QStringLiteral("an apple a day"), 3, 5), apple);
-    EXPECT_EQ(DictionaryService::TextDefinition(QStringLiteral("an apple"), 3), apple);
-    EXPECT_EQ(DictionaryService::TextDefinition(QString()), QString());
+    EXPECT_EQ(service.textDefinition(QStringLiteral("apple"), 0, 0), apple);
+    EXPECT_EQ(service.textDefinition(QStringLiteral("apple"), 0, -3), apple);
+    EXPECT_EQ(service.textDefinition(QStringLiteral("an apple a day"), 3, 5), apple);
+    EXPECT_EQ(service.textDefinition(QStringLiteral("an apple"), 3), apple);
+    EXPECT_EQ(service.textDefinition(QString()), QString());
 }
 
 TEST_F(DictionaryServiceTest, JoinsWrappedLinesAndDropsCrossReferenceBraces) {
@@ -396,47 +397,45 @@ TEST_F(DictionaryServiceTest, JoinsWrappedLinesAndDropsCrossReferenceBraces) {
 
 TEST_F(DictionaryServiceTest, SaysWhatToInstallWhenTheDictionaryIsMissingOrDamaged) {
     QTemporaryDir dir;
-    DictionaryService::usePaths({dir.filePath(QStringLiteral("none.index")),
-                                 dir.filePath(QStringLiteral("none.dict.dz")),
-                                 {}});
-    EXPECT_EQ(DictionaryService::TextDefinition(QStringLiteral("apple")), QString());
-    EXPECT_TRUE(
-        DictionaryService::lastError().startsWith(QStringLiteral("No dictionary is installed")));
-    EXPECT_TRUE(DictionaryService::lastError().contains(QStringLiteral("\"dict-wn\"")));
+    service.usePaths({dir.filePath(QStringLiteral("none.index")),
+                      dir.filePath(QStringLiteral("none.dict.dz")),
+                      {}});
+    EXPECT_EQ(service.textDefinition(QStringLiteral("apple")), QString());
+    EXPECT_TRUE(service.lastError().startsWith(QStringLiteral("No dictionary is installed")));
+    EXPECT_TRUE(service.lastError().contains(QStringLiteral("\"dict-wn\"")));
 
     // Installed while the program runs: found at the next look-up.
     QFile::copy(dictfixtures::index("folded"), dir.filePath(QStringLiteral("none.index")));
     QFile::copy(dictfixtures::data("folded"), dir.filePath(QStringLiteral("none.dict.dz")));
-    EXPECT_FALSE(DictionaryService::TextDefinition(QStringLiteral("apple")).isEmpty());
-    EXPECT_TRUE(DictionaryService::lastError().isEmpty());
+    EXPECT_FALSE(service.textDefinition(QStringLiteral("apple")).isEmpty());
+    EXPECT_TRUE(service.lastError().isEmpty());
 
     writeBytes(dir.filePath(QStringLiteral("broken.dict.dz")),
                QByteArray("\x1f\x8b\x08\x00garbage", 11));
-    DictionaryService::usePaths(
+    service.usePaths(
         {dictfixtures::index("folded"), dir.filePath(QStringLiteral("broken.dict.dz")), {}});
-    EXPECT_EQ(DictionaryService::TextDefinition(QStringLiteral("apple")), QString());
-    EXPECT_TRUE(DictionaryService::lastError().startsWith(
-        QStringLiteral("The dictionary could not be read")));
+    EXPECT_EQ(service.textDefinition(QStringLiteral("apple")), QString());
+    EXPECT_TRUE(service.lastError().startsWith(QStringLiteral("The dictionary could not be read")));
 }
 
 TEST_F(DictionaryServiceTest, RealWordNet) {
     const dictionary::DictionaryPaths wordnet = DictionaryService::defaultPaths();
     if (!QFile::exists(wordnet.index) || !QFile::exists(wordnet.data))
         GTEST_SKIP() << "WordNet is not installed";
-    DictionaryService::usePaths(wordnet);
-    const QString serendipity = DictionaryService::TextDefinition(QStringLiteral("serendipity"));
+    service.usePaths(wordnet);
+    const QString serendipity = service.textDefinition(QStringLiteral("serendipity"));
     EXPECT_TRUE(serendipity.startsWith(
         QStringLiteral("serendipity\n    n 1: good luck in making unexpected")))
         << serendipity.toStdString();
 
-    const QString ran = DictionaryService::TextDefinition(QStringLiteral("ran"));
+    const QString ran = service.textDefinition(QStringLiteral("ran"));
     EXPECT_TRUE(ran.startsWith(QStringLiteral("\"ran\" is a form of \"run\".\n\nrun\n")))
         << ran.left(80).toStdString();
     EXPECT_TRUE(ran.contains(
         QStringLiteral("a score in baseball made by a runner touching all four bases safely")));
 
-    EXPECT_TRUE(DictionaryService::TextDefinition(QStringLiteral("was"))
+    EXPECT_TRUE(service.textDefinition(QStringLiteral("was"))
                     .startsWith(QStringLiteral("\"was\" is a form of \"be\".")));
-    EXPECT_EQ(DictionaryService::TextDefinition(QStringLiteral("xyzzy")), QString());
-    EXPECT_TRUE(DictionaryService::lastError().isEmpty());
+    EXPECT_EQ(service.textDefinition(QStringLiteral("xyzzy")), QString());
+    EXPECT_TRUE(service.lastError().isEmpty());
 }

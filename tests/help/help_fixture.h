@@ -17,7 +17,7 @@ inline void PrintTo(const QString& text, std::ostream* out) {
 // Removes a help window left over by a test, and lets deferred deletions
 // happen so that a closed window is really gone.
 inline void destroyHelpWindow() {
-    delete Help::instance();
+    delete HelpWindow::instance();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 

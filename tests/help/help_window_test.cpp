@@ -13,20 +13,21 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextEdit>
 #include <gtest/gtest.h>
 
 namespace {
 
 using HelpWindowTest = WithPrintDialog<testsupport::ParlavoxTest>;
 
-QAction* item(Help* help, const char* name) {
-    return help->HelpMenuBar->findChild<QAction*>(QString::fromLatin1(name));
+QAction* item(HelpWindow* help, const char* name) {
+    return child<QMenuBar>(help, "HelpMenuBar")->findChild<QAction*>(QString::fromLatin1(name));
 }
 
 // Triggers an Edit menu item with the text area focused, as the user does.
-void choose(Help* help, const char* name) {
+void choose(HelpWindow* help, const char* name) {
     QApplication::setActiveWindow(help);
-    help->TextArea1->setFocus();
+    child<QTextEdit>(help, "TextArea1")->setFocus();
     item(help, name)->trigger();
 }
 
@@ -81,15 +82,16 @@ TEST(GuideText, HighlightsCoverTheirNotes) {
 }
 
 TEST_F(HelpWindowTest, OpensStyledWithTheCaretAtTheStart) {
-    Help* help = Help::showHelp();
+    HelpWindow* help = HelpWindow::showHelp();
     ASSERT_NE(help, nullptr);
-    QTextDocument* doc = help->TextArea1->document();
+    QTextEdit* text = child<QTextEdit>(help, "TextArea1");
+    QTextDocument* doc = text->document();
     EXPECT_EQ(doc->toRawText().replace(QChar::ParagraphSeparator, QChar(u'\r')), help::guideText());
 
     // Character by character: inside a note bold and blue (italic as the
     // note says), outside plain and black.
     const auto& notes = help::highlights();
-    const QColor black = help->TextArea1->palette().color(QPalette::Text);
+    const QColor black = text->palette().color(QPalette::Text);
     ASSERT_EQ(black, QColor(Qt::black));
     QTextCursor probe(doc);
     for (int pos = 0; pos < help::guideText().size(); ++pos) {
@@ -112,55 +114,57 @@ TEST_F(HelpWindowTest, OpensStyledWithTheCaretAtTheStart) {
         }
     }
 
-    const QTextCursor caret = help->TextArea1->textCursor();
+    const QTextCursor caret = text->textCursor();
     EXPECT_EQ(caret.position(), 0);
     EXPECT_FALSE(caret.hasSelection());
-    EXPECT_EQ(help->focusWidget(), help->TextArea1);
-    EXPECT_EQ(help->TextArea1->verticalScrollBar()->value(), 0);
+    EXPECT_EQ(help->focusWidget(), text);
+    EXPECT_EQ(text->verticalScrollBar()->value(), 0);
 }
 
 TEST_F(HelpWindowTest, ExistsOnceAndReopensFresh) {
     App app;
     EXPECT_TRUE(app.showHelp());
-    Help* first = Help::instance();
+    HelpWindow* first = HelpWindow::instance();
     ASSERT_NE(first, nullptr);
-    first->TextArea1->moveCursor(QTextCursor::End);
+    child<QTextEdit>(first, "TextArea1")->moveCursor(QTextCursor::End);
     EXPECT_TRUE(app.showHelp());
-    EXPECT_EQ(Help::instance(), first);
+    EXPECT_EQ(HelpWindow::instance(), first);
     int helpWindows = 0;
     for (QWidget* w : QApplication::topLevelWidgets())
-        if (qobject_cast<Help*>(w)) ++helpWindows;
+        if (qobject_cast<HelpWindow*>(w)) ++helpWindows;
     EXPECT_EQ(helpWindows, 1);
-    EXPECT_NE(first->TextArea1->textCursor().position(), 0) << "the open window is reused";
+    EXPECT_NE(child<QTextEdit>(first, "TextArea1")->textCursor().position(), 0)
+        << "the open window is reused";
 
     first->close();
-    EXPECT_EQ(Help::instance(), nullptr);
+    EXPECT_EQ(HelpWindow::instance(), nullptr);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    Help* second = Help::showHelp();
-    EXPECT_EQ(second->TextArea1->textCursor().position(), 0);
+    HelpWindow* second = HelpWindow::showHelp();
+    EXPECT_EQ(child<QTextEdit>(second, "TextArea1")->textCursor().position(), 0);
     EXPECT_TRUE(second->isVisible());
 }
 
 TEST_F(HelpWindowTest, WindowAndMenus) {
-    Help* help = Help::showHelp();
+    HelpWindow* help = HelpWindow::showHelp();
     EXPECT_EQ(help->windowTitle(), QStringLiteral("Help"));
     EXPECT_EQ(help->centralWidget()->size(), QSize(350, 348));
     EXPECT_EQ(help->minimumSize(), help->maximumSize()) << "not resizable";
     EXPECT_FALSE(help->windowFlags() &
                  (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
     EXPECT_TRUE(help->windowFlags() & Qt::WindowCloseButtonHint);
-    EXPECT_EQ(help->TextArea1->geometry(), QRect(20, 20, 310, 308));
-    EXPECT_TRUE(help->TextArea1->isReadOnly());
-    EXPECT_EQ(help->TextArea1->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
-    EXPECT_EQ(help->menuBar(), help->HelpMenuBar);
-    EXPECT_EQ(help->HelpMenuBar->objectName(), QStringLiteral("HelpMenuBar"));
+    QTextEdit* text = child<QTextEdit>(help, "TextArea1");
+    EXPECT_EQ(text->geometry(), QRect(20, 20, 310, 308));
+    EXPECT_TRUE(text->isReadOnly());
+    EXPECT_EQ(text->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    QMenuBar* menuBar = child<QMenuBar>(help, "HelpMenuBar");
+    EXPECT_EQ(help->menuBar(), menuBar);
 
     QStringList menus;
-    for (QAction* a : help->HelpMenuBar->actions())
+    for (QAction* a : menuBar->actions())
         menus << a->menu()->objectName() + ' ' + a->text();
     EXPECT_EQ(menus, QStringList({"FileMenu &File", "EditMenu &Edit"}));
     QStringList items;
-    for (QMenu* menu : {help->FileMenu, help->EditMenu})
+    for (QMenu* menu : {child<QMenu>(help, "FileMenu"), child<QMenu>(help, "EditMenu")})
         for (QAction* a : menu->actions())
             items << a->objectName() + '|' + a->text() + '|' + a->shortcut().toString();
     EXPECT_EQ(items, QStringList({"FilePrint|Print Help|Ctrl+P", "EditUndo|&Undo|Ctrl+Z",
@@ -170,7 +174,7 @@ TEST_F(HelpWindowTest, WindowAndMenus) {
 }
 
 TEST_F(HelpWindowTest, SelectAllThenCopyGivesTheWholeGuide) {
-    Help* help = Help::showHelp();
+    HelpWindow* help = HelpWindow::showHelp();
     QApplication::clipboard()->clear();
     choose(help, "EditSelectAll");
     choose(help, "EditCopy");
@@ -182,28 +186,30 @@ TEST_F(HelpWindowTest, SelectAllThenCopyGivesTheWholeGuide) {
 }
 
 TEST_F(HelpWindowTest, TextCannotBeChanged) {
-    Help* help = Help::showHelp();
+    HelpWindow* help = HelpWindow::showHelp();
     QApplication::clipboard()->setText(QStringLiteral("pasted"));
     QKeyEvent typed(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
-    QApplication::sendEvent(help->TextArea1, &typed);
+    QTextEdit* text = child<QTextEdit>(help, "TextArea1");
+    QApplication::sendEvent(text, &typed);
     QKeyEvent erased(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
-    QApplication::sendEvent(help->TextArea1, &erased);
+    QApplication::sendEvent(text, &erased);
     choose(help, "EditSelectAll");
     for (const char* name : {"EditCut", "EditPaste", "EditClear", "EditUndo"})
         choose(help, name);
-    EXPECT_EQ(
-        help->TextArea1->document()->toRawText().replace(QChar::ParagraphSeparator, QChar(u'\r')),
-        help::guideText());
+    EXPECT_EQ(text->document()->toRawText().replace(QChar::ParagraphSeparator, QChar(u'\r')),
+              help::guideText());
 }
 
 TEST_F(HelpWindowTest, HiddenButtonReportsTheSelection) {
-    Help* help = Help::showHelp();
-    help->PushButton1_Action();
-    QTextCursor c = help->TextArea1->textCursor();
+    HelpWindow* help = HelpWindow::showHelp();
+    QPushButton* selection = child<QPushButton>(help, "PushButton1");
+    QTextEdit* text = child<QTextEdit>(help, "TextArea1");
+    selection->click();
+    QTextCursor c = text->textCursor();
     c.setPosition(124);
     c.setPosition(168, QTextCursor::KeepAnchor);
-    help->TextArea1->setTextCursor(c);
-    help->PushButton1_Action();
+    text->setTextCursor(c);
+    selection->click();
     ASSERT_EQ(dialogs->shown.size(), 2);
     EXPECT_EQ(dialogs->shown[0].text, QStringLiteral("Start: 0 Length: 0"));
     EXPECT_EQ(dialogs->shown[1].text, QStringLiteral("Start: 124 Length: 44"));
@@ -211,10 +217,10 @@ TEST_F(HelpWindowTest, HiddenButtonReportsTheSelection) {
 }
 
 TEST_F(HelpWindowTest, PrintHelpItemPrintsAndKeepsTheWindow) {
-    Help* help = Help::showHelp();
+    HelpWindow* help = HelpWindow::showHelp();
     printer->cancel = true;
     item(help, "FilePrint")->trigger();
     EXPECT_EQ(printer->shown, 1);
-    EXPECT_EQ(Help::instance(), help);
+    EXPECT_EQ(HelpWindow::instance(), help);
     EXPECT_TRUE(help->isVisible());
 }

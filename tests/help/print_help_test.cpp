@@ -4,6 +4,7 @@
 #include "main_window/main_window.h"
 #include "pdf_pages.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDateTime>
 #include <QFile>
@@ -129,12 +130,12 @@ TEST_F(PrintTest, HelpWindowPrintsTheGuideAndStaysOpen) {
     if (!havePdfToText()) GTEST_SKIP() << "pdftotext not installed";
     // Margins move the layout: it starts at the printable area's corner.
     printer->marginPoints = 18;
-    Help* help = Help::showHelp();
+    HelpWindow* help = HelpWindow::showHelp();
     const QDateTime before = QDateTime::currentDateTime();
-    EXPECT_TRUE(help->printText());
+    child<QAction>(help, "FilePrint")->trigger();
     const QDateTime after = QDateTime::currentDateTime();
     EXPECT_EQ(printer->shown, 1);
-    EXPECT_EQ(Help::instance(), help);
+    EXPECT_EQ(HelpWindow::instance(), help);
     EXPECT_TRUE(help->isVisible());
 
     const QList<PdfPage> pages = readPdfPages(printer->outputFile);
@@ -165,11 +166,11 @@ TEST_F(PrintTest, HelpWindowPrintsTheGuideAndStaysOpen) {
 
 TEST_F(PrintTest, CancelledDialogPrintsNothing) {
     printer->cancel = true;
-    Help* help = Help::showHelp();
-    EXPECT_TRUE(help->printText());
+    HelpWindow* help = HelpWindow::showHelp();
+    child<QAction>(help, "FilePrint")->trigger();
     EXPECT_EQ(printer->shown, 1);
     EXPECT_FALSE(QFile::exists(printer->outputFile));
-    EXPECT_EQ(Help::instance(), help);
+    EXPECT_EQ(HelpWindow::instance(), help);
 }
 
 TEST_F(MainWindowPrintTest, MainWindowCommandLeavesNoHelpWindow) {
@@ -184,13 +185,13 @@ TEST_F(MainWindowPrintTest, MainWindowCommandLeavesNoHelpWindow) {
         QFile::remove(printer->outputFile);
         printer->cancel = c.cancel;
         printer->shown = 0;
-        if (c.openBefore) Help::showHelp();
+        if (c.openBefore) HelpWindow::showHelp();
         EXPECT_TRUE(w->printHelp());
         EXPECT_EQ(printer->shown, 1);
-        EXPECT_EQ(Help::instance(), nullptr);
+        EXPECT_EQ(HelpWindow::instance(), nullptr);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         for (QWidget* top : QApplication::topLevelWidgets())
-            EXPECT_EQ(qobject_cast<Help*>(top), nullptr) << "a help window is left";
+            EXPECT_EQ(qobject_cast<HelpWindow*>(top), nullptr) << "a help window is left";
         EXPECT_EQ(QFile::exists(printer->outputFile), !c.cancel);
         if (!c.cancel && havePdfToText()) {
             EXPECT_EQ(bodyOf(readPdfPages(printer->outputFile), 0),

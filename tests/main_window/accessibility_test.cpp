@@ -4,16 +4,16 @@
 #include "app/app.h"
 #include "book/qstring_print.h"
 #include "book/wait_window.h"
-#include "dictionary/def_window.h"
+#include "dictionary/definition_window.h"
 #include "help/help_window.h"
 #include "main_window/main_window.h"
 #include "navigation/find_controller.h"
 #include "navigation/reading_view.h"
-#include "shelf/my_bookshelf.h"
-#include "shelf/save_file.h"
+#include "shelf/bookshelf_window.h"
+#include "shelf/save_book_window.h"
 #include "support/test_support.h"
 #include "update/about_box.h"
-#include "update/self_test.h"
+#include "update/version_window.h"
 
 #include <QAccessible>
 #include <QAction>
@@ -212,21 +212,21 @@ TEST_F(AccessibilityTest, TabFollowsTheScreenInTheSmallerWindows) {
         QStringList order; // from the first control; Tab after the last comes back to the first
     };
     const Chain chains[] = {
-        {[this] { return static_cast<QWidget*>(DefWindow::showWindow(w)); },
+        {[this] { return static_cast<QWidget*>(DefinitionWindow::showWindow(w)); },
          {"EditField1", "Refresh", "DefText"}},
         // The help window's hidden button is never on the way.
-        {[] { return static_cast<QWidget*>(Help::showHelp()); }, {"TextArea1"}},
+        {[] { return static_cast<QWidget*>(HelpWindow::showHelp()); }, {"TextArea1"}},
         {[] { return static_cast<QWidget*>(AboutBox::showWindow()); },
          {"PushButton1", "PushButton2"}},
-        {[this] { return static_cast<QWidget*>(selfTest::showWindow(w)); }, {"PushButton1"}},
+        {[this] { return static_cast<QWidget*>(VersionWindow::showWindow(w)); }, {"PushButton1"}},
         {[this] {
              child<QPushButton>(w, "SelectBook")->click();
-             MyBookshelf* shelf = MyBookshelf::current();
-             shelf->MyBookNames->setCurrentRow(0);
+             BookshelfWindow* shelf = BookshelfWindow::current();
+             child<QListWidget>(shelf, "MyBookNames")->setCurrentRow(0);
              return static_cast<QWidget*>(shelf);
          },
          {"MyBookNames", "SelectBook", "DeleteBook"}},
-        {[this] { return static_cast<QWidget*>(SaveFile::showFor(w)); },
+        {[this] { return static_cast<QWidget*>(SaveBookWindow::showFor(w)); },
          {"MyBookTitle", "SaveBook"}},
     };
     for (const Chain& c : chains) {
@@ -497,10 +497,10 @@ TEST_F(AccessibilityTest, TheMainWindowIsNamedAfterItsBookOrElseTheProgram) {
     EXPECT_EQ(window->text(QAccessible::Name), "Parlavox");
 
     child<QPushButton>(w, "SelectBook")->click();
-    MyBookshelf* shelf = MyBookshelf::current();
+    BookshelfWindow* shelf = BookshelfWindow::current();
     ASSERT_NE(shelf, nullptr);
-    shelf->MyBookNames->setCurrentRow(0);
-    shelf->SelectBook->click();
+    child<QListWidget>(shelf, "MyBookNames")->setCurrentRow(0);
+    child<QPushButton>(shelf, "SelectBook")->click();
     ASSERT_EQ(w->windowTitle(), "Moby");
     EXPECT_EQ(window->text(QAccessible::Name), "Moby");
 
@@ -547,13 +547,13 @@ TEST_F(AccessibilityTest, TheOtherWindowsAreNamedWindowsWithNamedControls) {
         std::vector<Exposed> controls;
     };
     const Window windows[] = {
-        {[this] { return static_cast<QWidget*>(DefWindow::showWindow(w)); },
+        {[this] { return static_cast<QWidget*>(DefinitionWindow::showWindow(w)); },
          QAccessible::Window,
          "Dictionary",
          {{"EditField1", QAccessible::EditableText, "Word"},
           {"Refresh", QAccessible::Button, "Refresh"},
           {"DefText", QAccessible::EditableText, "Definition"}}},
-        {[] { return static_cast<QWidget*>(Help::showHelp()); },
+        {[] { return static_cast<QWidget*>(HelpWindow::showHelp()); },
          QAccessible::Window,
          "Help",
          {{"TextArea1", QAccessible::EditableText, "Help text"}}},
@@ -563,7 +563,7 @@ TEST_F(AccessibilityTest, TheOtherWindowsAreNamedWindowsWithNamedControls) {
          {{"StaticText1", QAccessible::StaticText, "Parlavox"},
           {"PushButton1", QAccessible::Button, "Email Author"},
           {"PushButton2", QAccessible::Button, "Visit Web Site"}}},
-        {[this] { return static_cast<QWidget*>(selfTest::showWindow(w)); },
+        {[this] { return static_cast<QWidget*>(VersionWindow::showWindow(w)); },
          QAccessible::Dialog,
          "Self Test",
          {{"StaticText1", QAccessible::StaticText, "Version:"},
@@ -595,11 +595,12 @@ TEST_F(AccessibilityTest, TheOtherWindowsAreNamedWindowsWithNamedControls) {
 
 TEST_F(AccessibilityTest, TheHelpWindowsHiddenButtonIsForTheMouseOnly) {
     openBook();
-    Help* help = Help::showHelp();
+    HelpWindow* help = HelpWindow::showHelp();
     activate(help);
-    EXPECT_EQ(help->PushButton1->focusPolicy(), Qt::NoFocus);
+    QPushButton* selection = child<QPushButton>(help, "PushButton1");
+    EXPECT_EQ(selection->focusPolicy(), Qt::NoFocus);
     // What it does stays: a click reports the selection.
-    help->PushButton1->click();
+    selection->click();
     ASSERT_FALSE(dialogs->shown.isEmpty());
     EXPECT_EQ(dialogs->shown.last().text, "Start: 0 Length: 0");
     help->close();
@@ -687,7 +688,7 @@ TEST_F(AccessibilityTest, EachShortcutPressesItsControlFromInsideTheBook) {
          [&] {
              // The hit "whale" is selected: it is looked up (or the missing
              // dictionary is reported).
-             EXPECT_TRUE(DefWindow::instance() != nullptr || !dialogs->shown.isEmpty());
+             EXPECT_TRUE(DefinitionWindow::instance() != nullptr || !dialogs->shown.isEmpty());
          }},
         {"ReadingReadToMe", "Ctrl+R", child<QPushButton>(w, "MySpeak"), clicked,
          [&] {
@@ -702,8 +703,8 @@ TEST_F(AccessibilityTest, EachShortcutPressesItsControlFromInsideTheBook) {
          }},
         {"BookSelectBook", "Ctrl+L", child<QPushButton>(w, "SelectBook"), clicked,
          [&] {
-             ASSERT_NE(MyBookshelf::current(), nullptr);
-             MyBookshelf::current()->close();
+             ASSERT_NE(BookshelfWindow::current(), nullptr);
+             BookshelfWindow::current()->close();
          }},
         {"BookGetBook", "Ctrl+N", child<QPushButton>(w, "GetBook"), clicked,
          [&] {
@@ -835,9 +836,9 @@ TEST_F(AccessibilityTest, EveryMenuHasItsOwnAccessKeyAndF10OpensTheMenuBar) {
     const Bar bars[] = {
         {[this] { return static_cast<QMainWindow*>(w); },
          [](QMainWindow* m) { return m->menuBar(); }},
-        {[] { return static_cast<QMainWindow*>(Help::showHelp()); },
+        {[] { return static_cast<QMainWindow*>(HelpWindow::showHelp()); },
          [](QMainWindow* m) { return m->menuBar(); }},
-        {[this] { return static_cast<QMainWindow*>(DefWindow::showWindow(w)); },
+        {[this] { return static_cast<QMainWindow*>(DefinitionWindow::showWindow(w)); },
          [](QMainWindow* m) { return m->menuBar(); }},
     };
     for (const Bar& b : bars) {
@@ -927,16 +928,16 @@ TEST_F(SmallWindowsTest, EscapeClosesEachSmallWindowAsItsCloseBoxDoes) {
              EXPECT_EQ(w->bookField()->selStart(), w->readingView().readingPosition());
          }},
         {"Help", [&] { item("HelpShowHelp")->trigger(); },
-         [] { EXPECT_EQ(Help::instance(), nullptr); }},
+         [] { EXPECT_EQ(HelpWindow::instance(), nullptr); }},
         {"AboutBox", [&] { item("HelpAboutBox")->trigger(); },
          [] { EXPECT_EQ(AboutBox::instance(), nullptr); }},
         {"selfTest", [&] { item("CheckforUpdateCheckNow")->trigger(); },
-         [] { EXPECT_EQ(selfTest::instance(), nullptr); }},
+         [] { EXPECT_EQ(VersionWindow::instance(), nullptr); }},
         {"MyBookshelf",
          [&] {
              child<QPushButton>(w, "SelectBook")->click();
-             ASSERT_NE(MyBookshelf::current(), nullptr);
-             MyBookshelf::current()->MyBookNames->setCurrentRow(0);
+             ASSERT_NE(BookshelfWindow::current(), nullptr);
+             child<QListWidget>(BookshelfWindow::current(), "MyBookNames")->setCurrentRow(0);
          },
          // Nothing was chosen: the book stays.
          [&] { EXPECT_EQ(w->windowTitle(), "Moby"); }},

@@ -9,8 +9,8 @@
 #include "navigation/reading_view.h"
 #include "platform/file_dialogs.h"
 #include "platform/print_dialog.h"
-#include "shelf/my_bookshelf.h"
-#include "shelf/save_file.h"
+#include "shelf/bookshelf_window.h"
+#include "shelf/save_book_window.h"
 #include "spelling/spell_checker.h"
 #include "spelling/spell_highlighter.h"
 #include "support/test_support.h"
@@ -394,7 +394,7 @@ const ControlCase cases[] = {
          for (int i = 0; i < 20 && !t.shownWindow("SaveFile"); ++i)
              QTest::qWait(50);
          ASSERT_NE(t.shownWindow("SaveFile"), nullptr) << "the save window did not open";
-         EXPECT_EQ(SaveFile::current()->MyBookTitle->text(), "Needles");
+         EXPECT_EQ(child<QLineEdit>(SaveBookWindow::current(), "MyBookTitle")->text(), "Needles");
          EXPECT_TRUE(t.w->bookField()->text().contains("Line 200 of the book"))
              << t.w->bookField()->text().left(200).toStdString();
          EXPECT_FALSE(t.w->bookField()->text().contains("START OF"));
@@ -683,10 +683,10 @@ TEST_F(ControlTable, TheUserWalksThroughTheModes) {
     EXPECT_EQ(w->mode(), WindowMode::BookOpen);
 
     child<QPushButton>(w, "SelectBook")->click();
-    ASSERT_NE(MyBookshelf::current(), nullptr);
+    ASSERT_NE(BookshelfWindow::current(), nullptr);
     EXPECT_EQ(w->mode(), WindowMode::ChoosingBook);
     EXPECT_FALSE(child<QPushButton>(w, "PageDown")->isEnabled());
-    MyBookshelf::current()->close();
+    BookshelfWindow::current()->close();
     EXPECT_EQ(w->mode(), WindowMode::BookOpen) << "closed without a book chosen";
     EXPECT_TRUE(child<QPushButton>(w, "PageDown")->isEnabled());
 
@@ -697,14 +697,14 @@ TEST_F(ControlTable, TheUserWalksThroughTheModes) {
 
     QApplication::clipboard()->setText(etext());
     child<QPushButton>(w, "MakeBook")->click();
-    ASSERT_NE(SaveFile::current(), nullptr);
+    ASSERT_NE(SaveBookWindow::current(), nullptr);
     EXPECT_EQ(w->mode(), WindowMode::NamingBook);
     EXPECT_FALSE(child<QPushButton>(w, "MakeBook")->isEnabled())
         << "a second paste would sweep the unnamed book away";
-    QTest::keyClicks(SaveFile::current()->findChild<QLineEdit*>("MyBookTitle"), "Needles");
-    SaveFile::current()->findChild<QPushButton*>("SaveBook")->click();
+    QTest::keyClicks(SaveBookWindow::current()->findChild<QLineEdit*>("MyBookTitle"), "Needles");
+    SaveBookWindow::current()->findChild<QPushButton*>("SaveBook")->click();
     QApplication::processEvents();
-    EXPECT_EQ(SaveFile::current(), nullptr);
+    EXPECT_EQ(SaveBookWindow::current(), nullptr);
     EXPECT_EQ(w->windowTitle(), "Needles");
     EXPECT_EQ(w->mode(), WindowMode::BookOpen) << "the new book opens as a stored one";
     EXPECT_TRUE(w->bookField()->inStepWith(QStringLiteral("Needles.txt")));

@@ -4,7 +4,7 @@
 #include "main_window/main_window.h"
 #include "navigation/reading_view.h"
 #include "prefs/preferences.h"
-#include "shelf/my_bookshelf.h"
+#include "shelf/bookshelf_window.h"
 #include "shelf_helpers.h"
 
 #include <QAction>
@@ -77,8 +77,8 @@ protected:
         EXPECT_EQ(w->bookField()->scrollPosition(), top + w->readingView().pageStep());
     }
     void closeShelf() {
-        ASSERT_TRUE(MyBookshelf::current());
-        MyBookshelf::current()->close();
+        ASSERT_TRUE(BookshelfWindow::current());
+        BookshelfWindow::current()->close();
         flushDeletes();
     }
     void clickPlace() {
@@ -261,7 +261,7 @@ TEST_F(ReopenTest, StoringBeforeTheLinesAreNumberedWritesTheSamePointerLine) {
         EXPECT_TRUE(w->bookField()->lineNumbersWanted());
         c.then();
         EXPECT_EQ(readFile(pointerFile), expected);
-        if (MyBookshelf::current()) closeShelf();
+        if (BookshelfWindow::current()) closeShelf();
         EXPECT_TRUE(dialogs->shown.isEmpty());
     }
 }
@@ -281,12 +281,13 @@ TEST_F(ReopenTest, APointerLineStillOwedIsWrittenBeforeTheShelfReadsOrDeletes) {
     w->bookField()->setSelection(deep);
     child<QPushButton>(w, "SelectBook")->click();
     ASSERT_TRUE(w->bookField()->lineNumbersWanted());
-    MyBookshelf* s = MyBookshelf::current();
+    BookshelfWindow* s = BookshelfWindow::current();
     ASSERT_TRUE(s);
-    s->MyBookNames->findItems(QStringLiteral("War and Peace"), Qt::MatchExactly)
+    child<QListWidget>(s, "MyBookNames")
+        ->findItems(QStringLiteral("War and Peace"), Qt::MatchExactly)
         .first()
         ->setSelected(true);
-    s->SelectBook->click();
+    child<QPushButton>(s, "SelectBook")->click();
     EXPECT_EQ(w->bookField()->selStart(), deep) << "the place just stored is the one reopened";
     EXPECT_TRUE(readFile(shelfPath("War and Peace-Pointers.txt"))
                     .endsWith(QStringLiteral("\t%1\n").arg(deep)));
@@ -295,12 +296,13 @@ TEST_F(ReopenTest, APointerLineStillOwedIsWrittenBeforeTheShelfReadsOrDeletes) {
     // Stored again, and deleted before its line is known.
     child<QPushButton>(w, "SelectBook")->click();
     ASSERT_TRUE(w->bookField()->lineNumbersWanted());
-    s = MyBookshelf::current();
-    s->MyBookNames->findItems(QStringLiteral("War and Peace"), Qt::MatchExactly)
+    s = BookshelfWindow::current();
+    child<QListWidget>(s, "MyBookNames")
+        ->findItems(QStringLiteral("War and Peace"), Qt::MatchExactly)
         .first()
         ->setSelected(true);
     dialogs->answers.push_back(platform::Button::OK);
-    s->DeleteBook->click();
+    child<QPushButton>(s, "DeleteBook")->click();
     delete w;
     w = nullptr;
     EXPECT_FALSE(QFile::exists(shelfPath("War and Peace-Pointers.txt")));

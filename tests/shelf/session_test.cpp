@@ -3,8 +3,8 @@
 #include "main_window/main_window.h"
 #include "navigation/reading_view.h"
 #include "prefs/preferences.h"
-#include "shelf/my_bookshelf.h"
-#include "shelf/save_file.h"
+#include "shelf/bookshelf_window.h"
+#include "shelf/save_book_window.h"
 #include "shelf_helpers.h"
 
 #include <QApplication>
@@ -55,10 +55,9 @@ TEST_F(SessionTest, AnEditedBookIsStoredOnCloseAndReopensAtItsPlace) {
     w->show();
     ASSERT_TRUE(w->windowTitle().isEmpty()); // Other.txt is not on the shelf
     child<QPushButton>(w, "SelectBook")->click();
-    MyBookshelf* shelfWindow = MyBookshelf::current();
+    BookshelfWindow* shelfWindow = BookshelfWindow::current();
     ASSERT_TRUE(shelfWindow);
-    shelfWindow->MyBookNames->item(0)->setSelected(true);
-    shelfWindow->openDoubleClickedBook();
+    doubleClick(child<QListWidget>(shelfWindow, "MyBookNames"), 0);
     ASSERT_EQ(w->windowTitle(), QStringLiteral("Emma"));
 
     w->bookField()->setSelection(0);
@@ -122,12 +121,12 @@ TEST_F(SessionTest, ClosingWithANewBookWithoutTitleAsksFirst) {
     dialogs->answers = {platform::Button::Cancel};
     EXPECT_FALSE(w->close());
     EXPECT_TRUE(w->isVisible());
-    EXPECT_FALSE(SaveFile::current());
+    EXPECT_FALSE(SaveBookWindow::current());
 
     dialogs->answers = {platform::Button::Yes};
     EXPECT_FALSE(w->close());
     EXPECT_TRUE(w->isVisible());
-    ASSERT_TRUE(SaveFile::current());
+    ASSERT_TRUE(SaveBookWindow::current());
     EXPECT_EQ(w->bookField()->text(), pasted);
     EXPECT_EQ(readFile(home->preferences()), prefsBefore);
     EXPECT_TRUE(entries(home->bookshelf()).isEmpty());
@@ -155,7 +154,7 @@ TEST_F(SessionTest, GetBookAsksBeforeANewBookWithoutTitleIsLost) {
 
     dialogs->answers = {platform::Button::Yes};
     child<QPushButton>(w, "GetBook")->click();
-    EXPECT_TRUE(SaveFile::current());
+    EXPECT_TRUE(SaveBookWindow::current());
     EXPECT_EQ(w->bookField()->text(), pasted);
     EXPECT_FALSE(child<QPushButton>(w, "MakeBook")->isEnabled());
 
@@ -437,7 +436,7 @@ TEST_P(PointerInTheWayTest, SelectBookTellsWhatCouldNotBeKeptAndStaysWithTheBook
     ASSERT_EQ(dialogs->shown.size(), 1);
     EXPECT_EQ(dialogs->shown[0].text, c.text);
     EXPECT_THAT(dialogs->shown[0].buttons, ElementsAre(platform::Button::OK));
-    EXPECT_EQ(MyBookshelf::current(), nullptr);
+    EXPECT_EQ(BookshelfWindow::current(), nullptr);
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Emma"));
     EXPECT_TRUE(child<QGroupBox>(w, "PageGroupBox")->isEnabled());
     EXPECT_EQ(readFile(shelfPath("Emma.txt")), shortLines(50));
@@ -458,7 +457,7 @@ TEST_F(SessionTest, APlaceThatCannotBeKeptOnceItsLineIsKnownIsToldAsSuch) {
 
     child<QPushButton>(w, "SelectBook")->click();
     ASSERT_TRUE(w->bookField()->lineNumbersWanted()) << "the line was known at once";
-    EXPECT_TRUE(MyBookshelf::current());
+    EXPECT_TRUE(BookshelfWindow::current());
     EXPECT_TRUE(dialogs->shown.isEmpty());
     QElapsedTimer clock;
     clock.start();

@@ -6,8 +6,10 @@
 #include <QDir>
 #include <QEvent>
 #include <QFile>
+#include <QListWidget>
 #include <QString>
 #include <QStringList>
+#include <QTest>
 
 namespace shelftest {
 
@@ -46,6 +48,18 @@ inline void writeBytes(const QString& path, const QByteArray& bytes) {
 // Lets windows closed with WA_DeleteOnClose go away.
 inline void flushDeletes() {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// Double-clicks a list as the user does: on a row, or with row -1 on the
+// empty space below the rows.
+inline void doubleClick(QListWidget* list, int row) {
+    const QPoint at = row >= 0
+                          ? list->visualItemRect(list->item(row)).center()
+                          : QPoint(list->viewport()->width() / 2, list->viewport()->height() - 2);
+    ASSERT_EQ(list->itemAt(at), row >= 0 ? list->item(row) : nullptr);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    QTest::mouseRelease(list->viewport(), Qt::LeftButton, Qt::NoModifier, at);
 }
 
 // A main window on a fresh HOME, with the shelf's files and preferences at

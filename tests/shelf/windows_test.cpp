@@ -2,9 +2,9 @@
 #include "navigation/reading_view.h"
 #include "prefs/preferences.h"
 #include "shelf/bookshelf_store.h"
+#include "shelf/bookshelf_window.h"
 #include "shelf/loaded_book.h"
-#include "shelf/my_bookshelf.h"
-#include "shelf/save_file.h"
+#include "shelf/save_book_window.h"
 #include "shelf_helpers.h"
 #include "support/hostile_files.h"
 
@@ -33,6 +33,14 @@ QStringList rows(const QListWidget* list) {
     return r;
 }
 
+// The selected row of the bookshelf window's list, or -1 when none is.
+int selectedRow(const BookshelfWindow* shelf) {
+    const QListWidget* list = child<QListWidget>(shelf, "MyBookNames");
+    const QList<QListWidgetItem*> items = list->selectedItems();
+    EXPECT_LE(items.size(), 1) << "one title at most is selected";
+    return items.isEmpty() ? -1 : list->row(items.first());
+}
+
 } // namespace
 
 class ShelfWindowsTest : public ShelfTest {
@@ -41,11 +49,11 @@ protected:
         writeFile(shelfPath(title + ".txt"), text);
         if (!pointer.isEmpty()) writeFile(shelfPath(title + "-Pointers.txt"), pointer);
     }
-    MyBookshelf* openShelfAndSelect(const QString& title) {
+    BookshelfWindow* openShelfAndSelect(const QString& title) {
         child<QPushButton>(w, "SelectBook")->click();
-        MyBookshelf* s = MyBookshelf::current();
+        BookshelfWindow* s = BookshelfWindow::current();
         if (!s) return nullptr;
-        const auto found = s->MyBookNames->findItems(title, Qt::MatchExactly);
+        const auto found = child<QListWidget>(s, "MyBookNames")->findItems(title, Qt::MatchExactly);
         if (!found.isEmpty()) found.first()->setSelected(true);
         return s;
     }
@@ -57,20 +65,20 @@ TEST_F(ShelfWindowsTest, SaveWindowOpensWithTheNamesOnTheShelfAndTheFocusInTheTi
     putBook("Emma", "Emma's text", "2\t0\n");
     openWindow();
     child<QPushButton>(w, "SaveBook")->click();
-    SaveFile* s = SaveFile::current();
+    SaveBookWindow* s = SaveBookWindow::current();
     ASSERT_TRUE(s);
     EXPECT_TRUE(s->isVisible());
     EXPECT_FALSE(s->isModal());
     EXPECT_EQ(s->windowTitle(), QStringLiteral("Save Book File"));
-    EXPECT_EQ(s->focusWidget(), s->MyBookTitle);
-    EXPECT_THAT(rows(s->MyBookNames), ElementsAre("Emma", "Emma-Pointers"));
-    EXPECT_FALSE(s->SaveBook->isDefault());
-    s->MyBookTitle->setText(QStringLiteral("P"));
-    EXPECT_TRUE(s->SaveBook->isEnabled());
-    EXPECT_TRUE(s->SaveBook->isDefault());
+    EXPECT_EQ(s->focusWidget(), child<QLineEdit>(s, "MyBookTitle"));
+    EXPECT_THAT(rows(child<QListWidget>(s, "MyBookNames")), ElementsAre("Emma", "Emma-Pointers"));
+    EXPECT_FALSE(child<QPushButton>(s, "SaveBook")->isDefault());
+    child<QLineEdit>(s, "MyBookTitle")->setText(QStringLiteral("P"));
+    EXPECT_TRUE(child<QPushButton>(s, "SaveBook")->isEnabled());
+    EXPECT_TRUE(child<QPushButton>(s, "SaveBook")->isDefault());
 
     child<QPushButton>(w, "SaveBook")->click(); // pushed again: the same window
-    EXPECT_EQ(SaveFile::current(), s);
+    EXPECT_EQ(SaveBookWindow::current(), s);
 }
 
 TEST_F(ShelfWindowsTest, SaveWindowRefusesTitlesAndKeepsTheBookUnstored) {
@@ -78,7 +86,7 @@ TEST_F(ShelfWindowsTest, SaveWindowRefusesTitlesAndKeepsTheBookUnstored) {
     openWindow();
     w->bookField()->setText(QStringLiteral("A new book.\n\n"));
     child<QPushButton>(w, "SaveBook")->click();
-    SaveFile* s = SaveFile::current();
+    SaveBookWindow* s = SaveBookWindow::current();
     ASSERT_TRUE(s);
     const QString empty = QStringLiteral("You have not entered a title.  Try again!");
     const QString used =
@@ -110,13 +118,13 @@ TEST_F(ShelfWindowsTest, SaveWindowRefusesTitlesAndKeepsTheBookUnstored) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.title.toStdString());
         dialogs->shown.clear();
-        s->MyBookTitle->setText(c.title);
-        s->SaveBook->click();
+        child<QLineEdit>(s, "MyBookTitle")->setText(c.title);
+        child<QPushButton>(s, "SaveBook")->click();
         ASSERT_EQ(dialogs->shown.size(), 1);
         EXPECT_EQ(dialogs->shown[0].text, c.message);
         EXPECT_THAT(dialogs->shown[0].buttons, ElementsAre(platform::Button::OK));
-        EXPECT_EQ(s->MyBookTitle->text(), c.fieldAfter);
-        EXPECT_EQ(SaveFile::current(), s);
+        EXPECT_EQ(child<QLineEdit>(s, "MyBookTitle")->text(), c.fieldAfter);
+        EXPECT_EQ(SaveBookWindow::current(), s);
         EXPECT_TRUE(s->isVisible());
     }
     EXPECT_TRUE(w->windowTitle().isEmpty());
@@ -135,14 +143,14 @@ TEST_F(ShelfWindowsTest, SavingStoresTheBookAndShowsItFromTheStart) {
     w->readingView().setTopLine(190);
     child<QLineEdit>(w, "FindString")->setText(QStringLiteral("Natasha"));
     child<QPushButton>(w, "SaveBook")->click();
-    SaveFile* s = SaveFile::current();
+    SaveBookWindow* s = SaveBookWindow::current();
     ASSERT_TRUE(s);
-    s->MyBookTitle->setText(QStringLiteral(" War"));
-    s->SaveBook->click();
+    child<QLineEdit>(s, "MyBookTitle")->setText(QStringLiteral(" War"));
+    child<QPushButton>(s, "SaveBook")->click();
     flushDeletes();
 
     EXPECT_TRUE(dialogs->shown.isEmpty());
-    EXPECT_FALSE(SaveFile::current());
+    EXPECT_FALSE(SaveBookWindow::current());
     EXPECT_EQ(readFile(shelfPath(" War.txt")), text);
     EXPECT_EQ(readFile(shelfPath(" War-Pointers.txt")), QStringLiteral("0\t0\n"));
     EXPECT_EQ(w->windowTitle(), QStringLiteral(" War"));
@@ -183,14 +191,14 @@ TEST_F(ShelfWindowsTest, ClosingTheSaveWindowWithoutSavingAsksFirst) {
         w->bookField()->setText(text);
         child<QPushButton>(w, "MakeBook")->setEnabled(true);
         child<QPushButton>(w, "SaveBook")->click();
-        SaveFile* s = SaveFile::current();
+        SaveBookWindow* s = SaveBookWindow::current();
         ASSERT_TRUE(s);
-        s->MyBookTitle->setText(QStringLiteral("Unsaved"));
+        child<QLineEdit>(s, "MyBookTitle")->setText(QStringLiteral("Unsaved"));
         dialogs->shown.clear();
         dialogs->answers = {c.answer};
         if (QByteArray(c.how) == "Escape") {
             QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-            QApplication::sendEvent(s->MyBookTitle, &escape);
+            QApplication::sendEvent(child<QLineEdit>(s, "MyBookTitle"), &escape);
         } else
             s->close();
         flushDeletes();
@@ -206,7 +214,7 @@ TEST_F(ShelfWindowsTest, ClosingTheSaveWindowWithoutSavingAsksFirst) {
         EXPECT_TRUE(entries(home->bookshelf()).isEmpty());
         EXPECT_TRUE(w->windowTitle().isEmpty());
         if (c.closes) {
-            EXPECT_FALSE(SaveFile::current());
+            EXPECT_FALSE(SaveBookWindow::current());
             // The text stays on screen, and is not asked about again.
             EXPECT_EQ(w->bookField()->text(), text);
             EXPECT_FALSE(shelf::hasUntitledText(w));
@@ -214,13 +222,13 @@ TEST_F(ShelfWindowsTest, ClosingTheSaveWindowWithoutSavingAsksFirst) {
             EXPECT_TRUE(child<QPushButton>(w, "MySpeak")->isEnabled());
             EXPECT_EQ(w->bookField()->selStart(), 0);
         } else {
-            EXPECT_EQ(SaveFile::current(), s);
-            EXPECT_EQ(s->MyBookTitle->text(), QStringLiteral("Unsaved"));
+            EXPECT_EQ(SaveBookWindow::current(), s);
+            EXPECT_EQ(child<QLineEdit>(s, "MyBookTitle")->text(), QStringLiteral("Unsaved"));
             EXPECT_EQ(w->bookField()->text(), text);
             // Named now, it is saved as usual.
-            s->SaveBook->click();
+            child<QPushButton>(s, "SaveBook")->click();
             flushDeletes();
-            EXPECT_FALSE(SaveFile::current());
+            EXPECT_FALSE(SaveBookWindow::current());
             EXPECT_EQ(readFile(shelfPath("Unsaved.txt")), text);
             w->setWindowTitle(QString());
             shelf::deleteBook(QStringLiteral("Unsaved"));
@@ -232,20 +240,20 @@ TEST_F(ShelfWindowsTest, AFailedSaveIsReportedAndTheWindowStaysOpen) {
     openWindow();
     w->bookField()->setText(QStringLiteral("A new book."));
     child<QPushButton>(w, "SaveBook")->click();
-    SaveFile* s = SaveFile::current();
+    SaveBookWindow* s = SaveBookWindow::current();
     ASSERT_TRUE(s);
     // A file where the bookshelf folder should be: nothing can be stored.
     QDir(home->bookshelf()).removeRecursively();
     writeFile(home->bookshelf(), QStringLiteral("not a folder"));
-    s->MyBookTitle->setText(QStringLiteral("Persuasion"));
-    s->saveBook();
+    child<QLineEdit>(s, "MyBookTitle")->setText(QStringLiteral("Persuasion"));
+    child<QPushButton>(s, "SaveBook")->click();
     ASSERT_EQ(dialogs->shown.size(), 1);
     EXPECT_EQ(dialogs->shown[0].text,
               QStringLiteral(
                   "The book \"Persuasion\" could not be saved: the folder \"%1\" cannot be made")
                   .arg(home->bookshelf()));
-    EXPECT_EQ(SaveFile::current(), s);
-    EXPECT_EQ(s->MyBookTitle->text(), QStringLiteral("Persuasion"));
+    EXPECT_EQ(SaveBookWindow::current(), s);
+    EXPECT_EQ(child<QLineEdit>(s, "MyBookTitle")->text(), QStringLiteral("Persuasion"));
     EXPECT_TRUE(w->windowTitle().isEmpty());
 }
 
@@ -259,9 +267,9 @@ TEST_F(ShelfWindowsTest, SelectBookStoresTheLoadedBookAndListsTheShelf) {
     openWindow();
     ASSERT_EQ(w->windowTitle(), QStringLiteral("Persuasion"));
     // Make Emma the loaded book by opening it, then edit it.
-    MyBookshelf* s = openShelfAndSelect(QStringLiteral("Emma"));
+    BookshelfWindow* s = openShelfAndSelect(QStringLiteral("Emma"));
     ASSERT_TRUE(s);
-    s->openSelectedBook();
+    child<QPushButton>(s, "SelectBook")->click();
     flushDeletes();
     ASSERT_EQ(w->windowTitle(), QStringLiteral("Emma"));
     w->bookField()->setSelection(0);
@@ -275,14 +283,15 @@ TEST_F(ShelfWindowsTest, SelectBookStoresTheLoadedBookAndListsTheShelf) {
     EXPECT_EQ(readFile(shelfPath("Emma-Pointers.txt")), QStringLiteral("43\t1245\n"));
     EXPECT_EQ(preferences.currentBook, QStringLiteral("Emma.txt"));
     EXPECT_EQ(w->readingView().readingPosition(), 1245);
-    s = MyBookshelf::current();
+    s = BookshelfWindow::current();
     ASSERT_TRUE(s);
     EXPECT_TRUE(s->isVisible());
     EXPECT_EQ(s->windowTitle(), QStringLiteral("My Bookshelf"));
-    EXPECT_THAT(rows(s->MyBookNames), ElementsAre("Emma", "notes", "Persuasion"));
-    EXPECT_EQ(s->selectedRow(), -1);
-    EXPECT_FALSE(s->SelectBook->isEnabled());
-    EXPECT_FALSE(s->DeleteBook->isEnabled());
+    EXPECT_THAT(rows(child<QListWidget>(s, "MyBookNames")),
+                ElementsAre("Emma", "notes", "Persuasion"));
+    EXPECT_EQ(selectedRow(s), -1);
+    EXPECT_FALSE(child<QPushButton>(s, "SelectBook")->isEnabled());
+    EXPECT_FALSE(child<QPushButton>(s, "DeleteBook")->isEnabled());
     for (QWidget* c : {static_cast<QWidget*>(child<QGroupBox>(w, "PlaceGroupBox")),
                        static_cast<QWidget*>(child<ColorLabel>(w, "BookMarkPlace")),
                        static_cast<QWidget*>(child<QGroupBox>(w, "SearchGroupBox")),
@@ -306,13 +315,13 @@ TEST_F(ShelfWindowsTest, SelectBookRewritesTheBookOnlyWhenItsTextChanged) {
         }
     };
     const auto selectBook = [&](int at) {
-        if (MyBookshelf::current()) MyBookshelf::current()->close();
+        if (BookshelfWindow::current()) BookshelfWindow::current()->close();
         flushDeletes();
         age();
         w->bookField()->setSelection(at);
         child<QPushButton>(w, "SelectBook")->click();
         w->bookField()->answerWantedLineNumbers();
-        ASSERT_TRUE(MyBookshelf::current());
+        ASSERT_TRUE(BookshelfWindow::current());
         EXPECT_EQ(shelf::readingPositionIn(readFile(shelfPath("Emma-Pointers.txt"))), at);
         EXPECT_NE(modified("Emma-Pointers.txt"), longAgo) << "the pointer file is written";
     };
@@ -348,8 +357,8 @@ TEST_F(ShelfWindowsTest, SelectBookWithNoBookLoadedStoresNothing) {
     child<QPushButton>(w, "SelectBook")->click();
     EXPECT_TRUE(entries(home->bookshelf()).isEmpty());
     EXPECT_TRUE(preferences.currentBook.isEmpty());
-    ASSERT_TRUE(MyBookshelf::current());
-    EXPECT_EQ(MyBookshelf::current()->MyBookNames->count(), 0);
+    ASSERT_TRUE(BookshelfWindow::current());
+    EXPECT_EQ(child<QListWidget>(BookshelfWindow::current(), "MyBookNames")->count(), 0);
     EXPECT_TRUE(dialogs->shown.isEmpty());
 }
 
@@ -362,25 +371,25 @@ TEST_F(ShelfWindowsTest, SelectBookAsksBeforeANewBookWithoutTitleIsLost) {
     w->bookField()->setText(pasted);
     dialogs->answers = {platform::Button::Cancel};
     child<QPushButton>(w, "SelectBook")->click();
-    EXPECT_FALSE(MyBookshelf::current());
-    EXPECT_FALSE(SaveFile::current());
+    EXPECT_FALSE(BookshelfWindow::current());
+    EXPECT_FALSE(SaveBookWindow::current());
     EXPECT_EQ(w->bookField()->text(), pasted);
 
     dialogs->answers = {platform::Button::Yes};
     child<QPushButton>(w, "SelectBook")->click();
-    EXPECT_FALSE(MyBookshelf::current());
-    ASSERT_TRUE(SaveFile::current());
+    EXPECT_FALSE(BookshelfWindow::current());
+    ASSERT_TRUE(SaveBookWindow::current());
     EXPECT_EQ(w->bookField()->text(), pasted);
 
     dialogs->answers = {platform::Button::No};
     child<QPushButton>(w, "SelectBook")->click();
-    ASSERT_TRUE(MyBookshelf::current());
+    ASSERT_TRUE(BookshelfWindow::current());
     EXPECT_EQ(w->bookField()->text(), pasted); // until another book is opened
     EXPECT_EQ(dialogs->shown.size(), 3);
-    MyBookshelf::current()->close();
+    BookshelfWindow::current()->close();
     flushDeletes();
     child<QPushButton>(w, "SelectBook")->click(); // discarded already: no second question
-    EXPECT_TRUE(MyBookshelf::current());
+    EXPECT_TRUE(BookshelfWindow::current());
     EXPECT_EQ(dialogs->shown.size(), 3);
     EXPECT_THAT(entries(home->bookshelf()), ElementsAre("Emma-Pointers.txt", "Emma.txt"));
 }
@@ -396,7 +405,7 @@ TEST_F(ShelfWindowsTest, SelectBookThatCannotStoreTellsTheUserAndKeepsTheBook) {
     ASSERT_EQ(dialogs->shown.size(), 1);
     EXPECT_TRUE(dialogs->shown[0].text.startsWith(
         QStringLiteral("The book \"Emma\" could not be saved: ")));
-    EXPECT_FALSE(MyBookshelf::current());
+    EXPECT_FALSE(BookshelfWindow::current());
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Emma"));
     EXPECT_TRUE(child<QGroupBox>(w, "PageGroupBox")->isEnabled());
     EXPECT_TRUE(child<QGroupBox>(w, "SearchGroupBox")->isEnabled());
@@ -406,27 +415,27 @@ TEST_F(ShelfWindowsTest, SelectionEnablesTheButtonsAndMakesSelectBookTheDefault)
     putBook("Emma", "text");
     openWindow();
     child<QPushButton>(w, "SelectBook")->click();
-    MyBookshelf* s = MyBookshelf::current();
+    BookshelfWindow* s = BookshelfWindow::current();
     ASSERT_TRUE(s);
-    EXPECT_FALSE(s->SelectBook->isDefault());
-    s->MyBookNames->item(0)->setSelected(true);
-    EXPECT_TRUE(s->SelectBook->isEnabled());
-    EXPECT_TRUE(s->DeleteBook->isEnabled());
-    EXPECT_TRUE(s->SelectBook->isDefault());
-    s->MyBookNames->clearSelection();
-    EXPECT_FALSE(s->SelectBook->isEnabled());
-    EXPECT_FALSE(s->DeleteBook->isEnabled());
+    EXPECT_FALSE(child<QPushButton>(s, "SelectBook")->isDefault());
+    child<QListWidget>(s, "MyBookNames")->item(0)->setSelected(true);
+    EXPECT_TRUE(child<QPushButton>(s, "SelectBook")->isEnabled());
+    EXPECT_TRUE(child<QPushButton>(s, "DeleteBook")->isEnabled());
+    EXPECT_TRUE(child<QPushButton>(s, "SelectBook")->isDefault());
+    child<QListWidget>(s, "MyBookNames")->clearSelection();
+    EXPECT_FALSE(child<QPushButton>(s, "SelectBook")->isEnabled());
+    EXPECT_FALSE(child<QPushButton>(s, "DeleteBook")->isEnabled());
 }
 
 TEST_F(ShelfWindowsTest, OpeningABookRestoresItsPlaceWithThatLineOnTop) {
     putBook("Emma", shortLines(300), QStringLiteral("62\t%1\n").arg(lineStart(60) + 5));
     openWindow();
     w->show();
-    MyBookshelf* s = openShelfAndSelect(QStringLiteral("Emma"));
+    BookshelfWindow* s = openShelfAndSelect(QStringLiteral("Emma"));
     ASSERT_TRUE(s);
-    s->openSelectedBook();
+    child<QPushButton>(s, "SelectBook")->click();
     flushDeletes();
-    EXPECT_FALSE(MyBookshelf::current());
+    EXPECT_FALSE(BookshelfWindow::current());
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Emma"));
     EXPECT_EQ(w->bookField()->text(), shortLines(300));
     EXPECT_EQ(w->bookField()->selStart(), lineStart(60) + 5);
@@ -451,9 +460,9 @@ TEST_F(ShelfWindowsTest, OpeningWithoutPointerFileUsesThePositionInTheBookText) 
     const QString text = QStringLiteral("12\t345\t") + shortLines(100);
     putBook("Emma", text);
     openWindow();
-    MyBookshelf* s = openShelfAndSelect(QStringLiteral("Emma"));
+    BookshelfWindow* s = openShelfAndSelect(QStringLiteral("Emma"));
     ASSERT_TRUE(s);
-    s->openSelectedBook();
+    child<QPushButton>(s, "SelectBook")->click();
     EXPECT_EQ(w->bookField()->text(), text);
     EXPECT_EQ(w->bookField()->selStart(), 345);
 }
@@ -462,17 +471,18 @@ TEST_F(ShelfWindowsTest, DoubleClickOpensTheSelectedTitleOnly) {
     putBook("Emma", "Emma's text", "2\t3\n");
     openWindow();
     child<QPushButton>(w, "SelectBook")->click();
-    MyBookshelf* s = MyBookshelf::current();
+    BookshelfWindow* s = BookshelfWindow::current();
     ASSERT_TRUE(s);
-    s->openDoubleClickedBook();
+    QListWidget* list = child<QListWidget>(s, "MyBookNames");
+    doubleClick(list, -1); // below the titles: nothing is selected, nothing opens
+    EXPECT_EQ(selectedRow(s), -1);
     EXPECT_TRUE(w->windowTitle().isEmpty());
-    EXPECT_EQ(MyBookshelf::current(), s);
-    s->MyBookNames->item(0)->setSelected(true);
-    s->openDoubleClickedBook();
+    EXPECT_EQ(BookshelfWindow::current(), s);
+    doubleClick(list, 0);
     flushDeletes();
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Emma"));
     EXPECT_EQ(w->bookField()->selStart(), 3);
-    EXPECT_FALSE(MyBookshelf::current());
+    EXPECT_FALSE(BookshelfWindow::current());
 }
 
 TEST_F(ShelfWindowsTest, AnEntryThatIsNotABookIsNotOpened) {
@@ -484,17 +494,19 @@ TEST_F(ShelfWindowsTest, AnEntryThatIsNotABookIsNotOpened) {
     for (const QString& entry : {QStringLiteral("notes"), QStringLiteral("Dr")}) {
         SCOPED_TRACE(entry.toStdString());
         dialogs->shown.clear();
-        MyBookshelf* s = openShelfAndSelect(entry);
+        BookshelfWindow* s = openShelfAndSelect(entry);
         ASSERT_TRUE(s);
-        ASSERT_EQ(s->selectedRow(),
-                  s->MyBookNames->row(s->MyBookNames->findItems(entry, Qt::MatchExactly)[0]));
-        s->openSelectedBook();
+        ASSERT_EQ(
+            selectedRow(s),
+            child<QListWidget>(s, "MyBookNames")
+                ->row(child<QListWidget>(s, "MyBookNames")->findItems(entry, Qt::MatchExactly)[0]));
+        child<QPushButton>(s, "SelectBook")->click();
         ASSERT_EQ(dialogs->shown.size(), 1);
         EXPECT_EQ(dialogs->shown[0].text,
                   QStringLiteral("\"%1\" is not a book and cannot be opened.").arg(entry));
         EXPECT_EQ(w->windowTitle(), QStringLiteral("Emma"));
         EXPECT_EQ(w->bookField()->text(), QStringLiteral("Emma's text"));
-        EXPECT_EQ(MyBookshelf::current(), s);
+        EXPECT_EQ(BookshelfWindow::current(), s);
     }
 }
 
@@ -503,10 +515,10 @@ TEST_F(ShelfWindowsTest, DeletingWithOkRemovesTheBookAndUnloadsTheMainWindow) {
     putBook("Persuasion", "Anne", "2\t0\n");
     writePrefs(QStringLiteral("Emma.txt"));
     openWindow();
-    MyBookshelf* s = openShelfAndSelect(QStringLiteral("Persuasion"));
+    BookshelfWindow* s = openShelfAndSelect(QStringLiteral("Persuasion"));
     ASSERT_TRUE(s);
     dialogs->answers = {platform::Button::OK};
-    s->deleteSelectedBook();
+    child<QPushButton>(s, "DeleteBook")->click();
 
     ASSERT_EQ(dialogs->shown.size(), 1);
     const platform::MessageRequest& box = dialogs->shown[0];
@@ -516,11 +528,11 @@ TEST_F(ShelfWindowsTest, DeletingWithOkRemovesTheBookAndUnloadsTheMainWindow) {
     EXPECT_EQ(box.defaultButton, platform::Button::Cancel);
 
     EXPECT_THAT(entries(home->bookshelf()), ElementsAre("Emma-Pointers.txt", "Emma.txt"));
-    EXPECT_THAT(rows(s->MyBookNames), ElementsAre("Emma"));
-    EXPECT_EQ(s->selectedRow(), -1);
-    EXPECT_FALSE(s->SelectBook->isEnabled());
-    EXPECT_FALSE(s->DeleteBook->isEnabled());
-    EXPECT_FALSE(s->SelectBook->isDefault());
+    EXPECT_THAT(rows(child<QListWidget>(s, "MyBookNames")), ElementsAre("Emma"));
+    EXPECT_EQ(selectedRow(s), -1);
+    EXPECT_FALSE(child<QPushButton>(s, "SelectBook")->isEnabled());
+    EXPECT_FALSE(child<QPushButton>(s, "DeleteBook")->isEnabled());
+    EXPECT_FALSE(child<QPushButton>(s, "SelectBook")->isDefault());
     // The loaded book (Emma, stored when the shelf opened) is unloaded too.
     EXPECT_TRUE(w->bookField()->text().isEmpty());
     EXPECT_TRUE(w->windowTitle().isEmpty());
@@ -537,12 +549,12 @@ TEST_F(ShelfWindowsTest, DeletingAnotherBookStoresTheOpenBooksEditsFirst) {
     putBook("Persuasion", "Anne", "2\t0\n");
     writePrefs(QStringLiteral("Emma.txt"));
     openWindow();
-    MyBookshelf* s = openShelfAndSelect(QStringLiteral("Persuasion"));
+    BookshelfWindow* s = openShelfAndSelect(QStringLiteral("Persuasion"));
     ASSERT_TRUE(s);
     w->bookField()->setSelection(0);
     w->bookField()->insertPlainText(QStringLiteral("EDITED "));
     dialogs->answers = {platform::Button::OK};
-    s->DeleteBook->click();
+    child<QPushButton>(s, "DeleteBook")->click();
     EXPECT_EQ(dialogs->shown.size(), 1);
     EXPECT_EQ(readFile(shelfPath("Emma.txt")), QStringLiteral("EDITED Emma's text"));
     EXPECT_EQ(readFile(shelfPath("Emma-Pointers.txt")), QStringLiteral("2\t7\n"));
@@ -555,14 +567,14 @@ TEST_F(ShelfWindowsTest, DeletingAnotherBookWhenTheOpenOneCannotBeStoredDeletesN
     putBook("Persuasion", "Anne", "2\t0\n");
     writePrefs(QStringLiteral("Emma.txt"));
     openWindow();
-    MyBookshelf* s = openShelfAndSelect(QStringLiteral("Persuasion"));
+    BookshelfWindow* s = openShelfAndSelect(QStringLiteral("Persuasion"));
     ASSERT_TRUE(s);
     w->bookField()->setSelection(0);
     w->bookField()->insertPlainText(QStringLiteral("EDITED "));
     dialogs->answers = {platform::Button::OK};
     {
         FileSizeLimit full(0);
-        s->DeleteBook->click();
+        child<QPushButton>(s, "DeleteBook")->click();
     }
     ASSERT_EQ(dialogs->shown.size(), 2);
     EXPECT_EQ(dialogs->shown[1].text,
@@ -571,7 +583,7 @@ TEST_F(ShelfWindowsTest, DeletingAnotherBookWhenTheOpenOneCannotBeStoredDeletesN
     EXPECT_THAT(
         entries(home->bookshelf()),
         ElementsAre("Emma-Pointers.txt", "Emma.txt", "Persuasion-Pointers.txt", "Persuasion.txt"));
-    EXPECT_THAT(rows(s->MyBookNames), ElementsAre("Emma", "Persuasion"));
+    EXPECT_THAT(rows(child<QListWidget>(s, "MyBookNames")), ElementsAre("Emma", "Persuasion"));
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Emma"));
     EXPECT_EQ(w->bookField()->text(), QStringLiteral("EDITED Emma's text"));
 }
@@ -581,17 +593,17 @@ TEST_F(ShelfWindowsTest, CancellingTheDeletionKeepsEverything) {
     putBook("Persuasion", "Anne", "2\t0\n");
     writePrefs(QStringLiteral("Emma.txt"));
     openWindow();
-    MyBookshelf* s = openShelfAndSelect(QStringLiteral("Persuasion"));
+    BookshelfWindow* s = openShelfAndSelect(QStringLiteral("Persuasion"));
     ASSERT_TRUE(s);
-    s->deleteSelectedBook(); // the default answer, Cancel
+    child<QPushButton>(s, "DeleteBook")->click(); // the default answer, Cancel
     ASSERT_EQ(dialogs->shown.size(), 1);
     EXPECT_THAT(
         entries(home->bookshelf()),
         ElementsAre("Emma-Pointers.txt", "Emma.txt", "Persuasion-Pointers.txt", "Persuasion.txt"));
-    EXPECT_THAT(rows(s->MyBookNames), ElementsAre("Emma", "Persuasion"));
-    EXPECT_EQ(s->selectedRow(), -1);
-    EXPECT_FALSE(s->SelectBook->isEnabled());
-    EXPECT_FALSE(s->DeleteBook->isEnabled());
+    EXPECT_THAT(rows(child<QListWidget>(s, "MyBookNames")), ElementsAre("Emma", "Persuasion"));
+    EXPECT_EQ(selectedRow(s), -1);
+    EXPECT_FALSE(child<QPushButton>(s, "SelectBook")->isEnabled());
+    EXPECT_FALSE(child<QPushButton>(s, "DeleteBook")->isEnabled());
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Emma"));
     EXPECT_EQ(w->bookField()->text(), QStringLiteral("Emma's text"));
 }
@@ -633,9 +645,9 @@ TEST_F(ShelfWindowsTest, TheSelectedTitleShowsInTheHighlightColours) {
     openWindow();
     w->show();
     child<QPushButton>(w, "SelectBook")->click();
-    MyBookshelf* s = MyBookshelf::current();
+    BookshelfWindow* s = BookshelfWindow::current();
     ASSERT_TRUE(s);
-    QListWidget* list = s->MyBookNames;
+    QListWidget* list = child<QListWidget>(s, "MyBookNames");
     for (const char* how : {"keyboard", "mouse"}) {
         SCOPED_TRACE(how);
         list->clearSelection();
@@ -657,7 +669,7 @@ TEST_F(ShelfWindowsTest, TheSelectedTitleShowsInTheHighlightColours) {
             QApplication::sendEvent(list->viewport(), &release);
         }
         ASSERT_GE(row, 0);
-        ASSERT_EQ(s->selectedRow(), row);
+        ASSERT_EQ(selectedRow(s), row);
         const RowLook look = lookOfRow(list, row);
         const QColor highlight = list->palette().color(QPalette::Highlight);
         EXPECT_LT(std::abs(look.average.red() - highlight.red()), 40)

@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QString>
 #include <QTemporaryDir>
+#include <QWidget>
 #include <gtest/gtest.h>
 #include <memory>
 #include <stdexcept>
@@ -67,11 +68,28 @@ void writeFile(const QString& path, const QString& content);
 // folder is not beside this clone (the test then skips itself).
 QString corpusFile(const QString& name);
 
-// The child of window with the given objectName (a control's design name),
-// found as screen readers and the user's tools find it. A missing or
+// The control of window with the given objectName (a control's design name),
+// found as screen readers and the user's tools find it. A control of the
+// same name in another window that belongs to this one (the save window's
+// "SaveBook" under the main window) is not taken for it. A missing or
 // mistyped control fails the test at once instead of crashing it.
 template <class T> T* child(const QObject* window, const char* name) {
-    T* found = window ? window->findChild<T*>(QString::fromLatin1(name)) : nullptr;
+    T* found = nullptr;
+    if (window) {
+        // Menus are windows of their own (popups) but belong to the window.
+        auto inAnotherWindow = [window](const QObject* o) {
+            for (; o && o != window; o = o->parent())
+                if (const auto* w = qobject_cast<const QWidget*>(o);
+                    w && w->isWindow() && w->windowType() != Qt::Popup)
+                    return true;
+            return false;
+        };
+        for (T* candidate : window->findChildren<T*>(QString::fromLatin1(name)))
+            if (!inAnotherWindow(candidate)) {
+                found = candidate;
+                break;
+            }
+    }
     if (!found) {
         ADD_FAILURE() << "no control named " << name;
         throw std::runtime_error(std::string("no control named ") + name);

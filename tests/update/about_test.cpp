@@ -4,8 +4,8 @@
 #include "support/test_support.h"
 #include "update/about_box.h"
 #include "update/addresses.h"
-#include "update/self_test.h"
 #include "update/update_window.h"
+#include "update/version_window.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -27,8 +27,8 @@ template <class W> int openWindows() {
 class AboutWindowsTest : public testsupport::ParlavoxTest {
 protected:
     void TearDown() override {
-        delete updateWindow::instance();
-        delete selfTest::instance();
+        delete UpdateWindow::instance();
+        delete VersionWindow::instance();
         delete AboutBox::instance();
         spin(0);
         update::setFeedBase({});
@@ -46,15 +46,20 @@ TEST_F(AboutWindowsTest, AboutOpensOnceShowsTheVersionAndReachesTheMaker) {
     EXPECT_EQ(openWindows<AboutBox>(), 1);
 
     EXPECT_EQ(about->windowTitle(), QStringLiteral("About..."));
-    EXPECT_EQ(about->StaticText4->text(), QString::fromLatin1(version::Long));
+    QLabel* caption = child<QLabel>(about, "StaticText3");
+    QLabel* running = child<QLabel>(about, "StaticText4");
+    EXPECT_EQ(caption->text(), QStringLiteral("Version:"));
+    EXPECT_EQ(running->text(), QString::fromLatin1(version::Long));
     // The whole text shows, beside its caption, whatever fonts this system has.
-    for (QLabel* l : {about->StaticText3, about->StaticText4})
+    for (QLabel* l : {caption, running})
         EXPECT_LE(l->fontMetrics().horizontalAdvance(l->text()), l->width())
             << l->text().toStdString();
-    EXPECT_LE(about->StaticText3->geometry().right(), about->StaticText4->x());
+    EXPECT_LE(caption->geometry().right(), running->x());
 
-    about->PushButton1->click();
-    about->PushButton2->click();
+    QPushButton* emailAuthor = child<QPushButton>(about, "PushButton1");
+    QPushButton* visitWebSite = child<QPushButton>(about, "PushButton2");
+    emailAuthor->click();
+    visitWebSite->click();
     ASSERT_EQ(desktop->opened.size(), 2);
     EXPECT_EQ(desktop->opened[0], update::authorMail());
     EXPECT_TRUE(desktop->opened[0].toString().startsWith(QStringLiteral("mailto:")));
@@ -63,8 +68,8 @@ TEST_F(AboutWindowsTest, AboutOpensOnceShowsTheVersionAndReachesTheMaker) {
 
     // Without a mail program or a browser the address is shown instead.
     desktop->opens = false;
-    about->PushButton1->click();
-    about->PushButton2->click();
+    emailAuthor->click();
+    visitWebSite->click();
     ASSERT_EQ(dialogs->shown.size(), 2);
     EXPECT_TRUE(dialogs->shown[0].text.startsWith(
         QStringLiteral("Your mail program could not be opened.")));
@@ -90,24 +95,27 @@ TEST_F(AboutWindowsTest, VersionWindowOpensOnceAndReturnStartsTheCheck) {
     update::setFeedBase(server.base());
 
     EXPECT_TRUE(app.checkForUpdateNow());
-    selfTest* window = selfTest::instance();
+    VersionWindow* window = VersionWindow::instance();
     ASSERT_TRUE(window);
     app.checkForUpdateNow();
-    EXPECT_EQ(selfTest::instance(), window);
-    EXPECT_EQ(openWindows<selfTest>(), 1);
+    EXPECT_EQ(VersionWindow::instance(), window);
+    EXPECT_EQ(openWindows<VersionWindow>(), 1);
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Self Test"));
-    EXPECT_EQ(window->StaticText2->text(), QString::fromLatin1(version::Long));
-    for (QLabel* l : {window->StaticText1, window->StaticText2})
+    QLabel* caption = child<QLabel>(window, "StaticText1");
+    QLabel* running = child<QLabel>(window, "StaticText2");
+    EXPECT_EQ(caption->text(), QStringLiteral("Version:"));
+    EXPECT_EQ(running->text(), QString::fromLatin1(version::Long));
+    for (QLabel* l : {caption, running})
         EXPECT_LE(l->fontMetrics().horizontalAdvance(l->text()), l->width())
             << l->text().toStdString();
     // Opening the version window starts nothing by itself.
-    EXPECT_EQ(updateWindow::instance(), nullptr);
+    EXPECT_EQ(UpdateWindow::instance(), nullptr);
 
     QKeyEvent key(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
     QCoreApplication::sendEvent(window, &key);
-    ASSERT_TRUE(updateWindow::instance());
+    ASSERT_TRUE(UpdateWindow::instance());
     EXPECT_TRUE(updatetest::waitUntil([&] { return !server.requestLines.isEmpty(); }));
-    EXPECT_NE(selfTest::instance(), nullptr);
+    EXPECT_NE(VersionWindow::instance(), nullptr);
 }
 
 } // namespace

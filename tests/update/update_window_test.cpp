@@ -5,8 +5,8 @@
 #include "update/addresses.h"
 #include "update/feed.h"
 #include "update/http_client.h"
-#include "update/self_test.h"
 #include "update/update_window.h"
+#include "update/version_window.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -56,11 +56,11 @@ protected:
         openWindow()->show();
         update::setFeedBase(server.base());
         // The check always starts from the version window, as in the program.
-        selfTest::showWindow(w);
+        VersionWindow::showWindow(w);
     }
     void TearDown() override {
-        delete updateWindow::instance();
-        delete selfTest::instance();
+        delete UpdateWindow::instance();
+        delete VersionWindow::instance();
         spin(0);
         update::setFeedBase({});
         update::HttpClient::setNoAnswerTimeout(defaultTimeout);
@@ -70,11 +70,11 @@ protected:
 
     // Presses "Check for Updates" and runs until the check has settled: the
     // update window gone or a box shown.
-    QPointer<updateWindow> check(bool automatic = false) {
-        selfTest::instance()->PushButton1_Action();
-        QPointer<updateWindow> u = updateWindow::instance();
+    QPointer<UpdateWindow> check(bool automatic = false) {
+        child<QPushButton>(VersionWindow::instance(), "PushButton1")->click();
+        QPointer<UpdateWindow> u = UpdateWindow::instance();
         EXPECT_TRUE(u);
-        if (u) u->automaticCheck = automatic;
+        if (u) u->setAutomaticCheck(automatic);
         EXPECT_TRUE(waitUntil([&] { return !u || !dialogs->shown.isEmpty(); }));
         return u;
     }
@@ -85,19 +85,19 @@ protected:
 TEST_F(UpdateCheckTest, OpeningStartsTheRequestWithAnIndeterminateBarAndFocusesTheMainWindow) {
     server.holdAnswers();
     w->bookField()->setFocus();
-    selfTest::instance()->PushButton1_Action();
-    updateWindow* u = updateWindow::instance();
+    child<QPushButton>(VersionWindow::instance(), "PushButton1")->click();
+    UpdateWindow* u = UpdateWindow::instance();
     ASSERT_TRUE(u);
     EXPECT_EQ(u->windowTitle(), QStringLiteral("Update"));
     EXPECT_TRUE(u->isModal());
-    EXPECT_EQ(u->StaticText1->text(), QStringLiteral("Checking for update..."));
-    EXPECT_EQ(u->ProgressBar1->maximum(), 0);
-    EXPECT_TRUE(u->PushButton1->isDefault());
+    EXPECT_EQ(child<QLabel>(u, "StaticText1")->text(), QStringLiteral("Checking for update..."));
+    EXPECT_EQ(child<QProgressBar>(u, "ProgressBar1")->maximum(), 0);
+    EXPECT_TRUE(child<QPushButton>(u, "PushButton1")->isDefault());
     EXPECT_EQ(w->focusWidget(), w);
     ASSERT_TRUE(waitUntil([&] { return !server.requestLines.isEmpty(); }));
     EXPECT_EQ(server.requestLines.first(), QByteArray("GET /Updates/parlavox.xml HTTP/1.1"));
     // Asking again brings the same window forward and sends nothing more.
-    EXPECT_EQ(updateWindow::showWindow(w), u);
+    EXPECT_EQ(UpdateWindow::showWindow(w), u);
     spin(100);
     EXPECT_EQ(server.requestLines.size(), 1);
 }
@@ -125,7 +125,7 @@ TEST_F(UpdateCheckTest, CurrentVersionSaysSoThenClosesBothWindows) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.page.toStdString());
         dialogs->shown.clear();
-        selfTest::showWindow(w);
+        VersionWindow::showWindow(w);
         server.serve(200, c.page);
         // The label must read the result by the time the box is up.
         QString labelAtMessage;
@@ -133,7 +133,8 @@ TEST_F(UpdateCheckTest, CurrentVersionSaysSoThenClosesBothWindows) {
             std::shared_ptr<platform::ScriptedDialogs> inner;
             QString* label;
             Button ask(const platform::MessageRequest& r) override {
-                if (updateWindow* u = updateWindow::instance()) *label = u->StaticText1->text();
+                if (UpdateWindow* u = UpdateWindow::instance())
+                    *label = child<QLabel>(u, "StaticText1")->text();
                 return inner->ask(r);
             }
         };
@@ -142,12 +143,12 @@ TEST_F(UpdateCheckTest, CurrentVersionSaysSoThenClosesBothWindows) {
         spy->label = &labelAtMessage;
         platform::setDialogs(spy);
 
-        selfTest::instance()->PushButton1_Action();
-        QPointer<updateWindow> u = updateWindow::instance();
+        child<QPushButton>(VersionWindow::instance(), "PushButton1")->click();
+        QPointer<UpdateWindow> u = UpdateWindow::instance();
         ASSERT_TRUE(u);
-        u->automaticCheck = c.automatic;
+        u->setAutomaticCheck(c.automatic);
         ASSERT_TRUE(waitUntil([&] { return !u; }));
-        EXPECT_EQ(selfTest::instance(), nullptr);
+        EXPECT_EQ(VersionWindow::instance(), nullptr);
         if (c.automatic) {
             EXPECT_TRUE(dialogs->shown.isEmpty());
         } else {
@@ -232,10 +233,10 @@ TEST_F(UpdateCheckTest, NewerVersionIsOfferedAndTheAnswerIsCarriedOut) {
         dialogs->shown.clear();
         dialogs->answers = {c.answer};
         desktop->opened.clear();
-        selfTest::showWindow(w);
+        VersionWindow::showWindow(w);
         server.serve(200, c.page);
 
-        QPointer<updateWindow> u = check();
+        QPointer<UpdateWindow> u = check();
         ASSERT_EQ(dialogs->shown.size(), 1);
         const platform::MessageRequest& r = dialogs->shown[0];
         EXPECT_EQ(r.title, QStringLiteral("New version available!"));
@@ -248,13 +249,14 @@ TEST_F(UpdateCheckTest, NewerVersionIsOfferedAndTheAnswerIsCarriedOut) {
         EXPECT_EQ(desktop->opened, c.opened);
         spin(0);
         EXPECT_EQ(static_cast<bool>(u), c.updateWindowStays);
-        EXPECT_EQ(updateWindow::instance() != nullptr, c.updateWindowStays);
+        EXPECT_EQ(UpdateWindow::instance() != nullptr, c.updateWindowStays);
         if (u) {
-            EXPECT_TRUE(u->ProgressBar1->isHidden());
-            EXPECT_EQ(u->StaticText1->text(), QStringLiteral("Checking for update..."));
-            u->PushButton1_Action();
+            EXPECT_TRUE(child<QProgressBar>(u, "ProgressBar1")->isHidden());
+            EXPECT_EQ(child<QLabel>(u, "StaticText1")->text(),
+                      QStringLiteral("Checking for update..."));
+            child<QPushButton>(u, "PushButton1")->click();
         }
-        EXPECT_NE(selfTest::instance(), nullptr) << "the version window stays open";
+        EXPECT_NE(VersionWindow::instance(), nullptr) << "the version window stays open";
     }
 }
 
@@ -262,7 +264,7 @@ TEST_F(UpdateCheckTest, WithoutABrowserTheDownloadAddressIsShown) {
     desktop->opens = false;
     server.serve(200, feed(QStringLiteral("9.0.0"), QStringLiteral("d"), QStringLiteral("Yes")));
     dialogs->answers = {Button::OK, Button::OK};
-    QPointer<updateWindow> u = check();
+    QPointer<UpdateWindow> u = check();
     ASSERT_EQ(dialogs->shown.size(), 2);
     EXPECT_EQ(desktop->opened, QList<QUrl>{update::downloadPage()});
     EXPECT_TRUE(
@@ -312,7 +314,7 @@ TEST_F(UpdateCheckTest, FailuresBeepSayWhatHappenedAndCloseBothWindows) {
         SCOPED_TRACE(c.what);
         dialogs->shown.clear();
         desktop->beeps = 0;
-        selfTest::showWindow(w);
+        VersionWindow::showWindow(w);
         w->bookField()->setFocus();
         FeedServer server;
         update::setFeedBase(server.base());
@@ -335,7 +337,7 @@ TEST_F(UpdateCheckTest, FailuresBeepSayWhatHappenedAndCloseBothWindows) {
             break;
         }
 
-        QPointer<updateWindow> u = check();
+        QPointer<UpdateWindow> u = check();
         update::HttpClient::setNoAnswerTimeout(defaultTimeout);
         ASSERT_EQ(dialogs->shown.size(), 1);
         EXPECT_EQ(dialogs->shown[0].text, c.message);
@@ -343,7 +345,7 @@ TEST_F(UpdateCheckTest, FailuresBeepSayWhatHappenedAndCloseBothWindows) {
         EXPECT_TRUE(desktop->opened.isEmpty());
         spin(0);
         EXPECT_FALSE(u);
-        EXPECT_EQ(selfTest::instance(), nullptr);
+        EXPECT_EQ(VersionWindow::instance(), nullptr);
         EXPECT_EQ(w->focusWidget(), w);
         if (c.server == Server::Endless || c.server == Server::Announced) {
             // The client stopped reading long before the server would have.
@@ -360,7 +362,7 @@ TEST_F(UpdateCheckTest, ASlowServerIsWaitedForAsLongAsDataComes) {
         "<CurrentVersion>0.1</CurrentVersion><Description></Description><Free></Free>");
     server.serve(200, page);
     server.serveSlowly(20);
-    QPointer<updateWindow> u = check();
+    QPointer<UpdateWindow> u = check();
     ASSERT_EQ(dialogs->shown.size(), 1);
     EXPECT_EQ(dialogs->shown[0].text,
               QStringLiteral("You are using the current version. No update is available."));
@@ -388,7 +390,7 @@ TEST_F(UpdateCheckTest, LongFeedTextsKeepThePromptAndItsButtonsOnTheScreen) {
     platform::setDialogs(nullptr);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        selfTest::showWindow(w);
+        VersionWindow::showWindow(w);
         server.serve(200, feed(c.version, c.description, QStringLiteral("Yes")));
         QString title;
         QTimer answer;
@@ -404,8 +406,8 @@ TEST_F(UpdateCheckTest, LongFeedTextsKeepThePromptAndItsButtonsOnTheScreen) {
             box->button(QMessageBox::Cancel)->click();
         });
         answer.start(20);
-        selfTest::instance()->PushButton1_Action();
-        EXPECT_TRUE(waitUntil([&] { return !updateWindow::instance(); }));
+        child<QPushButton>(VersionWindow::instance(), "PushButton1")->click();
+        EXPECT_TRUE(waitUntil([&] { return !UpdateWindow::instance(); }));
         EXPECT_EQ(title, QStringLiteral("New version available!"));
     }
     platform::setDialogs(dialogs);
@@ -419,8 +421,8 @@ TEST_F(UpdateCheckTest, CancelWhileWaitingClosesTheWindowAndNothingArrivesLater)
         server.holdAnswers();
         server.serve(200,
                      feed(QStringLiteral("9.0.0"), QStringLiteral("d"), QStringLiteral("Yes")));
-        selfTest::instance()->PushButton1_Action();
-        QPointer<updateWindow> u = updateWindow::instance();
+        child<QPushButton>(VersionWindow::instance(), "PushButton1")->click();
+        QPointer<UpdateWindow> u = UpdateWindow::instance();
         ASSERT_TRUE(u);
         ASSERT_TRUE(waitUntil([&] { return !server.requestLines.isEmpty(); }));
 
@@ -430,11 +432,11 @@ TEST_F(UpdateCheckTest, CancelWhileWaitingClosesTheWindowAndNothingArrivesLater)
             QKeyEvent key(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
             QCoreApplication::sendEvent(u, &key);
         } else if (way == Way::Button) {
-            u->PushButton1->click();
+            child<QPushButton>(u, "PushButton1")->click();
         } else {
             u->close();
         }
-        EXPECT_EQ(updateWindow::instance(), nullptr);
+        EXPECT_EQ(UpdateWindow::instance(), nullptr);
         // The answer comes while the closed window still awaits deletion.
         server.release();
         spin(300);
@@ -446,7 +448,7 @@ TEST_F(UpdateCheckTest, CancelWhileWaitingClosesTheWindowAndNothingArrivesLater)
         spin(0);
         EXPECT_FALSE(u);
         EXPECT_EQ(desktop->beeps, 0);
-        EXPECT_NE(selfTest::instance(), nullptr);
+        EXPECT_NE(VersionWindow::instance(), nullptr);
     }
 }
 

@@ -1,4 +1,4 @@
-#include "shelf/save_file.h"
+#include "shelf/save_book_window.h"
 
 #include "main_window/main_window.h"
 #include "navigation/reading_view.h"
@@ -19,8 +19,8 @@
 
 namespace {
 
-QPointer<SaveFile>& theSaveWindow() {
-    static QPointer<SaveFile> window;
+QPointer<SaveBookWindow>& theSaveWindow() {
+    static QPointer<SaveBookWindow> window;
     return window;
 }
 
@@ -32,101 +32,102 @@ void makeBold(QWidget* w) {
 
 } // namespace
 
-SaveFile::SaveFile(MainWindow* main) : QDialog(main), main_(main) {
+SaveBookWindow::SaveBookWindow(MainWindow* main) : QDialog(main), main_(main) {
     setObjectName(QStringLiteral("SaveFile"));
     setWindowTitle(QStringLiteral("Save Book File"));
     setAttribute(Qt::WA_DeleteOnClose);
     setModal(false);
     setFixedSize(300, 170);
 
-    StaticText1 = new QLabel(
+    promptLabel_ = new QLabel(
         QStringLiteral("Enter name for this book and click on \"Save Book File\" pushbutton."),
         this);
-    StaticText1->setObjectName(QStringLiteral("StaticText1"));
-    StaticText1->setGeometry(38, 20, 224, 49);
-    StaticText1->setWordWrap(true);
-    StaticText1->setAlignment(Qt::AlignCenter);
-    makeBold(StaticText1);
+    promptLabel_->setObjectName(QStringLiteral("StaticText1"));
+    promptLabel_->setGeometry(38, 20, 224, 49);
+    promptLabel_->setWordWrap(true);
+    promptLabel_->setAlignment(Qt::AlignCenter);
+    makeBold(promptLabel_);
 
-    MyBookTitle = new QLineEdit(this);
-    MyBookTitle->setObjectName(QStringLiteral("MyBookTitle"));
-    MyBookTitle->setGeometry(38, 86, 223, 22);
-    MyBookTitle->setAccessibleName(QStringLiteral("Book title"));
-    StaticText1->setBuddy(MyBookTitle);
+    titleField_ = new QLineEdit(this);
+    titleField_->setObjectName(QStringLiteral("MyBookTitle"));
+    titleField_->setGeometry(38, 86, 223, 22);
+    titleField_->setAccessibleName(QStringLiteral("Book title"));
+    promptLabel_->setBuddy(titleField_);
 
-    SaveBook = new QPushButton(QStringLiteral("Save Book File"), this);
-    SaveBook->setObjectName(QStringLiteral("SaveBook"));
-    SaveBook->setGeometry(89, 130, 120, 20);
-    SaveBook->setAutoDefault(false);
-    makeBold(SaveBook);
+    saveButton_ = new QPushButton(QStringLiteral("Save Book File"), this);
+    saveButton_->setObjectName(QStringLiteral("SaveBook"));
+    saveButton_->setGeometry(89, 130, 120, 20);
+    saveButton_->setAutoDefault(false);
+    makeBold(saveButton_);
 
     // Lies beyond the window's right edge; hidden as well, so that screen
     // readers do not announce it.
-    MyBookNames = new QListWidget(this);
-    MyBookNames->setObjectName(QStringLiteral("MyBookNames"));
-    MyBookNames->setGeometry(327, 4, 218, 162);
-    MyBookNames->setVisible(false);
+    storedTitles_ = new QListWidget(this);
+    storedTitles_->setObjectName(QStringLiteral("MyBookNames"));
+    storedTitles_->setGeometry(327, 4, 218, 162);
+    storedTitles_->setVisible(false);
 
-    connect(MyBookTitle, &QLineEdit::textChanged, this, [this] { titleChanged(); });
-    connect(SaveBook, &QPushButton::clicked, this, [this] { saveBook(); });
+    connect(titleField_, &QLineEdit::textChanged, this, [this] { titleChanged(); });
+    connect(saveButton_, &QPushButton::clicked, this, [this] { saveBook(); });
 }
 
-SaveFile::~SaveFile() = default;
+SaveBookWindow::~SaveBookWindow() = default;
 
-SaveFile* SaveFile::current() {
+SaveBookWindow* SaveBookWindow::current() {
     return theSaveWindow();
 }
 
-SaveFile* SaveFile::showFor(MainWindow* main) {
-    if (!theSaveWindow()) theSaveWindow() = new SaveFile(main);
+SaveBookWindow* SaveBookWindow::showFor(MainWindow* main) {
+    if (!theSaveWindow()) theSaveWindow() = new SaveBookWindow(main);
     // Listed anew each time: a second new book may come while the window is
     // still open, and the shelf may have changed since it listed the names.
-    theSaveWindow()->fillBookList();
-    SaveFile* window = platform::showSingle(theSaveWindow(), [main] { return new SaveFile(main); });
+    theSaveWindow()->listStoredTitles();
+    SaveBookWindow* window =
+        platform::showSingle(theSaveWindow(), [main] { return new SaveBookWindow(main); });
     // A book made from a file comes with its own title, offered selected so
     // that Return takes it and typing replaces it.
     if (const QString offered = main->takeOfferedTitle(); !offered.isEmpty()) {
-        window->MyBookTitle->setText(offered);
-        window->MyBookTitle->selectAll();
+        window->titleField_->setText(offered);
+        window->titleField_->selectAll();
     }
-    window->MyBookTitle->setFocus();
+    window->titleField_->setFocus();
     return window;
 }
 
-void SaveFile::fillBookList() {
-    MyBookNames->clear();
-    MyBookNames->addItems(shelf::listAllNames());
-    MyBookTitle->setFocus();
+void SaveBookWindow::listStoredTitles() {
+    storedTitles_->clear();
+    storedTitles_->addItems(shelf::listAllNames());
+    titleField_->setFocus();
 }
 
-void SaveFile::titleChanged() {
-    SaveBook->setEnabled(true);
-    SaveBook->setDefault(true);
+void SaveBookWindow::titleChanged() {
+    saveButton_->setEnabled(true);
+    saveButton_->setDefault(true);
 }
 
-void SaveFile::saveBook() {
-    const QString t = MyBookTitle->text();
+void SaveBookWindow::saveBook() {
+    const QString t = titleField_->text();
     // A title of spaces alone would name a book no one can tell apart.
     if (t.trimmed().isEmpty()) {
         platform::msgBox(QStringLiteral("You have not entered a title.  Try again!"));
-        MyBookTitle->setFocus();
+        titleField_->setFocus();
         return;
     }
     // The title becomes two file names: one that would leave the bookshelf or
     // that the file system cannot hold is refused like the others.
     if (const QString problem = shelf::titleProblem(t); !problem.isEmpty()) {
         platform::msgBox(problem);
-        MyBookTitle->setFocus();
+        titleField_->setFocus();
         return;
     }
     // Two books must never share a file: a title is refused when its book
     // or pointer file is, or could become, a file of another book.
     QStringList names;
-    for (int i = 0; i < MyBookNames->count(); ++i)
-        names.append(MyBookNames->item(i)->text());
+    for (int i = 0; i < storedTitles_->count(); ++i)
+        names.append(storedTitles_->item(i)->text());
     if (const QString clash = shelf::titleClash(t, names); !clash.isEmpty()) {
         platform::msgBox(clash);
-        MyBookTitle->clear();
+        titleField_->clear();
         return;
     }
     main_->readingView().setTopLine(0);
@@ -147,26 +148,26 @@ void SaveFile::saveBook() {
     close();
 }
 
-void SaveFile::reject() {
+void SaveBookWindow::reject() {
     close();
 }
 
-void SaveFile::closeEvent(QCloseEvent* event) {
+void SaveBookWindow::closeEvent(QCloseEvent* event) {
     // Once this window is gone the new book can no longer be named: it is
     // not given up without a question.
     if (shelf::hasUntitledText(main_)) {
         if (shelf::askAboutUntitledText() != shelf::UntitledAnswer::Discard) {
             event->ignore();
-            MyBookTitle->setFocus();
+            titleField_->setFocus();
             return;
         }
         shelf::discardUntitledText(main_);
     }
-    finishClosing();
+    returnToMainWindow();
     event->accept();
 }
 
-void SaveFile::finishClosing() {
+void SaveBookWindow::returnToMainWindow() {
     MainWindow* w = main_;
     const QString t = w->windowTitle();
     // The new book was given up: its text stays on screen to read, from the

@@ -9,31 +9,21 @@ class MainWindow;
 
 // The bookshelf window: lists the titles on the shelf, opens one into the
 // main window or deletes one. Not modal; at most one exists, and closing it
-// destroys it.
-class MyBookshelf : public QDialog {
+// destroys it. Tests and screen readers find its controls by their design
+// names (objectName).
+class BookshelfWindow : public QDialog {
     Q_OBJECT
 public:
     // The open bookshelf window, or nullptr.
-    static MyBookshelf* current();
+    static BookshelfWindow* current();
     // Shows the bookshelf window, making it when there is none, and brings it
     // to the front.
-    static MyBookshelf* showFor(MainWindow* main);
-
-    QListWidget* MyBookNames = nullptr;
-    QPushButton* SelectBook = nullptr;
-    QPushButton* DeleteBook = nullptr;
+    static BookshelfWindow* showFor(MainWindow* main);
 
     // Removes every row and lists the titles on the shelf, or the titles
     // given, as listTitles() lists them.
     void fillList();
     void fillList(const QStringList& titles);
-    // The selected row, or -1 when none is.
-    int selectedRow() const;
-
-    void selectionChanged();
-    void openDoubleClickedBook();
-    void openSelectedBook();
-    void deleteSelectedBook();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -41,7 +31,18 @@ protected:
     void reject() override;
 
 private:
-    explicit MyBookshelf(MainWindow* main);
-    ~MyBookshelf() override;
+    explicit BookshelfWindow(MainWindow* main);
+    ~BookshelfWindow() override;
+
+    // The selected row, or -1 when none is.
+    int selectedRow() const;
+    void updateButtons();
+    void openDoubleClickedBook();
+    void openSelectedBook();
+    void deleteSelectedBook();
+
     MainWindow* main_;
+    QListWidget* bookList_ = nullptr;
+    QPushButton* selectButton_ = nullptr;
+    QPushButton* deleteButton_ = nullptr;
 };

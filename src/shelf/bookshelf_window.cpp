@@ -1,4 +1,4 @@
-#include "shelf/my_bookshelf.h"
+#include "shelf/bookshelf_window.h"
 
 #include "main_window/main_window.h"
 #include "navigation/reading_view.h"
@@ -16,8 +16,8 @@
 
 namespace {
 
-QPointer<MyBookshelf>& theShelf() {
-    static QPointer<MyBookshelf> shelf;
+QPointer<BookshelfWindow>& theShelf() {
+    static QPointer<BookshelfWindow> shelf;
     return shelf;
 }
 
@@ -34,7 +34,7 @@ QPushButton* boldButton(const QString& caption, QWidget* parent) {
 
 } // namespace
 
-MyBookshelf::MyBookshelf(MainWindow* main) : QDialog(main), main_(main) {
+BookshelfWindow::BookshelfWindow(MainWindow* main) : QDialog(main), main_(main) {
     setObjectName(QStringLiteral("MyBookshelf"));
     setWindowTitle(QStringLiteral("My Bookshelf"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -42,89 +42,88 @@ MyBookshelf::MyBookshelf(MainWindow* main) : QDialog(main), main_(main) {
     setFixedSize(308, 291);
     setSizeGripEnabled(false);
 
-    MyBookNames = new QListWidget(this);
-    MyBookNames->setObjectName(QStringLiteral("MyBookNames"));
-    MyBookNames->setGeometry(20, 20, 268, 210);
-    MyBookNames->setSelectionMode(QAbstractItemView::SingleSelection);
-    MyBookNames->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    bookList_ = new QListWidget(this);
+    bookList_->setObjectName(QStringLiteral("MyBookNames"));
+    bookList_->setGeometry(20, 20, 268, 210);
+    bookList_->setSelectionMode(QAbstractItemView::SingleSelection);
+    bookList_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     // Styling the rows for their grid lines also takes over the selected
     // row; without its own rule it is drawn pale with white text, unreadable.
-    MyBookNames->setStyleSheet(
+    bookList_->setStyleSheet(
         QStringLiteral("QListWidget::item { border-bottom: 1px solid palette(midlight); }"
                        "QListWidget::item:selected { background: palette(highlight);"
                        " color: palette(highlighted-text); }"));
-    MyBookNames->setAccessibleName(QStringLiteral("Books on the shelf"));
+    bookList_->setAccessibleName(QStringLiteral("Books on the shelf"));
 
-    SelectBook = boldButton(QStringLiteral("Select Book"), this);
-    SelectBook->setObjectName(QStringLiteral("SelectBook"));
-    SelectBook->setGeometry(20, 251, 100, 20);
-    DeleteBook = boldButton(QStringLiteral("Delete Book"), this);
-    DeleteBook->setObjectName(QStringLiteral("DeleteBook"));
-    DeleteBook->setGeometry(188, 251, 100, 20);
+    selectButton_ = boldButton(QStringLiteral("Select Book"), this);
+    selectButton_->setObjectName(QStringLiteral("SelectBook"));
+    selectButton_->setGeometry(20, 251, 100, 20);
+    deleteButton_ = boldButton(QStringLiteral("Delete Book"), this);
+    deleteButton_->setObjectName(QStringLiteral("DeleteBook"));
+    deleteButton_->setGeometry(188, 251, 100, 20);
 
-    connect(MyBookNames, &QListWidget::itemSelectionChanged, this, [this] { selectionChanged(); });
-    connect(MyBookNames, &QListWidget::itemDoubleClicked, this,
-            [this] { openDoubleClickedBook(); });
-    connect(SelectBook, &QPushButton::clicked, this, [this] { openSelectedBook(); });
-    connect(DeleteBook, &QPushButton::clicked, this, [this] { deleteSelectedBook(); });
+    connect(bookList_, &QListWidget::itemSelectionChanged, this, [this] { updateButtons(); });
+    connect(bookList_, &QListWidget::itemDoubleClicked, this, [this] { openDoubleClickedBook(); });
+    connect(selectButton_, &QPushButton::clicked, this, [this] { openSelectedBook(); });
+    connect(deleteButton_, &QPushButton::clicked, this, [this] { deleteSelectedBook(); });
 }
 
-MyBookshelf::~MyBookshelf() = default;
+BookshelfWindow::~BookshelfWindow() = default;
 
-MyBookshelf* MyBookshelf::current() {
+BookshelfWindow* BookshelfWindow::current() {
     return theShelf();
 }
 
-MyBookshelf* MyBookshelf::showFor(MainWindow* main) {
-    return platform::showSingle(theShelf(), [main] { return new MyBookshelf(main); });
+BookshelfWindow* BookshelfWindow::showFor(MainWindow* main) {
+    return platform::showSingle(theShelf(), [main] { return new BookshelfWindow(main); });
 }
 
-void MyBookshelf::reject() {
+void BookshelfWindow::reject() {
     close();
 }
 
 // Closing always closes: QDialog's own handling would route it through
 // reject() and back here.
-void MyBookshelf::closeEvent(QCloseEvent* event) {
+void BookshelfWindow::closeEvent(QCloseEvent* event) {
     event->accept();
     main_->bookshelfClosed();
 }
 
-void MyBookshelf::fillList() {
+void BookshelfWindow::fillList() {
     fillList(shelf::listTitles());
 }
 
-void MyBookshelf::fillList(const QStringList& titles) {
-    MyBookNames->clear();
-    MyBookNames->addItems(titles);
+void BookshelfWindow::fillList(const QStringList& titles) {
+    bookList_->clear();
+    bookList_->addItems(titles);
 }
 
-int MyBookshelf::selectedRow() const {
-    const QList<QListWidgetItem*> items = MyBookNames->selectedItems();
-    return items.isEmpty() ? -1 : MyBookNames->row(items.first());
+int BookshelfWindow::selectedRow() const {
+    const QList<QListWidgetItem*> items = bookList_->selectedItems();
+    return items.isEmpty() ? -1 : bookList_->row(items.first());
 }
 
-void MyBookshelf::selectionChanged() {
+void BookshelfWindow::updateButtons() {
     if (selectedRow() >= 0) {
-        SelectBook->setEnabled(true);
-        SelectBook->setDefault(true);
-        DeleteBook->setEnabled(true);
+        selectButton_->setEnabled(true);
+        selectButton_->setDefault(true);
+        deleteButton_->setEnabled(true);
     } else {
-        SelectBook->setEnabled(false);
-        DeleteBook->setEnabled(false);
+        selectButton_->setEnabled(false);
+        deleteButton_->setEnabled(false);
     }
 }
 
-void MyBookshelf::openDoubleClickedBook() {
+void BookshelfWindow::openDoubleClickedBook() {
     if (selectedRow() < 0) return;
-    SelectBook->setEnabled(true);
+    selectButton_->setEnabled(true);
     openSelectedBook();
 }
 
-void MyBookshelf::openSelectedBook() {
+void BookshelfWindow::openSelectedBook() {
     const int row = selectedRow();
     if (row < 0) return;
-    const QString t = MyBookNames->item(row)->text();
+    const QString t = bookList_->item(row)->text();
     // A place stored a moment ago may still wait for its line number: its
     // pointer file is written before any is read.
     main_->bookField()->answerWantedLineNumbers();
@@ -147,10 +146,10 @@ void MyBookshelf::openSelectedBook() {
     close();
 }
 
-void MyBookshelf::deleteSelectedBook() {
+void BookshelfWindow::deleteSelectedBook() {
     const int row = selectedRow();
     if (row < 0) return;
-    const QString t = MyBookNames->item(row)->text();
+    const QString t = bookList_->item(row)->text();
     const platform::Button answer =
         platform::okCancel(QStringLiteral("Is it really OK to delete %1?").arg(t),
                            platform::Icon::Caution, platform::Button::Cancel);
@@ -162,11 +161,11 @@ void MyBookshelf::deleteSelectedBook() {
                               (w->windowTitle() != t && !shelf::storeLoadedBookOrTell(w)));
     if (answer == platform::Button::OK && !keepsLoaded) {
         shelf::deleteBook(t);
-        delete MyBookNames->takeItem(row);
-        SelectBook->setDefault(false);
+        delete bookList_->takeItem(row);
+        selectButton_->setDefault(false);
         w->bookField()->setText(QString());
         w->setWindowTitle(QString());
     }
-    MyBookNames->clearSelection();
-    selectionChanged();
+    bookList_->clearSelection();
+    updateButtons();
 }

@@ -1,0 +1,63 @@
+#include "update/version_window.h"
+
+#include "base/version.h"
+#include "platform/single_window.h"
+#include "update/small_windows.h"
+#include "update/update_window.h"
+
+#include <QCloseEvent>
+#include <QKeyEvent>
+
+namespace {
+VersionWindow* theWindow = nullptr;
+}
+
+VersionWindow* VersionWindow::showWindow(QWidget* mainWindow) {
+    return platform::showSingle(theWindow, [mainWindow] { return new VersionWindow(mainWindow); });
+}
+
+VersionWindow* VersionWindow::instance() {
+    return theWindow;
+}
+
+VersionWindow::VersionWindow(QWidget* mainWindow) : mainWindow_(mainWindow) {
+    using namespace update::ui;
+    makeDocumentWindow(this, "selfTest", QStringLiteral("Self Test"), 212, 102);
+    versionCaption_ = label(this, "StaticText1", QStringLiteral("Version:"), QRect(38, 20, 61, 20),
+                            systemFont(true), Qt::AlignLeft | Qt::AlignVCenter);
+    versionLabel_ = label(this, "StaticText2", QStringLiteral("2.2.1 Intel"), QRect(99, 20, 76, 20),
+                          systemFont(true), Qt::AlignRight | Qt::AlignVCenter);
+    showVersion();
+    checkButton_ =
+        button(this, "PushButton1", QStringLiteral("Check for Updates"), QRect(28, 61, 157, 21));
+    checkButton_->setDefault(true);
+    connect(checkButton_, &QPushButton::clicked, this, [this] { checkForUpdates(); });
+}
+
+VersionWindow::~VersionWindow() {
+    if (theWindow == this) theWindow = nullptr;
+}
+
+void VersionWindow::showVersion() {
+    versionLabel_->setText(QString::fromLatin1(version::Long));
+    update::ui::captionAndValue(versionCaption_, versionLabel_, 212 - 10);
+}
+
+void VersionWindow::checkForUpdates() {
+    UpdateWindow::showWindow(mainWindow_);
+}
+
+void VersionWindow::keyPressEvent(QKeyEvent* event) {
+    // Outside a dialog Qt gives the default button no Return of its own.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        checkForUpdates();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void VersionWindow::closeEvent(QCloseEvent* event) {
+    // Asking for the window again before the deferred delete makes a new one.
+    if (theWindow == this) theWindow = nullptr;
+    event->accept();
+}
