@@ -51,6 +51,9 @@ MainWindow& window() {
     static prefs::Preferences preferences;
     static MainWindow* w = [] {
         platform::setDialogs(std::make_shared<platform::ScriptedDialogs>());
+        // Paging and finding are measured, not a connection to a speech
+        // server in the background.
+        speech::useScriptedSpeech();
         auto* win = new MainWindow(preferences);
         win->show();
         win->bookField()->setText(bookText());

@@ -127,6 +127,9 @@ void BM_OpenDeepInBook(benchmark::State& state) {
     prefs::Preferences preferences;
     preferences.load(prefs::usableScreenHeight());
     preferences.currentBook.clear();
+    // Opening is measured, not a connection to a speech server in the
+    // background.
+    speech::useScriptedSpeech();
     std::unique_ptr<MainWindow> w(MainWindow::create(preferences));
     w->show();
     // Off (0) or on (1): the book opens, is shown, and with checking on its
