@@ -57,7 +57,7 @@ MainWindow& window() {
         auto* win = new MainWindow(preferences);
         win->show();
         win->bookField()->setText(bookText());
-        win->findChild<QGroupBox*>(QStringLiteral("SearchGroupBox"))->setEnabled(true);
+        win->setMode(WindowMode::BookOpen);
         win->bookField()->lineNumberOf(0);
         return win;
     }();
