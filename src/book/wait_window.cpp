@@ -1,6 +1,7 @@
 #include "book/wait_window.h"
 
 #include "platform/accessibility.h"
+#include "platform/single_window.h"
 
 #include <QCoreApplication>
 #include <QWindow>
@@ -38,8 +39,6 @@ QLabel* boldLabel(QWidget* parent, const char* name, const QString& text, const 
 
 } // namespace
 
-QPointer<WaitWindow> WaitWindow::instance_;
-
 WaitWindow::WaitWindow(QWidget* parent)
     : QWidget(parent, Qt::Dialog | Qt::FramelessWindowHint | Qt::CustomizeWindowHint) {
     setObjectName(QStringLiteral("WaitWindow"));
@@ -59,25 +58,27 @@ WaitWindow::WaitWindow(QWidget* parent)
 }
 
 WaitWindow* WaitWindow::showWindow(QWidget* parent) {
-    if (!instance_) {
-        instance_ = new WaitWindow(parent);
-        if (parent) instance_->move(parent->geometry().center() - instance_->rect().center());
+    WaitWindow* window = current();
+    if (!window) {
+        window = new WaitWindow(parent);
+        if (parent) window->move(parent->geometry().center() - window->rect().center());
     }
-    instance_->show();
-    instance_->raise();
-    waitUntilExposed(instance_);
-    instance_->sincePaint_.invalidate();
-    return instance_;
+    window->show();
+    window->raise();
+    waitUntilExposed(window);
+    window->sincePaint_.invalidate();
+    return window;
 }
 
 WaitWindow* WaitWindow::current() {
-    return instance_;
+    return platform::findWindow<WaitWindow>();
 }
 
 void WaitWindow::closeWindow() {
-    if (!instance_) return;
-    instance_->close();
-    delete instance_;
+    WaitWindow* window = current();
+    if (!window) return;
+    window->close();
+    delete window;
 }
 
 void WaitWindow::setCount(qsizetype waiting) {

@@ -33,5 +33,4 @@ private:
     QLabel* countLabel_ = nullptr;
 
     QElapsedTimer sincePaint_;
-    static QPointer<WaitWindow> instance_;
 };

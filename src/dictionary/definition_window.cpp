@@ -20,11 +20,6 @@
 
 namespace {
 
-QPointer<DefinitionWindow>& openWindow() {
-    static QPointer<DefinitionWindow> window;
-    return window;
-}
-
 QFont systemFont(int points, bool bold) {
     QFont font = QApplication::font();
     if (points > 0) font.setPointSize(points);
@@ -48,11 +43,11 @@ std::optional<QString> defineOrExplain(dictionary::DictionaryService& service,
 }
 
 DefinitionWindow* DefinitionWindow::instance() {
-    return openWindow().data();
+    return platform::findWindow<DefinitionWindow>();
 }
 
 DefinitionWindow* DefinitionWindow::showWindow(MainWindow* mainWindow) {
-    return platform::showSingle(openWindow(),
+    return platform::showSingle(instance(),
                                 [mainWindow] { return new DefinitionWindow(mainWindow); });
 }
 

@@ -19,8 +19,6 @@
 
 namespace {
 
-HelpWindow* theHelp = nullptr;
-
 constexpr int contentWidth = 350;
 constexpr int contentHeight = 348;
 
@@ -41,11 +39,11 @@ QMimeData* HelpTextArea::createMimeDataFromSelection() const {
 }
 
 HelpWindow* HelpWindow::instance() {
-    return theHelp;
+    return platform::findWindow<HelpWindow>(/*openOnly=*/true);
 }
 
 HelpWindow* HelpWindow::showHelp() {
-    return platform::showSingle(theHelp, [] { return new HelpWindow; });
+    return platform::showSingle(instance(), [] { return new HelpWindow; });
 }
 
 HelpWindow::HelpWindow() {
@@ -62,14 +60,12 @@ HelpWindow::HelpWindow() {
     highlightNotes();
 }
 
-HelpWindow::~HelpWindow() {
-    if (theHelp == this) theHelp = nullptr;
-}
+HelpWindow::~HelpWindow() = default;
 
 void HelpWindow::closeEvent(QCloseEvent* event) {
+    // A closed window no longer counts, even before its deferred deletion:
+    // instance() looks for one that is open.
     QMainWindow::closeEvent(event);
-    // A closed window no longer counts, even before its deferred deletion.
-    if (event->isAccepted() && theHelp == this) theHelp = nullptr;
 }
 
 void HelpWindow::createMenus() {

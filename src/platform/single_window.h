@@ -2,18 +2,30 @@
 
 #include "platform/accessibility.h"
 
-// Windows of which there is at most one: asking for one creates it or brings
-// the open one to the front. slot is the window's own pointer (a plain
-// pointer its destructor clears, or a QPointer); make creates a new one.
+#include <QApplication>
+#include <QWidget>
+
+// Windows of which there is at most one. None keeps a pointer to itself: the
+// open one is found among the application's windows, where Qt keeps it.
 // Escape closes them, as it does the desktop's other small windows.
 namespace platform {
 
-template <typename Slot, typename Make> auto showSingle(Slot& slot, Make make) {
-    if (!slot) {
-        slot = make();
-        closeOnEscape(&*slot);
+// The window of type T the program has, if any. A window closed but not yet
+// deleted counts, unless openOnly is set.
+template <typename T> T* findWindow(bool openOnly = false) {
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* window = qobject_cast<T*>(widget); window && (!openOnly || !window->isHidden()))
+            return window;
+    return nullptr;
+}
+
+// Brings window to the front, or, when there is none, the new one make
+// creates.
+template <typename T, typename Make> T* showSingle(T* window, Make make) {
+    if (!window) {
+        window = make();
+        closeOnEscape(window);
     }
-    auto* window = &*slot;
     window->show();
     window->raise();
     window->activateWindow();

@@ -16,11 +16,6 @@
 
 namespace {
 
-QPointer<BookshelfWindow>& theShelf() {
-    static QPointer<BookshelfWindow> shelf;
-    return shelf;
-}
-
 QPushButton* boldButton(const QString& caption, QWidget* parent) {
     auto* b = new QPushButton(caption, parent);
     QFont f = b->font();
@@ -71,11 +66,11 @@ BookshelfWindow::BookshelfWindow(MainWindow* main) : QDialog(main), main_(main) 
 BookshelfWindow::~BookshelfWindow() = default;
 
 BookshelfWindow* BookshelfWindow::current() {
-    return theShelf();
+    return platform::findWindow<BookshelfWindow>();
 }
 
 BookshelfWindow* BookshelfWindow::showFor(MainWindow* main) {
-    return platform::showSingle(theShelf(), [main] { return new BookshelfWindow(main); });
+    return platform::showSingle(current(), [main] { return new BookshelfWindow(main); });
 }
 
 void BookshelfWindow::reject() {

@@ -19,11 +19,6 @@
 
 namespace {
 
-QPointer<SaveBookWindow>& theSaveWindow() {
-    static QPointer<SaveBookWindow> window;
-    return window;
-}
-
 void makeBold(QWidget* w) {
     QFont f = w->font();
     f.setBold(true);
@@ -74,16 +69,15 @@ SaveBookWindow::SaveBookWindow(MainWindow* main) : QDialog(main), main_(main) {
 SaveBookWindow::~SaveBookWindow() = default;
 
 SaveBookWindow* SaveBookWindow::current() {
-    return theSaveWindow();
+    return platform::findWindow<SaveBookWindow>();
 }
 
 SaveBookWindow* SaveBookWindow::showFor(MainWindow* main) {
-    if (!theSaveWindow()) theSaveWindow() = new SaveBookWindow(main);
+    SaveBookWindow* window =
+        platform::showSingle(current(), [main] { return new SaveBookWindow(main); });
     // Listed anew each time: a second new book may come while the window is
     // still open, and the shelf may have changed since it listed the names.
-    theSaveWindow()->listStoredTitles();
-    SaveBookWindow* window =
-        platform::showSingle(theSaveWindow(), [main] { return new SaveBookWindow(main); });
+    window->listStoredTitles();
     // A book made from a file comes with its own title, offered selected so
     // that Return takes it and typing replaces it.
     if (const QString offered = main->takeOfferedTitle(); !offered.isEmpty()) {

@@ -8,16 +8,12 @@
 
 #include <QCloseEvent>
 
-namespace {
-AboutBox* theWindow = nullptr;
-}
-
 AboutBox* AboutBox::showWindow() {
-    return platform::showSingle(theWindow, [] { return new AboutBox; });
+    return platform::showSingle(instance(), [] { return new AboutBox; });
 }
 
 AboutBox* AboutBox::instance() {
-    return theWindow;
+    return platform::findWindow<AboutBox>(/*openOnly=*/true);
 }
 
 AboutBox::AboutBox() {
@@ -43,9 +39,7 @@ AboutBox::AboutBox() {
     connect(webSiteButton_, &QPushButton::clicked, this, [this] { visitWebSite(); });
 }
 
-AboutBox::~AboutBox() {
-    if (theWindow == this) theWindow = nullptr;
-}
+AboutBox::~AboutBox() = default;
 
 void AboutBox::showVersion() {
     versionLabel_->setText(QString::fromLatin1(version::Long));
@@ -61,6 +55,6 @@ void AboutBox::visitWebSite() {
 }
 
 void AboutBox::closeEvent(QCloseEvent* event) {
-    if (theWindow == this) theWindow = nullptr;
+    // Closed, it no longer counts as the open one (see instance()).
     event->accept();
 }

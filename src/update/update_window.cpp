@@ -3,6 +3,7 @@
 #include "base/version.h"
 #include "platform/desktop.h"
 #include "platform/dialogs.h"
+#include "platform/single_window.h"
 #include "update/addresses.h"
 #include "update/feed.h"
 #include "update/http_client.h"
@@ -15,8 +16,6 @@
 #include <QPushButton>
 
 namespace {
-
-QPointer<UpdateWindow> theWindow;
 
 void openWebAddress(const QUrl& url) {
     if (update::isWebAddress(url)) platform::openAddress(url);
@@ -31,19 +30,19 @@ constexpr qsizetype WordMax = 40;
 } // namespace
 
 UpdateWindow* UpdateWindow::showWindow(QWidget* mainWindow) {
-    if (theWindow) {
-        theWindow->raise();
-        theWindow->activateWindow();
-        return theWindow;
+    if (UpdateWindow* open = instance()) {
+        open->raise();
+        open->activateWindow();
+        return open;
     }
-    theWindow = new UpdateWindow(mainWindow);
-    theWindow->show();
-    theWindow->startCheck();
-    return theWindow;
+    auto* window = new UpdateWindow(mainWindow);
+    window->show();
+    window->startCheck();
+    return window;
 }
 
 UpdateWindow* UpdateWindow::instance() {
-    return theWindow;
+    return platform::findWindow<UpdateWindow>(/*openOnly=*/true);
 }
 
 UpdateWindow::UpdateWindow(QWidget* mainWindow) : mainWindow_(mainWindow) {
@@ -92,9 +91,7 @@ UpdateWindow::UpdateWindow(QWidget* mainWindow) : mainWindow_(mainWindow) {
     connect(cancelButton_, &QPushButton::clicked, this, [this] { close(); });
 }
 
-UpdateWindow::~UpdateWindow() {
-    if (theWindow == this) theWindow = nullptr;
-}
+UpdateWindow::~UpdateWindow() = default;
 
 void UpdateWindow::startCheck() {
     progressBar_->setRange(0, 0);
@@ -111,7 +108,6 @@ void UpdateWindow::closeEvent(QCloseEvent* event) {
     // The window is destroyed only later; its request must not answer in
     // between.
     http_->cancel();
-    if (theWindow == this) theWindow = nullptr;
     event->accept();
 }
 

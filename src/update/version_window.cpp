@@ -8,16 +8,12 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 
-namespace {
-VersionWindow* theWindow = nullptr;
-}
-
 VersionWindow* VersionWindow::showWindow(QWidget* mainWindow) {
-    return platform::showSingle(theWindow, [mainWindow] { return new VersionWindow(mainWindow); });
+    return platform::showSingle(instance(), [mainWindow] { return new VersionWindow(mainWindow); });
 }
 
 VersionWindow* VersionWindow::instance() {
-    return theWindow;
+    return platform::findWindow<VersionWindow>(/*openOnly=*/true);
 }
 
 VersionWindow::VersionWindow(QWidget* mainWindow) : mainWindow_(mainWindow) {
@@ -34,9 +30,7 @@ VersionWindow::VersionWindow(QWidget* mainWindow) : mainWindow_(mainWindow) {
     connect(checkButton_, &QPushButton::clicked, this, [this] { checkForUpdates(); });
 }
 
-VersionWindow::~VersionWindow() {
-    if (theWindow == this) theWindow = nullptr;
-}
+VersionWindow::~VersionWindow() = default;
 
 void VersionWindow::showVersion() {
     versionLabel_->setText(QString::fromLatin1(version::Long));
@@ -57,7 +51,7 @@ void VersionWindow::keyPressEvent(QKeyEvent* event) {
 }
 
 void VersionWindow::closeEvent(QCloseEvent* event) {
-    // Asking for the window again before the deferred delete makes a new one.
-    if (theWindow == this) theWindow = nullptr;
+    // Asking for the window again before the deferred delete makes a new
+    // one: instance() looks for one that is open.
     event->accept();
 }
