@@ -31,8 +31,9 @@ private:
     QTemporaryDir dir_;
 };
 
-// Base fixture: a fresh HOME, the program-wide state reset, and scripted
-// dialogs, desktop services and speech installed.
+// Base fixture: a fresh HOME, and scripted dialogs, desktop services and
+// speech installed through their seams. Everything else a test needs it
+// makes itself.
 class ParlavoxTest : public ::testing::Test {
 protected:
     void SetUp() override;
