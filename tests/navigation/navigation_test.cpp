@@ -108,6 +108,15 @@ protected:
 
     void type(const QString& s) { child<QLineEdit>(w, "FindString")->setText(s); }
 
+    // The search was dropped: no hits counted, none current, and the
+    // controller told its listeners once.
+    void expectSearchDropped(const QSignalSpy& told) {
+        EXPECT_FALSE(w->findController().hasHitCount());
+        EXPECT_EQ(w->findController().hitCount(), 0);
+        EXPECT_EQ(w->findController().currentHit(), 0);
+        EXPECT_EQ(told.count(), 1);
+    }
+
     void click(QWidget* target) {
         const QPointF at(5, 5);
         QMouseEvent press(QEvent::MouseButtonPress, at, target->mapToGlobal(at), Qt::LeftButton,
@@ -381,10 +390,7 @@ TEST_F(NavigationTest, TypingAfterAFindResetsTheHitsAndButtons) {
 
     QSignalSpy told(&w->findController(), &navigation::FindController::hitsChanged);
     type(QStringLiteral("word "));
-    EXPECT_FALSE(w->findController().hasHitCount());
-    EXPECT_EQ(w->findController().hitCount(), 0);
-    EXPECT_EQ(w->findController().currentHit(), 0);
-    EXPECT_EQ(told.count(), 1);
+    expectSearchDropped(told);
     EXPECT_FALSE(child<QPushButton>(w, "FindAgain")->isEnabled());
     EXPECT_FALSE(child<QPushButton>(w, "FindPrevious")->isEnabled());
     EXPECT_TRUE(child<QPushButton>(w, "Find")->isEnabled());
@@ -529,10 +535,7 @@ TEST_F(NavigationTest, GoToPageOneKeepsTheReadingPositionAndClearsTheSearch) {
     EXPECT_EQ(w->bookField()->selLength(), 0);
     EXPECT_TRUE(child<QPushButton>(w, "MySpeak")->isEnabled());
     EXPECT_EQ(child<QLineEdit>(w, "FindString")->text(), QString());
-    EXPECT_FALSE(w->findController().hasHitCount());
-    EXPECT_EQ(w->findController().hitCount(), 0);
-    EXPECT_EQ(w->findController().currentHit(), 0);
-    EXPECT_EQ(told.count(), 1);
+    expectSearchDropped(told);
     EXPECT_FALSE(child<QPushButton>(w, "Find")->isEnabled());
     EXPECT_FALSE(child<QPushButton>(w, "FindAgain")->isEnabled());
     EXPECT_FALSE(child<QPushButton>(w, "FindPrevious")->isEnabled());
@@ -572,10 +575,7 @@ TEST_F(NavigationTest, RememberSearchFarAwayThenReturn) {
     EXPECT_EQ(w->bookField()->selStart(), caret);
     EXPECT_EQ(w->bookField()->selLength(), 0);
     EXPECT_EQ(child<QLineEdit>(w, "FindString")->text(), QString());
-    EXPECT_FALSE(w->findController().hasHitCount());
-    EXPECT_EQ(w->findController().hitCount(), 0);
-    EXPECT_EQ(w->findController().currentHit(), 0);
-    EXPECT_EQ(told.count(), 1);
+    expectSearchDropped(told);
     EXPECT_FALSE(child<QPushButton>(w, "FindAgain")->isEnabled());
     EXPECT_FALSE(child<QPushButton>(w, "FindPrevious")->isEnabled());
     EXPECT_TRUE(child<QPushButton>(w, "MySpeak")->isEnabled());
