@@ -106,12 +106,10 @@ void BM_MakeBookChain(benchmark::State& state) {
     qputenv("HOME", home.path().toUtf8());
     qputenv("XDG_CONFIG_HOME", (home.path() + "/.config").toUtf8());
     QDir(home.path()).mkpath(QStringLiteral("Documents/My Bookshelf"));
-    platform::setDialogs(std::make_shared<platform::ScriptedDialogs>());
-    platform::setDesktop(std::make_shared<platform::ScriptedDesktop>());
-    speech::useScriptedSpeech();
+    testsupport::StandIns standIns;
     prefs::Preferences preferences;
-    preferences.load(prefs::usableScreenHeight());
-    MainWindow* w = MainWindow::create(preferences);
+    preferences.load(prefs::usableScreenHeight(standIns.surroundings.system));
+    MainWindow* w = MainWindow::create(preferences, standIns.surroundings);
     w->show();
     const double before = peakRssMb();
 

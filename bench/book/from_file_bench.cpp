@@ -79,14 +79,12 @@ void BM_MakeBookFromFile25MB(benchmark::State& state) {
     qputenv("HOME", home.path().toUtf8());
     qputenv("XDG_CONFIG_HOME", (home.path() + "/.config").toUtf8());
     QDir(home.path()).mkpath(QStringLiteral("Documents/My Bookshelf"));
-    platform::setDialogs(std::make_shared<platform::ScriptedDialogs>());
-    platform::setDesktop(std::make_shared<platform::ScriptedDesktop>());
+    testsupport::StandIns standIns;
     auto files = std::make_shared<platform::ScriptedFileDialogs>();
-    platform::setFileDialogs(files);
-    speech::useScriptedSpeech();
+    standIns.surroundings.system.fileDialogs = files;
     prefs::Preferences preferences;
-    preferences.load(prefs::usableScreenHeight());
-    MainWindow* w = MainWindow::create(preferences);
+    preferences.load(prefs::usableScreenHeight(standIns.surroundings.system));
+    MainWindow* w = MainWindow::create(preferences, standIns.surroundings);
     w->show();
     QAction* item = w->findChild<QMenuBar*>(QStringLiteral("Win1MenuBar"))
                         ->findChild<QAction*>(QStringLiteral("FileMakeBookFromFile"));

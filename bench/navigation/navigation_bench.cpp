@@ -49,12 +49,11 @@ const QString& bookText() {
 // One main window holding the whole book, laid out once.
 MainWindow& window() {
     static prefs::Preferences preferences;
+    // Paging and finding are measured, not a connection to a speech server
+    // in the background.
+    static testsupport::StandIns standIns;
     static MainWindow* w = [] {
-        platform::setDialogs(std::make_shared<platform::ScriptedDialogs>());
-        // Paging and finding are measured, not a connection to a speech
-        // server in the background.
-        speech::useScriptedSpeech();
-        auto* win = new MainWindow(preferences);
+        auto* win = new MainWindow(preferences, standIns.surroundings);
         win->show();
         win->bookField()->setText(bookText());
         win->setMode(WindowMode::BookOpen);

@@ -94,11 +94,16 @@ prefs::Preferences& lastStartPreferences() {
     return kept;
 }
 
+// What the windows reach outside the program: boxes answered from a script,
+// and speech scripted, so that opening is measured, not a connection to a
+// speech server in the background. Made in main().
+testsupport::StandIns* standIns = nullptr;
+
 // Start-up as main() does it, up to the window shown with its first paint.
 MainWindow* startProgram() {
     lastStartPreferences() = prefs::Preferences{};
-    lastStartPreferences().load(prefs::usableScreenHeight());
-    MainWindow* w = MainWindow::create(lastStartPreferences());
+    lastStartPreferences().load(prefs::usableScreenHeight(standIns->surroundings.system));
+    MainWindow* w = MainWindow::create(lastStartPreferences(), standIns->surroundings);
     w->show();
     QCoreApplication::processEvents();
     return w;
@@ -125,12 +130,9 @@ bool settleFirst(const benchmark::State& state) {
 void BM_OpenDeepInBook(benchmark::State& state) {
     if (!ready(state)) return;
     prefs::Preferences preferences;
-    preferences.load(prefs::usableScreenHeight());
+    preferences.load(prefs::usableScreenHeight(standIns->surroundings.system));
     preferences.currentBook.clear();
-    // Opening is measured, not a connection to a speech server in the
-    // background.
-    speech::useScriptedSpeech();
-    std::unique_ptr<MainWindow> w(MainWindow::create(preferences));
+    std::unique_ptr<MainWindow> w(MainWindow::create(preferences, standIns->surroundings));
     w->show();
     // Off (0) or on (1): the book opens, is shown, and with checking on its
     // page is checked.
@@ -237,7 +239,7 @@ void firstCommand(benchmark::State& state, const QString& title,
 // The first Read to Me after start-up, until the first paragraph is handed
 // to the synthesizer.
 void firstRead(benchmark::State& state, const QString& title) {
-    const auto speech = speech::useScriptedSpeech();
+    const auto speech = standIns->speech;
     firstCommand(
         state, title, [&](MainWindow*) { speech->spoken.clear(); },
         [](MainWindow* w) { w->findChild<QPushButton*>(QStringLiteral("MySpeak"))->click(); },
@@ -352,8 +354,8 @@ int main(int argc, char** argv) {
     // user's cache folder.
     book_field::lineCountCache::setFolder(QString());
     QApplication app(argc, argv);
-    platform::setDialogs(std::make_shared<platform::ScriptedDialogs>());
-    speech::useScriptedSpeech();
+    testsupport::StandIns stand;
+    standIns = &stand;
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -31,10 +31,13 @@ struct Heard {
     int ended = 0;
     Clock::time_point endedAt;
 };
+// The program's connection to speech-dispatcher, made in main().
+SpeechService* service = nullptr;
+
 Heard& heard() {
     static Heard h;
     static const bool connected = [] {
-        auto& s = SpeechService::instance();
+        auto& s = *service;
         QObject::connect(&s, &SpeechService::began, [](int) { ++heard().began; });
         QObject::connect(&s, &SpeechService::ended, [](int) {
             ++heard().ended;
@@ -63,9 +66,12 @@ bool runUntil(const std::function<bool()>& done, int timeoutMs) {
 // the end of main(), and the preferences it works with.
 prefs::Preferences preferences;
 MainWindow* mainWindow = nullptr;
+// Boxes answered from a script (a failure shows up as a skipped benchmark),
+// speech through the real service.
+testsupport::StandIns* standIns = nullptr;
 
 MainWindow* window() {
-    if (!mainWindow) mainWindow = MainWindow::create(preferences);
+    if (!mainWindow) mainWindow = MainWindow::create(preferences, standIns->surroundings);
     return mainWindow;
 }
 
@@ -149,9 +155,14 @@ int main(int argc, char** argv) {
     // user's cache folder.
     book_field::lineCountCache::setFolder(QString());
     QApplication app(argc, argv);
-    // A message box would wait for a click: a failure shows up as a skipped
-    // benchmark instead.
-    platform::setDialogs(std::make_shared<platform::ScriptedDialogs>());
+    SpeechService speech;
+    service = &speech;
+    testsupport::StandIns stand;
+    standIns = &stand;
+    stand.surroundings.makeSynthesizer = [] {
+        service->warmUp();
+        return speech::createSpeechdSynthesizer(*service);
+    };
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -5,6 +5,8 @@
 #include "prefs/preferences.h"
 #include "prefs/screen_height.h"
 #include "shelf/bookshelf_folder.h"
+#include "speech/speech_service.h"
+#include "spelling/spell_checker.h"
 
 #include <QAction>
 #include <QDir>
@@ -12,10 +14,28 @@
 #include <QMenuBar>
 #include <utility>
 
-App::App(QObject* parent) : QObject(parent) {}
+App::App(QObject* parent) : QObject(parent) {
+    surroundings_.makeSynthesizer = [this] {
+        if (!speech_) {
+            speech_ = std::make_unique<speech::SpeechService>();
+            // Connecting starts at once, in the background, so that the
+            // first Read to Me finds the connection open.
+            speech_->warmUp();
+        }
+        return speech::createSpeechdSynthesizer(*speech_);
+    };
+}
 
 App::~App() {
     delete window_;
+    // A server that does not let go keeps the service's thread inside the
+    // library: the service is left to the end of the program rather than
+    // waited for.
+    if (speech_ && !speech_->shutDown()) (void)speech_.release();
+}
+
+Surroundings& App::surroundings() {
+    return surroundings_;
 }
 
 MainWindow* App::mainWindow() const {
@@ -23,11 +43,13 @@ MainWindow* App::mainWindow() const {
 }
 
 void App::start() {
-    preferences_.load(prefs::usableScreenHeight());
+    preferences_.load(prefs::usableScreenHeight(surroundings_.system));
     // No message when the folder cannot be made: the commands that store
     // books meet the missing folder and say so there.
     QDir().mkpath(shelf::folder());
-    window_ = MainWindow::create(preferences_);
+    if (!surroundings_.spellChecker)
+        surroundings_.spellChecker = std::make_shared<spelling::SpellChecker>();
+    window_ = MainWindow::create(preferences_, surroundings_);
     registerMenuHandlers(window_);
     window_->show();
     window_->raise();

@@ -25,10 +25,11 @@ const QUrl GutenbergHome(QStringLiteral("https://www.gutenberg.org/"));
 // Stores the loaded book before the field is given up. A failure is told
 // with the title and the reason, and the caller keeps the book loaded, so no
 // text is lost without the user knowing.
-bool storeLoadedBook(const QString& title, const platform::TextReader& text, int a, int b) {
+bool storeLoadedBook(platform::Dialogs& dialogs, const QString& title,
+                     const platform::TextReader& text, int a, int b) {
     QString error;
     if (shelf::storeBook(title, text, a, b, &error)) return true;
-    platform::msgBox(shelf::storeFailedText(title, error));
+    dialogs.msgBox(shelf::storeFailedText(title, error));
     return false;
 }
 
@@ -45,7 +46,7 @@ void MainWindow::getBook() {
     const QString title = windowTitle();
     if (!title.isEmpty()) {
         bookField_->settleLineNumbers();
-        if (!storeLoadedBook(title, bookField_->reader(), readingView().topLine(),
+        if (!storeLoadedBook(dialogs(), title, bookField_->reader(), readingView().topLine(),
                              readingView().readingPosition())) {
             setMode(before);
             return;
@@ -69,9 +70,9 @@ void MainWindow::getBook() {
                        "Click on that link and copy the entire text. Then, click on the large "
                        "Parlavox field and click on the 'Make Book' button.\n\n"
                        "User assumes responsibility for meeting copyright laws!");
-    if (platform::okCancel(text, platform::Icon::Caution, platform::Button::Cancel) ==
+    if (dialogs().okCancel(text, platform::Icon::Caution, platform::Button::Cancel) ==
         platform::Button::OK)
-        platform::openAddress(GutenbergHome);
+        surroundings_.system.openAddress(GutenbergHome);
 }
 
 bool MainWindow::makeRoomForNewBook() {
@@ -83,12 +84,13 @@ bool MainWindow::makeRoomForNewBook() {
 
     const QString title = windowTitle();
     if (!title.isEmpty()) {
-        const platform::Button answer = platform::yesNoCancel(
+        const platform::Button answer = dialogs().yesNoCancel(
             QStringLiteral("You have a book loaded already.  Do you want to save it first?"),
             platform::Icon::Question, platform::Button::Cancel);
         if (answer == platform::Button::Yes) {
             bookField_->settleLineNumbers();
-            if (!storeLoadedBook(title, bookField_->reader(), readingView().lastTopLine(),
+            if (!storeLoadedBook(dialogs(), title, bookField_->reader(),
+                                 readingView().lastTopLine(),
                                  readingView().lastReadingPosition())) {
                 setMode(before);
                 return false;
@@ -111,7 +113,7 @@ void MainWindow::makeBook() {
     pasteField_->clear();
     const QString pasted = QGuiApplication::clipboard()->text();
     if (pasted.isEmpty()) {
-        platform::msgBox(QStringLiteral("First, load the clipboard with a book by clicking on the "
+        dialogs().msgBox(QStringLiteral("First, load the clipboard with a book by clicking on the "
                                         "Get Book button or copying text from another source!"));
         bookField_->setText(makeBookFlow_->takeUntrimmedText());
         setMode(WindowMode::ReadyToMake);
@@ -148,7 +150,7 @@ void MainWindow::trimAndReflow() {
     if (trimmed.found) {
         makeBookFlow_->setTrimmedText(std::move(trimmed.text));
     } else {
-        const platform::Button answer = platform::okCancel(
+        const platform::Button answer = dialogs().okCancel(
             QStringLiteral("Header/Footer not found. Is it OK to continue to parse text or do you "
                            "want to cancel?"),
             platform::Icon::Caution, platform::Button::Cancel);

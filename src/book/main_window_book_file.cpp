@@ -168,8 +168,8 @@ void MainWindow::setUpMakeBookFromFile() {
 
 bool MainWindow::makeBooksFromChosenFiles() {
     if (etextQueue_->running()) return true;
-    const QStringList files =
-        platform::fileDialogs().chooseTextFiles(this, QStringLiteral("Make Book from File"));
+    const QStringList files = surroundings_.system.fileDialogs->chooseTextFiles(
+        this, QStringLiteral("Make Book from File"));
     if (!files.isEmpty()) makeBooksFromFiles(files);
     return true;
 }
@@ -181,7 +181,7 @@ void MainWindow::makeBooksFromFiles(const QStringList& paths) {
 bool MainWindow::makeBookFromFile(const QString& path) {
     book::EtextFile file = book::readEtextFile(path);
     if (!file.ok()) {
-        platform::msgBox(file.error);
+        dialogs().msgBox(file.error);
         return true;
     }
     // A book asked for now is wanted more than the reading that goes on.

@@ -29,12 +29,12 @@ QFont systemFont(int points, bool bold) {
 
 } // namespace
 
-std::optional<QString> defineOrExplain(dictionary::DictionaryService& service,
-                                       const QString& word) {
+std::optional<QString> defineOrExplain(dictionary::DictionaryService& service, const QString& word,
+                                       platform::Dialogs& dialogs) {
     QString definition = service.textDefinition(word, 0, 0);
     const QString error = service.lastError();
     if (!error.isEmpty()) {
-        platform::msgBox(error);
+        dialogs.msgBox(error);
         return std::nullopt;
     }
     // An empty window would look like a failure; say what happened.
@@ -112,11 +112,12 @@ void DefinitionWindow::createControls() {
 void DefinitionWindow::lookUpWord() {
     const LookupWord prepared = prepareLookupWord(wordField_->text());
     if (prepared.kind == LookupWord::Kind::Missing) {
-        platform::msgBox(QStringLiteral("First, enter a word to define!"));
+        mainWindow_->dialogs().msgBox(QStringLiteral("First, enter a word to define!"));
         return;
     }
     if (prepared.kind == LookupWord::Kind::NotSingle) {
-        platform::msgBox(QStringLiteral("The dictionary can only be used with single words!"));
+        mainWindow_->dialogs().msgBox(
+            QStringLiteral("The dictionary can only be used with single words!"));
         wordField_->setText(QString());
         definitionText_->clear();
         wordField_->setFocus();
@@ -125,7 +126,8 @@ void DefinitionWindow::lookUpWord() {
     // The field is written first: its change empties the definition.
     wordField_->setText(prepared.word);
     definitionText_->setPlainText(
-        defineOrExplain(mainWindow_->dictionary(), prepared.word).value_or(QString()));
+        defineOrExplain(mainWindow_->dictionary(), prepared.word, mainWindow_->dialogs())
+            .value_or(QString()));
 }
 
 void DefinitionWindow::showDefinition(const QString& word, const QString& definition) {

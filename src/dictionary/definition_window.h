@@ -10,6 +10,9 @@ class MainWindow;
 namespace dictionary {
 class DictionaryService;
 } // namespace dictionary
+namespace platform {
+class Dialogs;
+} // namespace platform
 
 // The definition window: a word field, the Refresh button and the definition.
 // There is at most one; closing it destroys it. Tests and screen readers find
@@ -49,5 +52,6 @@ private:
 
 // The text the window shows for word: its definition, or a line saying that
 // none was found. When the dictionary cannot be read the user is told why
-// and nothing is returned.
-std::optional<QString> defineOrExplain(dictionary::DictionaryService& service, const QString& word);
+// (through dialogs) and nothing is returned.
+std::optional<QString> defineOrExplain(dictionary::DictionaryService& service, const QString& word,
+                                       platform::Dialogs& dialogs);

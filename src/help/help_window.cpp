@@ -3,8 +3,8 @@
 #include "help/help_text.h"
 #include "help/print_help.h"
 #include "platform/accessibility.h"
-#include "platform/dialogs.h"
 #include "platform/single_window.h"
+#include "platform/system.h"
 #include "spelling/edit_menu.h"
 
 #include <QAction>
@@ -42,11 +42,11 @@ HelpWindow* HelpWindow::instance() {
     return platform::findWindow<HelpWindow>(/*openOnly=*/true);
 }
 
-HelpWindow* HelpWindow::showHelp() {
-    return platform::showSingle(instance(), [] { return new HelpWindow; });
+HelpWindow* HelpWindow::showHelp(platform::System& system) {
+    return platform::showSingle(instance(), [&system] { return new HelpWindow(system); });
 }
 
-HelpWindow::HelpWindow() {
+HelpWindow::HelpWindow(platform::System& system) : system_(system) {
     setObjectName(QStringLiteral("Help"));
     setWindowTitle(QStringLiteral("Help"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -147,9 +147,9 @@ void HelpWindow::highlightNotes() {
 
 void HelpWindow::reportSelection() {
     const QTextCursor cursor = textArea_->textCursor();
-    platform::msgBox(QStringLiteral("Start: %1 Length: %2")
-                         .arg(cursor.selectionStart())
-                         .arg(cursor.selectionEnd() - cursor.selectionStart()));
+    system_.dialogs->msgBox(QStringLiteral("Start: %1 Length: %2")
+                                .arg(cursor.selectionStart())
+                                .arg(cursor.selectionEnd() - cursor.selectionStart()));
 }
 
 const QTextDocument& HelpWindow::guide() const {

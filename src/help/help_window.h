@@ -26,6 +26,10 @@ protected:
     QMimeData* createMimeDataFromSelection() const override;
 };
 
+namespace platform {
+struct System;
+}
+
 // The help window: the user guide, read-only, with its notes highlighted.
 // There is at most one; closing it destroys it. Tests and screen readers find
 // its controls by their design names (objectName).
@@ -34,19 +38,21 @@ class HelpWindow : public QMainWindow {
 public:
     // The open help window, or nullptr when there is none.
     static HelpWindow* instance();
-    // Shows the help window, creating it when there is none, in front.
-    static HelpWindow* showHelp();
+    // Shows the help window, creating it when there is none, in front. It
+    // prints and speaks to the user through system, which outlives it.
+    static HelpWindow* showHelp(platform::System& system);
 
     ~HelpWindow() override;
 
     // The guide as the window shows it, notes highlighted, for printing.
     const QTextDocument& guide() const;
+    platform::System& system() const { return system_; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    HelpWindow();
+    explicit HelpWindow(platform::System& system);
     void createControls();
     void createMenus();
     // Colours the guide's notes and puts the caret at its start.
@@ -57,6 +63,7 @@ private:
     bool copySelection();
     bool selectAllText();
 
+    platform::System& system_;
     QMenuBar* helpMenuBar_ = nullptr;
     QMenu* fileMenu_ = nullptr;
     QMenu* editMenu_ = nullptr;

@@ -3,7 +3,7 @@
 #include "app/app.h"
 #include "help/help_window.h"
 #include "main_window/main_window.h"
-#include "platform/print_dialog.h"
+#include "main_window/surroundings.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QCoreApplication>
@@ -146,7 +146,7 @@ void printHelp(HelpWindow& window) {
     // The moment the command was chosen, not when the dialog was closed.
     const QString stamp = printStamp(QDateTime::currentDateTime());
     QPointer<HelpWindow> source(&window);
-    std::unique_ptr<QPrinter> printer = platform::printDialogs().choosePrinter();
+    std::unique_ptr<QPrinter> printer = window.system().printDialogs->choosePrinter();
     if (!printer || !source) return;
     printPages(*printer, source->guide(), stamp);
 }
@@ -155,13 +155,13 @@ void printHelp(HelpWindow& window) {
 
 bool MainWindow::printHelp() {
     HelpWindow* window = HelpWindow::instance();
-    if (!window) window = HelpWindow::showHelp();
+    if (!window) window = HelpWindow::showHelp(surroundings_.system);
     help::printHelp(*window);
     if (HelpWindow* open = HelpWindow::instance()) open->close();
     return true;
 }
 
 bool App::showHelp() {
-    HelpWindow::showHelp();
+    HelpWindow::showHelp(surroundings_.system);
     return true;
 }

@@ -7,6 +7,7 @@
 #include "platform/accessibility.h"
 #include "speech/read_aloud.h"
 #include "spelling/edit_menu.h"
+#include "spelling/spell_highlighter.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -17,20 +18,13 @@
 #include <QMenuBar>
 #include <QPushButton>
 
-namespace {
-
-// Every control that sits directly on the window, with its designed
-// rectangle and anchors; the opening moves them for the window's size.
-struct Placement {
+struct MainWindow::Placement {
     QWidget* widget;
     QRect design;
     int anchors;
 };
 
-QList<Placement>& placements(MainWindow* w) {
-    static QHash<MainWindow*, QList<Placement>> all;
-    return all[w];
-}
+namespace {
 
 void makeBold(QWidget* w) {
     QFont f = w->font();
@@ -94,8 +88,9 @@ void ClickArea::keyPressEvent(QKeyEvent* event) {
     QWidget::keyPressEvent(event);
 }
 
-MainWindow::MainWindow(prefs::Preferences& preferences)
-    : dictionary_(std::make_unique<dictionary::DictionaryService>()), prefs_(preferences) {
+MainWindow::MainWindow(prefs::Preferences& preferences, Surroundings& surroundings)
+    : dictionary_(std::make_unique<dictionary::DictionaryService>()), prefs_(preferences),
+      surroundings_(surroundings) {
     setObjectName(QStringLiteral("Window1"));
     setAttribute(Qt::WA_DeleteOnClose, false);
     content_ = new QWidget(this);
@@ -125,12 +120,10 @@ MainWindow::MainWindow(prefs::Preferences& preferences)
     applyGeometry(layout::DesignWidth, layout::DesignHeight);
 }
 
-MainWindow::~MainWindow() {
-    placements(this).clear();
-}
+MainWindow::~MainWindow() = default;
 
-MainWindow* MainWindow::create(prefs::Preferences& preferences) {
-    auto* w = new MainWindow(preferences);
+MainWindow* MainWindow::create(prefs::Preferences& preferences, Surroundings& surroundings) {
+    auto* w = new MainWindow(preferences, surroundings);
     w->resetPlaceLabel();
     w->openAtStartUp();
     return w;
@@ -139,7 +132,7 @@ MainWindow* MainWindow::create(prefs::Preferences& preferences) {
 void MainWindow::createControls() {
     auto place = [this](QWidget* w, const char* name, QRect design, int anchors) {
         w->setObjectName(QString::fromLatin1(name));
-        placements(this).append({w, design, anchors});
+        placements_.push_back({w, design, anchors});
     };
     // A control inside a group box keeps its place within the group.
     auto inside = [](QWidget* w, const char* name, QGroupBox* group, QRect design) {
@@ -252,11 +245,13 @@ void MainWindow::createControls() {
 
     bookField_ = new book_field::BookTextField(content_);
     readingView_ = new navigation::ReadingView(*bookField_);
-    readAloud_ = new speech::ReadAloud(*bookField_, *readingView_, this);
+    readAloud_ =
+        new speech::ReadAloud(*bookField_, *readingView_, surroundings_.makeSynthesizer(), this);
     readAloud_->setObjectName(QStringLiteral("ReadAloud"));
     bookField_->setGeometry(20, 14, 630, 366);
     place(bookField_, "BookField", {20, 14, 630, 366}, Left | Top | Right);
     bookField_->setAccessibleName(QStringLiteral("Book text"));
+    bookField_->spelling()->setChecker(surroundings_.spellChecker);
     spelling::addSpellingItems(menuBar_->findChild<QMenu*>(QStringLiteral("EditMenu")),
                                bookField_->spelling());
 }
@@ -440,7 +435,7 @@ void MainWindow::connectHandlers() {
 }
 
 void MainWindow::applyGeometry(int w, int h) {
-    for (const Placement& p : placements(this)) {
+    for (const Placement& p : placements_) {
         QRect r = layout::anchoredRect(p.design, p.anchors, w, h);
         // The book field's height comes from the layout table, as far as
         // the controls below it leave room.

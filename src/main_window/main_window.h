@@ -2,6 +2,7 @@
 
 #include "book_field/book_field.h"
 #include "dictionary/dictionary_service.h"
+#include "main_window/surroundings.h"
 #include "main_window/window_mode.h"
 #include "shelf/bookshelf_store.h"
 
@@ -12,6 +13,7 @@
 #include <QStringList>
 #include <memory>
 #include <utility>
+#include <vector>
 
 class QAction;
 class QGroupBox;
@@ -71,19 +73,24 @@ protected:
 class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
-    // The window reads and changes preferences, which its owner keeps and
-    // which must outlive it.
-    explicit MainWindow(prefs::Preferences& preferences);
+    // The window reads and changes preferences, and reaches the desktop,
+    // speech and spelling through surroundings; its owner keeps both, and
+    // they must outlive it.
+    MainWindow(prefs::Preferences& preferences, Surroundings& surroundings);
     ~MainWindow() override;
 
     // Creates the window as the program's start-up does: controls, menus and
     // handlers, the controls' opening handlers, then openAtStartUp. The caller
     // shows it.
-    static MainWindow* create(prefs::Preferences& preferences);
+    static MainWindow* create(prefs::Preferences& preferences, Surroundings& surroundings);
 
     // The preferences the window was made with, for the windows that work on
     // its behalf.
     prefs::Preferences& preferences() const { return prefs_; }
+    // What the window and the windows it opens reach outside the program.
+    Surroundings& surroundings() const { return surroundings_; }
+    // The message boxes every subsystem of the window asks through.
+    platform::Dialogs& dialogs() const { return *surroundings_.system.dialogs; }
 
     // The book's text: the field every subsystem reads, pages and speaks.
     // The other controls are the window's own; tests and screen readers
@@ -282,6 +289,11 @@ private:
     EtextQueue* etextQueue_ = nullptr;
 
     prefs::Preferences& prefs_;
+    Surroundings& surroundings_;
+    // Every control that sits directly on the window, with its designed
+    // rectangle and anchors; the opening moves them for the window's size.
+    struct Placement;
+    std::vector<Placement> placements_;
     // --- Controls, in order of creation ---
     QGroupBox* findGroup_ = nullptr;
     QPushButton* findButton_ = nullptr;

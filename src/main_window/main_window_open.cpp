@@ -35,7 +35,7 @@ void MainWindow::applyPreferredGeometry() {
     // the stored height.
     const layout::WindowFit fit = layout::fitToScreens(
         prefs_.windowLeft, prefs_.windowTop, prefs_.windowWidth, prefs_.windowHeight,
-        platform::availableScreens(), chrome(*this, *menuBar_));
+        surroundings_.system.screens(), chrome(*this, *menuBar_));
     applyGeometry(fit.content.width(), fit.content.height());
     move(fit.framePosition);
 

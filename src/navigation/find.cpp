@@ -36,14 +36,14 @@ void MainWindow::findInBook() {
     using Result = navigation::FindController::FindResult;
     const Result found = findController_->find(bookField_->readerFor(what), what);
     if (found == Result::TooShort) {
-        platform::msgBox(QStringLiteral("The search string should be at least three characters!"));
+        dialogs().msgBox(QStringLiteral("The search string should be at least three characters!"));
         return;
     }
     if (found == Result::Found)
         navigation::showHit(*bookField_, findController_->hitPosition(), int(what.size()));
     update();
     if (found == Result::NoMatch)
-        platform::msgBox(QStringLiteral("Sorry, there is no match in the entire book."));
+        dialogs().msgBox(QStringLiteral("Sorry, there is no match in the entire book."));
     findButton_->setDefault(false);
 }
 

@@ -8,13 +8,6 @@
 
 namespace platform {
 
-namespace {
-std::shared_ptr<Desktop>& current() {
-    static std::shared_ptr<Desktop> instance = std::make_shared<RealDesktop>();
-    return instance;
-}
-} // namespace
-
 bool RealDesktop::openUrl(const QUrl& url) {
     return QDesktopServices::openUrl(url);
 }
@@ -23,16 +16,8 @@ void RealDesktop::beep() {
     QApplication::beep();
 }
 
-Desktop& desktop() {
-    return *current();
-}
-
-void setDesktop(std::shared_ptr<Desktop> replacement) {
-    current() = replacement ? std::move(replacement) : std::make_shared<RealDesktop>();
-}
-
-bool openAddress(const QUrl& url) {
-    if (desktop().openUrl(url)) return true;
+bool openAddress(Desktop& desktop, Dialogs& dialogs, const QUrl& url) {
+    if (desktop.openUrl(url)) return true;
     const bool mail = url.scheme().compare(QStringLiteral("mailto"), Qt::CaseInsensitive) == 0;
     const QString address = mail ? url.path() : url.toString();
     MessageRequest r;
@@ -47,7 +32,7 @@ bool openAddress(const QUrl& url) {
     r.selectableText = true;
     r.buttons = {Button::OK, Button::Alternate};
     r.alternateCaption = QStringLiteral("Copy Address");
-    if (dialogs().ask(r) == Button::Alternate) QGuiApplication::clipboard()->setText(address);
+    if (dialogs.ask(r) == Button::Alternate) QGuiApplication::clipboard()->setText(address);
     return false;
 }
 

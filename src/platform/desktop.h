@@ -1,8 +1,6 @@
 #pragma once
 
-#include <QList>
 #include <QUrl>
-#include <memory>
 
 namespace platform {
 
@@ -21,14 +19,12 @@ public:
     void beep() override;
 };
 
-Desktop& desktop();
+class Dialogs;
 
 // Opens url in the web browser, or a "mailto:" address in the mail program.
 // When no program takes it, the user is told so and is shown the address,
 // selectable and with a button that copies it, so it can be used by hand.
 // False in that case.
-bool openAddress(const QUrl& url);
-// Installs the desktop services to use; nullptr puts the real ones back.
-void setDesktop(std::shared_ptr<Desktop> replacement);
+bool openAddress(Desktop& desktop, Dialogs& dialogs, const QUrl& url);
 
 } // namespace platform

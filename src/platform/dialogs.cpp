@@ -8,11 +8,6 @@ namespace platform {
 
 namespace {
 
-std::shared_ptr<Dialogs>& current() {
-    static std::shared_ptr<Dialogs> instance = std::make_shared<WidgetDialogs>();
-    return instance;
-}
-
 QMessageBox::Icon toQt(Icon icon) {
     switch (icon) {
     case Icon::Note:
@@ -85,36 +80,28 @@ Button WidgetDialogs::ask(const MessageRequest& request) {
     return request.buttons.contains(Button::Cancel) ? Button::Cancel : request.defaultButton;
 }
 
-Dialogs& dialogs() {
-    return *current();
-}
-
-void setDialogs(std::shared_ptr<Dialogs> replacement) {
-    current() = replacement ? std::move(replacement) : std::make_shared<WidgetDialogs>();
-}
-
-void msgBox(const QString& text) {
+void Dialogs::msgBox(const QString& text) {
     MessageRequest r;
     r.text = text;
-    dialogs().ask(r);
+    ask(r);
 }
 
-Button okCancel(const QString& text, Icon icon, Button defaultButton) {
+Button Dialogs::okCancel(const QString& text, Icon icon, Button defaultButton) {
     MessageRequest r;
     r.text = text;
     r.icon = icon;
     r.buttons = {Button::OK, Button::Cancel};
     r.defaultButton = defaultButton;
-    return dialogs().ask(r);
+    return ask(r);
 }
 
-Button yesNoCancel(const QString& text, Icon icon, Button defaultButton) {
+Button Dialogs::yesNoCancel(const QString& text, Icon icon, Button defaultButton) {
     MessageRequest r;
     r.text = text;
     r.icon = icon;
     r.buttons = {Button::Yes, Button::No, Button::Cancel};
     r.defaultButton = defaultButton;
-    return dialogs().ask(r);
+    return ask(r);
 }
 
 } // namespace platform

@@ -3,7 +3,6 @@
 #include <QList>
 #include <QMap>
 #include <QString>
-#include <memory>
 
 class QWidget;
 
@@ -33,6 +32,11 @@ class Dialogs {
 public:
     virtual ~Dialogs() = default;
     virtual Button ask(const MessageRequest& request) = 0;
+
+    // Shorthands for the boxes the program shows.
+    void msgBox(const QString& text);
+    Button okCancel(const QString& text, Icon icon, Button defaultButton);
+    Button yesNoCancel(const QString& text, Icon icon, Button defaultButton);
 };
 
 // The real boxes (QMessageBox, modal to the active window).
@@ -40,14 +44,5 @@ class WidgetDialogs : public Dialogs {
 public:
     Button ask(const MessageRequest& request) override;
 };
-
-Dialogs& dialogs();
-// Installs the dialogs to use from now on; nullptr puts the real ones back.
-void setDialogs(std::shared_ptr<Dialogs> replacement);
-
-// Shorthands for the boxes the program shows.
-void msgBox(const QString& text);
-Button okCancel(const QString& text, Icon icon, Button defaultButton);
-Button yesNoCancel(const QString& text, Icon icon, Button defaultButton);
 
 } // namespace platform

@@ -9,11 +9,6 @@ namespace platform {
 
 namespace {
 
-std::shared_ptr<FileDialogs>& current() {
-    static std::shared_ptr<FileDialogs> instance = std::make_shared<WidgetFileDialogs>();
-    return instance;
-}
-
 // E-texts are downloaded: that is where a user looks for one first.
 QString downloads() {
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
@@ -28,14 +23,6 @@ QStringList WidgetFileDialogs::chooseTextFiles(QWidget* parent, const QString& c
         QStringLiteral("Plain-text e-books (*.txt *.TXT);;All files (*)"));
     if (!files.isEmpty()) lastFolder_ = QFileInfo(files.first()).absolutePath();
     return files;
-}
-
-FileDialogs& fileDialogs() {
-    return *current();
-}
-
-void setFileDialogs(std::shared_ptr<FileDialogs> replacement) {
-    current() = replacement ? std::move(replacement) : std::make_shared<WidgetFileDialogs>();
 }
 
 } // namespace platform

@@ -2,7 +2,6 @@
 
 #include <QString>
 #include <QStringList>
-#include <memory>
 
 class QWidget;
 
@@ -26,10 +25,5 @@ public:
 private:
     QString lastFolder_;
 };
-
-FileDialogs& fileDialogs();
-// Installs the file dialogs to use from now on; nullptr puts the real ones
-// back.
-void setFileDialogs(std::shared_ptr<FileDialogs> replacement);
 
 } // namespace platform

@@ -22,8 +22,4 @@ public:
     std::unique_ptr<QPrinter> choosePrinter() override;
 };
 
-PrintDialogs& printDialogs();
-// Installs the print dialog to use from now on; nullptr puts the real one back.
-void setPrintDialogs(std::shared_ptr<PrintDialogs> replacement);
-
 } // namespace platform

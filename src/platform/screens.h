@@ -9,8 +9,4 @@ namespace platform {
 // primary screen first; empty when the platform reports no screen.
 QList<QRect> availableScreens();
 
-// Puts other screens in place of the real ones, for tests that need screens
-// of several sizes; an empty list puts the real ones back.
-void setAvailableScreens(const QList<QRect>& screens);
-
 } // namespace platform

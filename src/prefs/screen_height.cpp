@@ -1,11 +1,11 @@
 #include "prefs/screen_height.h"
 
-#include "platform/screens.h"
+#include "platform/system.h"
 
 namespace prefs {
 
-int usableScreenHeight() {
-    return platform::availableScreens().value(0).height();
+int usableScreenHeight(const platform::System& system) {
+    return system.screens().value(0).height();
 }
 
 } // namespace prefs

@@ -128,7 +128,7 @@ void BookshelfWindow::openSelectedBook() {
     if (!book) {
         // A folder or a file of another kind is listed too; loading nothing
         // under its title would store an empty book of that name on closing.
-        platform::msgBox(shelf::openFailedText(t, reason));
+        main_->dialogs().msgBox(shelf::openFailedText(t, reason));
         return;
     }
     MainWindow* w = main_;
@@ -146,8 +146,8 @@ void BookshelfWindow::deleteSelectedBook() {
     if (row < 0) return;
     const QString t = bookList_->item(row)->text();
     const platform::Button answer =
-        platform::okCancel(QStringLiteral("Is it really OK to delete %1?").arg(t),
-                           platform::Icon::Caution, platform::Button::Cancel);
+        main_->dialogs().okCancel(QStringLiteral("Is it really OK to delete %1?").arg(t),
+                                  platform::Icon::Caution, platform::Button::Cancel);
     MainWindow* w = main_;
     // The loaded book is unloaded whichever book goes: unless it is the one
     // deleted, it is stored first, as opening another book would store it.

@@ -3,6 +3,9 @@
 #include <QString>
 
 class MainWindow;
+namespace platform {
+class Dialogs;
+} // namespace platform
 
 namespace shelf {
 
@@ -21,7 +24,7 @@ void discardUntitledText(MainWindow* w);
 
 // What the user wants done with such a text before it would be lost.
 enum class UntitledAnswer { Save, Discard, Cancel };
-UntitledAnswer askAboutUntitledText();
+UntitledAnswer askAboutUntitledText(platform::Dialogs& dialogs);
 
 // Before a command gives up the main window's text: true when it may go on.
 // With a new book on screen the user is asked first; Save opens the save

@@ -62,13 +62,14 @@ StoreFailure storeBookAndPlace(MainWindow* w, QString* reason) {
     const auto outcome = std::make_shared<Outcome>();
     w->bookField()->withLineNumberOf(
         w->readingView().readingPosition(),
-        [outcome, t, bookFile, position = w->readingView().readingPosition()](int line) {
+        [outcome, t, bookFile, position = w->readingView().readingPosition(),
+         dialogs = w->surroundings().system.dialogs](int line) {
             outcome->known = true;
             // A book deleted meanwhile gets no pointer file again.
             outcome->stored = !shelf::bookFileExists(bookFile) ||
                               shelf::storePointer(t, line + 2, position, &outcome->reason);
             if (outcome->later && !outcome->stored)
-                platform::msgBox(placeNotKeptText(t, outcome->reason));
+                dialogs->msgBox(placeNotKeptText(t, outcome->reason));
         });
     if (!outcome->known) {
         outcome->later = true;
@@ -89,7 +90,7 @@ bool storeLoadedBookOrTell(MainWindow* w) {
     QString reason;
     const StoreFailure failure = storeBookAndPlace(w, &reason);
     if (failure == StoreFailure::None) return true;
-    platform::msgBox(failureText(failure, w->windowTitle(), reason));
+    w->dialogs().msgBox(failureText(failure, w->windowTitle(), reason));
     return false;
 }
 
@@ -132,7 +133,7 @@ void discardUntitledText(MainWindow* w) {
     w->setProperty(DiscardedText, QVariant::fromValue(textHash(w->bookField()->reader())));
 }
 
-UntitledAnswer askAboutUntitledText() {
+UntitledAnswer askAboutUntitledText(platform::Dialogs& dialogs) {
     platform::MessageRequest ask;
     ask.text = QStringLiteral("The new book has no title yet and is not on the bookshelf.  Do "
                               "you want to save it first?");
@@ -141,7 +142,7 @@ UntitledAnswer askAboutUntitledText() {
     ask.captions = {{platform::Button::Yes, QStringLiteral("Save")},
                     {platform::Button::No, QStringLiteral("Discard")}};
     ask.defaultButton = platform::Button::Cancel;
-    switch (platform::dialogs().ask(ask)) {
+    switch (dialogs.ask(ask)) {
     case platform::Button::Yes:
         return UntitledAnswer::Save;
     case platform::Button::No:
@@ -153,7 +154,7 @@ UntitledAnswer askAboutUntitledText() {
 
 bool mayGiveUpUntitledText(MainWindow* w) {
     if (!hasUntitledText(w)) return true;
-    switch (askAboutUntitledText()) {
+    switch (askAboutUntitledText(w->dialogs())) {
     case UntitledAnswer::Save:
         w->askForTitle();
         return false;
@@ -222,7 +223,7 @@ void MainWindow::restoreCurrentBook() {
         book = shelf::loadBookFile(prefs_.currentBook, shelf::pointerFileName(title), &reason);
     // A book that is there but cannot be opened is told, not silently
     // skipped: it stays the book to reopen, untouched.
-    if (!book && !reason.isEmpty()) platform::msgBox(shelf::openFailedText(title, reason));
+    if (!book && !reason.isEmpty()) dialogs().msgBox(shelf::openFailedText(title, reason));
     // The caret's line shows a quarter page below the top line, so a little
     // of what came before it is in view.
     if (!book || !openBook(title, std::move(*book), readingView().pageStep() / 4)) {
@@ -242,7 +243,7 @@ bool MainWindow::openBook(const QString& title, shelf::StoredBookFile book, int 
     // opened, and the field stays empty: no part of it passes for the book,
     // and nothing stores that part over the book file.
     if (!bookField_->setFileText(std::move(book.file), &reason)) {
-        platform::msgBox(shelf::openFailedText(title, reason));
+        dialogs().msgBox(shelf::openFailedText(title, reason));
         showNoBook();
         return false;
     }
@@ -290,7 +291,7 @@ bool MainWindow::storeOnClosing() {
             ask.alternateCaption = QStringLiteral("Quit Anyway");
             ask.captions = {{platform::Button::Cancel, QStringLiteral("Stay")}};
             ask.defaultButton = platform::Button::Cancel;
-            if (platform::dialogs().ask(ask) != platform::Button::Alternate) return false;
+            if (dialogs().ask(ask) != platform::Button::Alternate) return false;
         }
     }
     prefs_.save(bookField_->textSize());

@@ -103,14 +103,14 @@ void SaveBookWindow::saveBook() {
     const QString t = titleField_->text();
     // A title of spaces alone would name a book no one can tell apart.
     if (t.trimmed().isEmpty()) {
-        platform::msgBox(QStringLiteral("You have not entered a title.  Try again!"));
+        main_->dialogs().msgBox(QStringLiteral("You have not entered a title.  Try again!"));
         titleField_->setFocus();
         return;
     }
     // The title becomes two file names: one that would leave the bookshelf or
     // that the file system cannot hold is refused like the others.
     if (const QString problem = shelf::titleProblem(t); !problem.isEmpty()) {
-        platform::msgBox(problem);
+        main_->dialogs().msgBox(problem);
         titleField_->setFocus();
         return;
     }
@@ -120,7 +120,7 @@ void SaveBookWindow::saveBook() {
     for (int i = 0; i < storedTitles_->count(); ++i)
         names.append(storedTitles_->item(i)->text());
     if (const QString clash = shelf::titleClash(t, names); !clash.isEmpty()) {
-        platform::msgBox(clash);
+        main_->dialogs().msgBox(clash);
         titleField_->clear();
         return;
     }
@@ -135,7 +135,7 @@ void SaveBookWindow::saveBook() {
     if (!shelf::storeBook(t, main_->bookField()->reader(), main_->readingView().lastTopLine(),
                           main_->readingView().lastReadingPosition(), &reason)) {
         // The window stays open with the title, so the user can try again.
-        platform::msgBox(shelf::storeFailedText(t, reason));
+        main_->dialogs().msgBox(shelf::storeFailedText(t, reason));
         return;
     }
     main_->setWindowTitle(t);
@@ -150,7 +150,7 @@ void SaveBookWindow::closeEvent(QCloseEvent* event) {
     // Once this window is gone the new book can no longer be named: it is
     // not given up without a question.
     if (shelf::hasUntitledText(main_)) {
-        if (shelf::askAboutUntitledText() != shelf::UntitledAnswer::Discard) {
+        if (shelf::askAboutUntitledText(main_->dialogs()) != shelf::UntitledAnswer::Discard) {
             event->ignore();
             titleField_->setFocus();
             return;
@@ -184,7 +184,7 @@ void SaveBookWindow::returnToMainWindow() {
     std::optional<shelf::StoredBookFile> book =
         shelf::loadBookFile(shelf::bookFileName(t), shelf::pointerFileName(t), &reason);
     if (!book) {
-        platform::msgBox(shelf::openFailedText(t, reason));
+        main_->dialogs().msgBox(shelf::openFailedText(t, reason));
         w->showNoBook();
         return;
     }

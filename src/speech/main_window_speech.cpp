@@ -34,7 +34,7 @@ void MainWindow::readingFailed(const QString& why) {
     box.text = QStringLiteral("Speech is not available.");
     box.secondaryText = why;
     box.icon = platform::Icon::Caution;
-    platform::dialogs().ask(box);
+    dialogs().ask(box);
 }
 
 void MainWindow::readingFinished() {

@@ -11,8 +11,8 @@
 namespace speech {
 
 ReadAloud::ReadAloud(book_field::BookTextField& field, navigation::ReadingView& view,
-                     QObject* parent)
-    : QObject(parent), field_(field), view_(view), synthesizer_(createSynthesizer()) {
+                     std::unique_ptr<SpeechSynthesizer> synthesizer, QObject* parent)
+    : QObject(parent), field_(field), view_(view), synthesizer_(std::move(synthesizer)) {
     pause_.setObjectName(QStringLiteral("Pause"));
     pause_.setParent(this);
     pause_.setSingleShot(true);

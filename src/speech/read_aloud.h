@@ -31,8 +31,9 @@ public:
     // The silence between two stretches.
     static constexpr int PauseMs = 400;
 
+    // Every reading speaks through synthesizer.
     ReadAloud(book_field::BookTextField& field, navigation::ReadingView& view,
-              QObject* parent = nullptr);
+              std::unique_ptr<SpeechSynthesizer> synthesizer, QObject* parent = nullptr);
     ~ReadAloud() override;
 
     // From Read to Me until Stop Reading, the end of the book or a failure.

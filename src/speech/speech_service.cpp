@@ -49,7 +49,9 @@ struct Routes {
     std::map<size_t, std::vector<Event>> early;
 };
 Routes& routes() {
-    static Routes* const instance = new Routes; // see SpeechService::instance
+    // Never destroyed: a service left alive at the end (see shutDown) may
+    // still be called back while the program's static objects are torn down.
+    static Routes* const instance = new Routes;
     return *instance;
 }
 
@@ -292,16 +294,6 @@ SpeechService::~SpeechService() {
     std::erase_if(routes().byMessage, [this](const auto& m) { return m.second.service == this; });
 }
 
-SpeechService& SpeechService::instance() {
-    static SpeechService* const service = [] {
-        auto* s = new SpeechService;
-        if (QCoreApplication::instance())
-            qAddPostRoutine([] { SpeechService::instance().shutDown(); });
-        return s;
-    }();
-    return *service;
-}
-
 void SpeechService::warmUp() {
     QMetaObject::invokeMethod(
         link_, [l = link_] { l->open(); }, Qt::QueuedConnection);
@@ -324,8 +316,8 @@ void SpeechService::cancel() {
         link_, [l = link_] { l->cancel(); }, Qt::QueuedConnection);
 }
 
-void SpeechService::shutDown() {
-    if (!thread_->isRunning()) return;
+bool SpeechService::shutDown() {
+    if (!thread_->isRunning()) return true;
     // After whatever was asked of the link before.
     QMetaObject::invokeMethod(
         link_,
@@ -334,7 +326,7 @@ void SpeechService::shutDown() {
             QThread::currentThread()->quit();
         },
         Qt::QueuedConnection);
-    thread_->wait(2000);
+    return thread_->wait(2000);
 }
 
 void SpeechService::setTimeouts(int beginMs, int answerMs) {

@@ -28,10 +28,6 @@ public:
     explicit SpeechService(const QString& address = {}, QObject* parent = nullptr);
     ~SpeechService() override;
 
-    // The program's service. Never destroyed: the library's thread may
-    // deliver an event while the program's static objects are torn down.
-    static SpeechService& instance();
-
     // Starts connecting in the background, so that the first Read to Me
     // finds the connection open.
     void warmUp();
@@ -41,8 +37,11 @@ public:
     // Stops our own speech; another program's (a screen reader's) goes on.
     void cancel();
     // Cancels our speech and closes the connection as the program ends,
-    // waiting at most a moment for the server.
-    void shutDown();
+    // waiting at most a moment for the server. False when the server did not
+    // let go in that moment: the connection's thread is still inside the
+    // library, and the service must then be left alive rather than
+    // destroyed, which would wait for it.
+    bool shutDown();
 
     // How long a message accepted by the server may wait for its BEGIN, and
     // how long connecting and handing a message over may take.

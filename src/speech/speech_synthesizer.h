@@ -40,15 +40,10 @@ public:
     virtual void setSentenceHandler(SentenceHandler) {}
 };
 
+// Makes the synthesizer a window reads aloud with: the program's speaks
+// through its speech service; a test's is scripted.
 using SynthesizerFactory = std::function<std::unique_ptr<SpeechSynthesizer>()>;
 
-// A new synthesizer from the installed factory (the system's by default).
-std::unique_ptr<SpeechSynthesizer> createSynthesizer();
-// Installs the factory createSynthesizer uses; an empty one puts the
-// system's back. This is the seam through which tests script the speech.
-void setSynthesizerFactory(SynthesizerFactory factory);
-// The system's synthesizer (speech-dispatcher).
-std::unique_ptr<SpeechSynthesizer> createSystemSynthesizer();
 class SpeechService;
 // A synthesizer speaking through the given service.
 std::unique_ptr<SpeechSynthesizer> createSpeechdSynthesizer(SpeechService& service);

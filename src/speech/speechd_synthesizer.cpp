@@ -84,10 +84,4 @@ std::unique_ptr<SpeechSynthesizer> createSpeechdSynthesizer(SpeechService& servi
     return std::make_unique<SpeechdSynthesizer>(service);
 }
 
-std::unique_ptr<SpeechSynthesizer> createSystemSynthesizer() {
-    SpeechService& service = SpeechService::instance();
-    service.warmUp();
-    return createSpeechdSynthesizer(service);
-}
-
 } // namespace speech

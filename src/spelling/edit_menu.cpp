@@ -92,7 +92,7 @@ QMenu* addEditMenu(QMenuBar* bar) {
 
 void addSpellingItems(QMenu* editMenu, SpellHighlighter* spelling) {
     editMenu->addSeparator();
-    if (!spelling->checker()->available()) {
+    if (!spelling->checker() || !spelling->checker()->available()) {
         // Said once, where the user looks for it; a box at every start
         // would nag about something the user may never want.
         QAction* note = editMenu->addAction(QStringLiteral("No spelling dictionary installed"));

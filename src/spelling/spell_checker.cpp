@@ -19,11 +19,6 @@ constexpr size_t MostAnswers = 200000;
 // Longer "words" (a line of letters) are rare, and asked without keeping.
 constexpr qsizetype LongestKept = 64;
 
-std::shared_ptr<SpellChecker>& installed() {
-    static std::shared_ptr<SpellChecker> checker;
-    return checker;
-}
-
 // A word's hash, made as its letters are read.
 constexpr quint32 addToHash(quint32 hash, char16_t c) {
     return (hash ^ c) * 16777619u;
@@ -277,16 +272,6 @@ void SpellChecker::Answers::clear() {
     slots_.clear();
     letters_.clear();
     count_ = 0;
-}
-
-std::shared_ptr<SpellChecker> spellChecker() {
-    auto& checker = installed();
-    if (!checker) checker = std::make_shared<SpellChecker>();
-    return checker;
-}
-
-void setSpellChecker(std::shared_ptr<SpellChecker> replacement) {
-    installed() = std::move(replacement);
 }
 
 QList<WordSpan> wordsToCheck(QStringView text) {

@@ -99,12 +99,6 @@ private:
     mutable Answers answers_;
 };
 
-// The program-wide checker, opened at first use.
-std::shared_ptr<SpellChecker> spellChecker();
-// Installs the checker to use from now on; nullptr opens the user's own
-// again at next use.
-void setSpellChecker(std::shared_ptr<SpellChecker> replacement);
-
 // The words of a paragraph worth checking: runs of letters with inner
 // apostrophes. Runs touching digits, words in capitals (Roman numerals,
 // acronyms), single letters and the parts of web and mail addresses are

@@ -93,8 +93,7 @@ QPixmap makeWave(int height, qreal pixelRatio) {
 } // namespace
 
 SpellHighlighter::SpellHighlighter(QPlainTextEdit* field)
-    : QObject(field), field_(field), viewport_(field->viewport()), checker_(spellChecker()),
-      pool_(new QThreadPool(this)) {
+    : QObject(field), field_(field), viewport_(field->viewport()), pool_(new QThreadPool(this)) {
     pool_->setMaxThreadCount(1);
     advances_.fill(std::numeric_limits<qreal>::quiet_NaN());
     viewport_->installEventFilter(this);
@@ -125,6 +124,17 @@ struct SpellHighlighter::Batch {
 
 SpellHighlighter::~SpellHighlighter() {
     takeBatch();
+}
+
+void SpellHighlighter::setChecker(std::shared_ptr<SpellChecker> checker) {
+    if (checker_ == checker) return;
+    takeBatch();
+    checker_ = std::move(checker);
+    recheckAll();
+}
+
+bool SpellHighlighter::isChecking() const {
+    return enabled_ && checker_ && checker_->available();
 }
 
 void SpellHighlighter::setEnabled(bool on) {
@@ -174,7 +184,7 @@ void SpellHighlighter::forEachShown(const QRect& area, const QTextBlock& first,
 
 void SpellHighlighter::prepare(const QRect& area, const QTextBlock& first, const QPointF& offset) {
     takeBatch();
-    if (!enabled_ || !checker_->available() || area.isEmpty()) return;
+    if (!isChecking() || area.isEmpty()) return;
     auto batch = std::make_shared<Batch>();
     batch->checker = checker_;
     batch->generation = generation_;
@@ -213,7 +223,7 @@ std::shared_ptr<SpellHighlighter::Batch> SpellHighlighter::takeBatch() {
 
 void SpellHighlighter::paint(const QRect& area, const QTextBlock& first, const QPointF& offset) {
     const std::shared_ptr<Batch> batch = takeBatch();
-    if (!enabled_ || !checker_->available() || area.isEmpty()) return;
+    if (!isChecking() || area.isEmpty()) return;
     // The wave's height follows the font's size.
     const qreal lineHeight = QFontMetricsF(field_->font()).height();
     const int height = std::max(3, int(std::lround(lineHeight / 6)));
@@ -399,7 +409,7 @@ void SpellHighlighter::recheckAll() {
 }
 
 void SpellHighlighter::textEdited(int position, int removed, int added) {
-    if (!enabled_ || !checker_->available() || (removed == 0 && added == 0)) return;
+    if (!isChecking() || (removed == 0 && added == 0)) return;
     // The next paint would check an edited paragraph again in any case;
     // doing it now keeps what underlines() answers true to the text between
     // the edit and that paint.
@@ -415,7 +425,7 @@ void SpellHighlighter::textEdited(int position, int removed, int added) {
 }
 
 std::optional<SpellHighlighter::Word> SpellHighlighter::misspeltAt(int position) const {
-    if (!enabled_ || !checker_->available()) return std::nullopt;
+    if (!isChecking()) return std::nullopt;
     const QTextBlock block = field_->document()->findBlock(position);
     if (!block.isValid()) return std::nullopt;
     const QString text = block.text();
@@ -436,7 +446,7 @@ QMenu* SpellHighlighter::contextMenuAt(const QPoint& viewportPos, bool fromKeybo
     if (!word) return nullptr;
     QMenu* menu = field_->createStandardContextMenu(viewportPos);
     QAction* before = menu->actions().value(0);
-    const Word w = *word;
+    const Word& w = *word;
     if (!field_->isReadOnly()) {
         const QStringList suggestions = checker_->suggest(w.text, MostSuggestions);
         for (const QString& s : suggestions) {

@@ -34,6 +34,11 @@ public:
     bool isEnabled() const { return enabled_; }
     void setEnabled(bool on);
     const std::shared_ptr<SpellChecker>& checker() const { return checker_; }
+    // The checker to underline with, from now on; without one (as made),
+    // nothing is underlined.
+    void setChecker(std::shared_ptr<SpellChecker> checker);
+    // Checking is on and a dictionary is there to check with.
+    bool isChecking() const;
 
     // A word of the text, by its offset in the whole text.
     struct Word {

@@ -1,22 +1,22 @@
 #include "update/about_box.h"
 
 #include "base/version.h"
-#include "platform/desktop.h"
 #include "platform/single_window.h"
+#include "platform/system.h"
 #include "update/addresses.h"
 #include "update/small_windows.h"
 
 #include <QCloseEvent>
 
-AboutBox* AboutBox::showWindow() {
-    return platform::showSingle(instance(), [] { return new AboutBox; });
+AboutBox* AboutBox::showWindow(platform::System& system) {
+    return platform::showSingle(instance(), [&system] { return new AboutBox(system); });
 }
 
 AboutBox* AboutBox::instance() {
     return platform::findWindow<AboutBox>(/*openOnly=*/true);
 }
 
-AboutBox::AboutBox() {
+AboutBox::AboutBox(platform::System& system) : system_(system) {
     using namespace update::ui;
     makeDocumentWindow(this, "AboutBox", QStringLiteral("About..."), 264, 258);
     productLabel_ = label(this, "StaticText1", QStringLiteral("Parlavox"), QRect(20, 20, 224, 45),
@@ -47,11 +47,11 @@ void AboutBox::showVersion() {
 }
 
 void AboutBox::emailAuthor() {
-    platform::openAddress(update::authorMail());
+    system_.openAddress(update::authorMail());
 }
 
 void AboutBox::visitWebSite() {
-    platform::openAddress(update::webSite());
+    system_.openAddress(update::webSite());
 }
 
 void AboutBox::closeEvent(QCloseEvent* event) {

@@ -4,6 +4,9 @@
 
 class QLabel;
 class QPushButton;
+namespace platform {
+struct System;
+}
 
 // The about window: product, version, credits, and the ways to reach the
 // maker. At most one exists; closing it destroys it. Tests and screen
@@ -12,7 +15,8 @@ class AboutBox : public QWidget {
     Q_OBJECT
 public:
     // Creates and shows the window, or brings the open one to the front.
-    static AboutBox* showWindow();
+    // Its buttons open addresses through system, which outlives it.
+    static AboutBox* showWindow(platform::System& system);
     static AboutBox* instance();
 
     ~AboutBox() override;
@@ -21,12 +25,13 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    AboutBox();
+    explicit AboutBox(platform::System& system);
     // Puts the running version beside its caption.
     void showVersion();
     void emailAuthor();
     void visitWebSite();
 
+    platform::System& system_;
     QLabel* productLabel_ = nullptr;
     QLabel* versionCaption_ = nullptr;
     QLabel* versionLabel_ = nullptr;

@@ -2,23 +2,11 @@
 
 namespace update {
 
-namespace {
-QString& feedBaseOverride() {
-    static QString base;
-    return base;
-}
-} // namespace
-
-QUrl feedUrl() {
-    QString base = feedBaseOverride().isEmpty() ? QStringLiteral(PARLAVOX_UPDATE_BASE_URL)
-                                                : feedBaseOverride();
+QUrl UpdateServer::feedUrl() const {
+    QString base = feedBase.isEmpty() ? QStringLiteral(PARLAVOX_UPDATE_BASE_URL) : feedBase;
     while (base.endsWith(u'/'))
         base.chop(1);
     return QUrl(base + QStringLiteral("/Updates/parlavox.xml"));
-}
-
-void setFeedBase(const QString& base) {
-    feedBaseOverride() = base;
 }
 
 QUrl webSite() {

@@ -6,11 +6,16 @@
 // The addresses of the update check and the about window, set by the build.
 namespace update {
 
-// The feed: the base address followed by "/Updates/parlavox.xml".
-QUrl feedUrl();
-// Replaces the build's base address of the feed (the tests point it at a
-// server of their own); an empty text puts the build's address back.
-void setFeedBase(const QString& base);
+// Where the update check asks, and how long it waits for a sign of life:
+// the build's address and half a minute, unless a test points it at a
+// server of its own.
+struct UpdateServer {
+    // Empty for the build's address.
+    QString feedBase;
+    int noAnswerMs = 30000;
+    // The feed: the base address followed by "/Updates/parlavox.xml".
+    QUrl feedUrl() const;
+};
 
 QUrl webSite();
 QUrl downloadPage();

@@ -6,13 +6,6 @@
 
 namespace update {
 
-namespace {
-int& timeoutMs() {
-    static int ms = 30000;
-    return ms;
-}
-} // namespace
-
 HttpClient::HttpClient(QObject* parent)
     : QObject(parent), manager_(new QNetworkAccessManager(this)), silence_(new QTimer(this)) {
     silence_->setSingleShot(true);
@@ -28,11 +21,7 @@ HttpClient::~HttpClient() {
 }
 
 void HttpClient::setNoAnswerTimeout(int ms) {
-    timeoutMs() = ms;
-}
-
-int HttpClient::noAnswerTimeout() {
-    return timeoutMs();
+    timeoutMs_ = ms;
 }
 
 QNetworkRequest HttpClient::request(const QUrl& url) {
@@ -49,7 +38,7 @@ void HttpClient::get(const QUrl& url) {
     reply_ = reply;
     // Every sign of life from the server starts the wait afresh, so a slow
     // but living connection is not cut off.
-    silence_->start(timeoutMs());
+    silence_->start(timeoutMs_);
     connect(reply, &QNetworkReply::metaDataChanged, this, [this, reply] { received(reply); });
     connect(reply, &QNetworkReply::readyRead, this, [this, reply] { received(reply); });
     connect(reply, &QNetworkReply::finished, this, [this, reply] { finished(reply); });
@@ -76,7 +65,7 @@ void HttpClient::drop() {
 // dropped at once.
 void HttpClient::received(QNetworkReply* reply) {
     if (reply != reply_) return;
-    silence_->start(timeoutMs());
+    silence_->start(timeoutMs_);
     const QVariant announced = reply->header(QNetworkRequest::ContentLengthHeader);
     bool tooBig = announced.isValid() && announced.toLongLong() > MaxPageBytes;
     if (!tooBig) {

@@ -36,9 +36,8 @@ public:
     bool busy() const { return !reply_.isNull(); }
 
     // How long a request may go without receiving anything before it counts
-    // as unanswered; for the requests started from now on (tests shorten it).
-    static void setNoAnswerTimeout(int ms);
-    static int noAnswerTimeout();
+    // as unanswered (half a minute unless set).
+    void setNoAnswerTimeout(int ms);
 
     // The request as sent: redirects are followed, but never from https to
     // http, so a feed asked for securely cannot be served in the clear.
@@ -61,6 +60,7 @@ private:
     QPointer<QNetworkReply> reply_;
     QByteArray body_;
     QTimer* silence_;
+    int timeoutMs_ = 30000;
 };
 
 } // namespace update

@@ -4,11 +4,11 @@
 #include "update/version_window.h"
 
 bool App::checkForUpdateNow() {
-    VersionWindow::showWindow(mainWindow());
+    VersionWindow::showWindow(mainWindow(), surroundings_.system, surroundings_.updateServer);
     return true;
 }
 
 bool App::showAboutBox() {
-    AboutBox::showWindow();
+    AboutBox::showWindow(surroundings_.system);
     return true;
 }

@@ -1,9 +1,8 @@
 #include "update/update_window.h"
 
 #include "base/version.h"
-#include "platform/desktop.h"
-#include "platform/dialogs.h"
 #include "platform/single_window.h"
+#include "platform/system.h"
 #include "update/addresses.h"
 #include "update/feed.h"
 #include "update/http_client.h"
@@ -17,8 +16,8 @@
 
 namespace {
 
-void openWebAddress(const QUrl& url) {
-    if (update::isWebAddress(url)) platform::openAddress(url);
+void openWebAddress(const platform::System& system, const QUrl& url) {
+    if (update::isWebAddress(url)) system.openAddress(url);
 }
 
 // The feed's texts are shown in the prompt; whatever their length, the
@@ -29,13 +28,14 @@ constexpr qsizetype WordMax = 40;
 
 } // namespace
 
-UpdateWindow* UpdateWindow::showWindow(QWidget* mainWindow) {
+UpdateWindow* UpdateWindow::showWindow(QWidget* mainWindow, platform::System& system,
+                                       const update::UpdateServer& server) {
     if (UpdateWindow* open = instance()) {
         open->raise();
         open->activateWindow();
         return open;
     }
-    auto* window = new UpdateWindow(mainWindow);
+    auto* window = new UpdateWindow(mainWindow, system, server);
     window->show();
     window->startCheck();
     return window;
@@ -45,7 +45,9 @@ UpdateWindow* UpdateWindow::instance() {
     return platform::findWindow<UpdateWindow>(/*openOnly=*/true);
 }
 
-UpdateWindow::UpdateWindow(QWidget* mainWindow) : mainWindow_(mainWindow) {
+UpdateWindow::UpdateWindow(QWidget* mainWindow, platform::System& system,
+                           const update::UpdateServer& server)
+    : mainWindow_(mainWindow), system_(system), server_(server) {
     setObjectName(QStringLiteral("updateWindow"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -74,6 +76,7 @@ UpdateWindow::UpdateWindow(QWidget* mainWindow) : mainWindow_(mainWindow) {
 
     http_ = new update::HttpClient(this);
     http_->setObjectName(QStringLiteral("hp"));
+    http_->setNoAnswerTimeout(server_.noAnswerMs);
     connect(http_, &update::HttpClient::pageReceived, this,
             [this](const QUrl&, int status, const QList<QPair<QByteArray, QByteArray>>&,
                    const QString& content) { pageReceived(status, content); });
@@ -95,7 +98,7 @@ UpdateWindow::~UpdateWindow() = default;
 
 void UpdateWindow::startCheck() {
     progressBar_->setRange(0, 0);
-    http_->get(update::feedUrl());
+    http_->get(server_.feedUrl());
     focusMainWindow();
 }
 
@@ -138,7 +141,7 @@ void UpdateWindow::pageReceived(int httpStatus, const QString& content) {
     statusLabel_->setText(QStringLiteral("This version is current."));
     statusLabel_->repaint();
     if (!automaticCheck_)
-        platform::msgBox(
+        system_.dialogs->msgBox(
             QStringLiteral("You are using the current version. No update is available."));
     close();
     if (VersionWindow* s = VersionWindow::instance()) s->close();
@@ -157,8 +160,8 @@ void UpdateWindow::noAnswer() {
 }
 
 void UpdateWindow::failed(const QString& message) {
-    platform::desktop().beep();
-    platform::msgBox(message);
+    system_.desktop->beep();
+    system_.dialogs->msgBox(message);
     close();
     if (VersionWindow* s = VersionWindow::instance()) s->close();
     if (mainWindow_) mainWindow_->activateWindow();
@@ -181,13 +184,13 @@ void UpdateWindow::askUpgrade(const QString& newVersion, const QString& descript
     r.defaultButton = platform::Button::OK;
     r.alternateCaption = QStringLiteral("Go to Website");
 
-    switch (platform::dialogs().ask(r)) {
+    switch (system_.dialogs->ask(r)) {
     case platform::Button::OK:
-        openWebAddress(QUrl(downloadAddress));
+        openWebAddress(system_, QUrl(downloadAddress));
         close();
         break;
     case platform::Button::Alternate:
-        openWebAddress(update::webSite());
+        openWebAddress(system_, update::webSite());
         break;
     default:
         close();

@@ -7,9 +7,13 @@ class QLabel;
 class QProgressBar;
 class QPushButton;
 
+namespace platform {
+struct System;
+}
 namespace update {
 class HttpClient;
-}
+struct UpdateServer;
+} // namespace update
 
 // The update check: fetches the version feed, tells the user the running
 // version is current or offers the one the feed names. At most one exists;
@@ -20,8 +24,10 @@ class UpdateWindow : public QDialog {
 public:
     // Creates and shows the window, which starts the check, or brings the
     // open one to the front. mainWindow, when there is one, gets the focus
-    // as the check starts and when it fails.
-    static UpdateWindow* showWindow(QWidget* mainWindow);
+    // as the check starts and when it fails. The window asks server, and
+    // speaks to the user through system; both outlive it.
+    static UpdateWindow* showWindow(QWidget* mainWindow, platform::System& system,
+                                    const update::UpdateServer& server);
     // The open window, or nullptr.
     static UpdateWindow* instance();
 
@@ -36,7 +42,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    explicit UpdateWindow(QWidget* mainWindow);
+    UpdateWindow(QWidget* mainWindow, platform::System& system, const update::UpdateServer& server);
     void startCheck();
     void pageReceived(int httpStatus, const QString& content);
     void communicationError(int code);
@@ -51,6 +57,8 @@ private:
     void failed(const QString& message);
 
     QPointer<QWidget> mainWindow_;
+    platform::System& system_;
+    const update::UpdateServer& server_;
     bool automaticCheck_ = false;
     QLabel* statusLabel_ = nullptr;
     QProgressBar* progressBar_ = nullptr;

@@ -8,15 +8,20 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 
-VersionWindow* VersionWindow::showWindow(QWidget* mainWindow) {
-    return platform::showSingle(instance(), [mainWindow] { return new VersionWindow(mainWindow); });
+VersionWindow* VersionWindow::showWindow(QWidget* mainWindow, platform::System& system,
+                                         const update::UpdateServer& server) {
+    return platform::showSingle(instance(), [mainWindow, &system, &server] {
+        return new VersionWindow(mainWindow, system, server);
+    });
 }
 
 VersionWindow* VersionWindow::instance() {
     return platform::findWindow<VersionWindow>(/*openOnly=*/true);
 }
 
-VersionWindow::VersionWindow(QWidget* mainWindow) : mainWindow_(mainWindow) {
+VersionWindow::VersionWindow(QWidget* mainWindow, platform::System& system,
+                             const update::UpdateServer& server)
+    : mainWindow_(mainWindow), system_(system), server_(server) {
     using namespace update::ui;
     makeDocumentWindow(this, "selfTest", QStringLiteral("Self Test"), 212, 102);
     versionCaption_ = label(this, "StaticText1", QStringLiteral("Version:"), QRect(38, 20, 61, 20),
@@ -38,7 +43,7 @@ void VersionWindow::showVersion() {
 }
 
 void VersionWindow::checkForUpdates() {
-    UpdateWindow::showWindow(mainWindow_);
+    UpdateWindow::showWindow(mainWindow_, system_, server_);
 }
 
 void VersionWindow::keyPressEvent(QKeyEvent* event) {

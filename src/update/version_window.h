@@ -5,6 +5,12 @@
 
 class QLabel;
 class QPushButton;
+namespace platform {
+struct System;
+}
+namespace update {
+struct UpdateServer;
+}
 
 // The version window: the running version and the button that starts the
 // update check. At most one exists; closing it destroys it. Tests and screen
@@ -14,8 +20,10 @@ class VersionWindow : public QWidget {
 public:
     // Creates and shows the window, or brings the open one to the front.
     // The check it starts gives the focus back to mainWindow, when there is
-    // one.
-    static VersionWindow* showWindow(QWidget* mainWindow);
+    // one. The check asks server and speaks through system, which outlive
+    // the window.
+    static VersionWindow* showWindow(QWidget* mainWindow, platform::System& system,
+                                     const update::UpdateServer& server);
     static VersionWindow* instance();
 
     ~VersionWindow() override;
@@ -25,12 +33,15 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    explicit VersionWindow(QWidget* mainWindow);
+    VersionWindow(QWidget* mainWindow, platform::System& system,
+                  const update::UpdateServer& server);
     // Puts the running version beside its caption.
     void showVersion();
     void checkForUpdates();
 
     QPointer<QWidget> mainWindow_;
+    platform::System& system_;
+    const update::UpdateServer& server_;
     QLabel* versionCaption_ = nullptr;
     QLabel* versionLabel_ = nullptr;
     QPushButton* checkButton_ = nullptr;

@@ -16,6 +16,7 @@ class AppTest : public testsupport::ParlavoxTest {};
 TEST_F(AppTest, FirstStartMakesTheBookshelfAndShowsTheMainWindow) {
     ASSERT_FALSE(QDir(home->bookshelf()).exists());
     App app;
+    app.surroundings() = *surroundings;
     app.start();
     EXPECT_TRUE(QDir(home->bookshelf()).exists());
     EXPECT_EQ(speech->created, 1) << "the start-up makes the one synthesizer every reading uses";
@@ -32,12 +33,14 @@ TEST_F(AppTest, FirstStartMakesTheBookshelfAndShowsTheMainWindow) {
 TEST_F(AppTest, LeavesAnExistingBookshelfAlone) {
     testsupport::writeFile(home->bookshelf() + "/Emma.txt", "Emma");
     App app;
+    app.surroundings() = *surroundings;
     app.start();
     EXPECT_EQ(testsupport::readFile(home->bookshelf() + "/Emma.txt"), "Emma");
 }
 
 TEST_F(AppTest, HelpItemsAreEnabledWhenTheMenusShow) {
     App app;
+    app.surroundings() = *surroundings;
     app.start();
     QMenu* help = child<QMenu>(app.mainWindow(), "HelpMenu");
     for (QAction* a : help->actions())
@@ -49,6 +52,7 @@ TEST_F(AppTest, HelpItemsAreEnabledWhenTheMenusShow) {
 
 TEST_F(AppTest, ClosingTheMainWindowWritesThePreferences) {
     App app;
+    app.surroundings() = *surroundings;
     app.start();
     ASSERT_FALSE(QFile::exists(home->preferences()));
     app.mainWindow()->close();

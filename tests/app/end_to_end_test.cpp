@@ -50,6 +50,7 @@ TEST_F(EndToEndTest, MakeReadSearchCloseAndComeBack) {
     int readingPosition = 0;
     {
         App app;
+        app.surroundings() = *surroundings;
         app.start();
         MainWindow* w = app.mainWindow();
         ASSERT_NE(w, nullptr);
@@ -114,6 +115,7 @@ TEST_F(EndToEndTest, MakeReadSearchCloseAndComeBack) {
 
     // The next start brings back the book, its place and the font size.
     App app;
+    app.surroundings() = *surroundings;
     app.start();
     MainWindow* w = app.mainWindow();
     EXPECT_EQ(w->windowTitle(), "War and Peace");

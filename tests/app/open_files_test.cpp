@@ -115,6 +115,7 @@ TEST_F(OpenFilesTest, FileOnTheCommandLineBecomesTheSameBookAsFromTheClipboard) 
     PV_REQUIRE_CORPUS(path, "pg1342-pride-and-prejudice.txt");
     const QFileInfo info(path);
     App app;
+    app.surroundings() = *surroundings;
     app.openFiles(parseCommandLine({"parlavox", info.fileName()}, info.absolutePath()).files);
     app.start();
     const QByteArray fromFile = savedFromFile("Pride and Prejudice");
@@ -136,6 +137,7 @@ TEST_F(OpenFilesTest, SecondStartHandsItsFilesToTheRunningProgram) {
     QFile::setPermissions(runtime.path(),
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     App app;
+    app.surroundings() = *surroundings;
     app.start();
     MainWindow* w = app.mainWindow();
     app::SingleInstance running(runtime.path() + "/parlavox.socket");

@@ -108,7 +108,7 @@ protected:
     void SetUp() override {
         testsupport::MainWindowTest::SetUp();
         files = std::make_shared<platform::ScriptedFileDialogs>();
-        platform::setFileDialogs(files);
+        surroundings->system.fileDialogs = files;
         openWindow();
         w->show();
     }

@@ -29,11 +29,10 @@ protected:
         Base::SetUp();
         printer = std::make_shared<platform::ScriptedPrintDialogs>();
         printer->outputFile = pdfDir.filePath(QStringLiteral("help.pdf"));
-        platform::setPrintDialogs(printer);
+        this->surroundings->system.printDialogs = printer;
     }
     void TearDown() override {
         destroyHelpWindow();
-        platform::setPrintDialogs(nullptr);
         Base::TearDown();
     }
     QTemporaryDir pdfDir;

@@ -82,7 +82,7 @@ TEST(GuideText, HighlightsCoverTheirNotes) {
 }
 
 TEST_F(HelpWindowTest, OpensStyledWithTheCaretAtTheStart) {
-    HelpWindow* help = HelpWindow::showHelp();
+    HelpWindow* help = HelpWindow::showHelp(surroundings->system);
     ASSERT_NE(help, nullptr);
     QTextEdit* text = child<QTextEdit>(help, "TextArea1");
     QTextDocument* doc = text->document();
@@ -123,6 +123,7 @@ TEST_F(HelpWindowTest, OpensStyledWithTheCaretAtTheStart) {
 
 TEST_F(HelpWindowTest, ExistsOnceAndReopensFresh) {
     App app;
+    app.surroundings() = *surroundings;
     EXPECT_TRUE(app.showHelp());
     HelpWindow* first = HelpWindow::instance();
     ASSERT_NE(first, nullptr);
@@ -139,13 +140,13 @@ TEST_F(HelpWindowTest, ExistsOnceAndReopensFresh) {
     first->close();
     EXPECT_EQ(HelpWindow::instance(), nullptr);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    HelpWindow* second = HelpWindow::showHelp();
+    HelpWindow* second = HelpWindow::showHelp(surroundings->system);
     EXPECT_EQ(child<QTextEdit>(second, "TextArea1")->textCursor().position(), 0);
     EXPECT_TRUE(second->isVisible());
 }
 
 TEST_F(HelpWindowTest, WindowAndMenus) {
-    HelpWindow* help = HelpWindow::showHelp();
+    HelpWindow* help = HelpWindow::showHelp(surroundings->system);
     EXPECT_EQ(help->windowTitle(), QStringLiteral("Help"));
     EXPECT_EQ(help->centralWidget()->size(), QSize(350, 348));
     EXPECT_EQ(help->minimumSize(), help->maximumSize()) << "not resizable";
@@ -174,7 +175,7 @@ TEST_F(HelpWindowTest, WindowAndMenus) {
 }
 
 TEST_F(HelpWindowTest, SelectAllThenCopyGivesTheWholeGuide) {
-    HelpWindow* help = HelpWindow::showHelp();
+    HelpWindow* help = HelpWindow::showHelp(surroundings->system);
     QApplication::clipboard()->clear();
     choose(help, "EditSelectAll");
     choose(help, "EditCopy");
@@ -186,7 +187,7 @@ TEST_F(HelpWindowTest, SelectAllThenCopyGivesTheWholeGuide) {
 }
 
 TEST_F(HelpWindowTest, TextCannotBeChanged) {
-    HelpWindow* help = HelpWindow::showHelp();
+    HelpWindow* help = HelpWindow::showHelp(surroundings->system);
     QApplication::clipboard()->setText(QStringLiteral("pasted"));
     QKeyEvent typed(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
     QTextEdit* text = child<QTextEdit>(help, "TextArea1");
@@ -201,7 +202,7 @@ TEST_F(HelpWindowTest, TextCannotBeChanged) {
 }
 
 TEST_F(HelpWindowTest, HiddenButtonReportsTheSelection) {
-    HelpWindow* help = HelpWindow::showHelp();
+    HelpWindow* help = HelpWindow::showHelp(surroundings->system);
     QPushButton* selection = child<QPushButton>(help, "PushButton1");
     QTextEdit* text = child<QTextEdit>(help, "TextArea1");
     selection->click();
@@ -217,7 +218,7 @@ TEST_F(HelpWindowTest, HiddenButtonReportsTheSelection) {
 }
 
 TEST_F(HelpWindowTest, PrintHelpItemPrintsAndKeepsTheWindow) {
-    HelpWindow* help = HelpWindow::showHelp();
+    HelpWindow* help = HelpWindow::showHelp(surroundings->system);
     printer->cancel = true;
     item(help, "FilePrint")->trigger();
     EXPECT_EQ(printer->shown, 1);

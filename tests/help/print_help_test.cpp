@@ -130,7 +130,7 @@ TEST_F(PrintTest, HelpWindowPrintsTheGuideAndStaysOpen) {
     if (!havePdfToText()) GTEST_SKIP() << "pdftotext not installed";
     // Margins move the layout: it starts at the printable area's corner.
     printer->marginPoints = 18;
-    HelpWindow* help = HelpWindow::showHelp();
+    HelpWindow* help = HelpWindow::showHelp(surroundings->system);
     const QDateTime before = QDateTime::currentDateTime();
     child<QAction>(help, "FilePrint")->trigger();
     const QDateTime after = QDateTime::currentDateTime();
@@ -166,7 +166,7 @@ TEST_F(PrintTest, HelpWindowPrintsTheGuideAndStaysOpen) {
 
 TEST_F(PrintTest, CancelledDialogPrintsNothing) {
     printer->cancel = true;
-    HelpWindow* help = HelpWindow::showHelp();
+    HelpWindow* help = HelpWindow::showHelp(surroundings->system);
     child<QAction>(help, "FilePrint")->trigger();
     EXPECT_EQ(printer->shown, 1);
     EXPECT_FALSE(QFile::exists(printer->outputFile));
@@ -185,7 +185,7 @@ TEST_F(MainWindowPrintTest, MainWindowCommandLeavesNoHelpWindow) {
         QFile::remove(printer->outputFile);
         printer->cancel = c.cancel;
         printer->shown = 0;
-        if (c.openBefore) HelpWindow::showHelp();
+        if (c.openBefore) HelpWindow::showHelp(surroundings->system);
         EXPECT_TRUE(w->printHelp());
         EXPECT_EQ(printer->shown, 1);
         EXPECT_EQ(HelpWindow::instance(), nullptr);

@@ -215,10 +215,15 @@ TEST_F(AccessibilityTest, TabFollowsTheScreenInTheSmallerWindows) {
         {[this] { return static_cast<QWidget*>(DefinitionWindow::showWindow(w)); },
          {"EditField1", "Refresh", "DefText"}},
         // The help window's hidden button is never on the way.
-        {[] { return static_cast<QWidget*>(HelpWindow::showHelp()); }, {"TextArea1"}},
-        {[] { return static_cast<QWidget*>(AboutBox::showWindow()); },
+        {[this] { return static_cast<QWidget*>(HelpWindow::showHelp(surroundings->system)); },
+         {"TextArea1"}},
+        {[this] { return static_cast<QWidget*>(AboutBox::showWindow(surroundings->system)); },
          {"PushButton1", "PushButton2"}},
-        {[this] { return static_cast<QWidget*>(VersionWindow::showWindow(w)); }, {"PushButton1"}},
+        {[this] {
+             return static_cast<QWidget*>(
+                 VersionWindow::showWindow(w, surroundings->system, surroundings->updateServer));
+         },
+         {"PushButton1"}},
         {[this] {
              child<QPushButton>(w, "SelectBook")->click();
              BookshelfWindow* shelf = BookshelfWindow::current();
@@ -553,17 +558,20 @@ TEST_F(AccessibilityTest, TheOtherWindowsAreNamedWindowsWithNamedControls) {
          {{"EditField1", QAccessible::EditableText, "Word"},
           {"Refresh", QAccessible::Button, "Refresh"},
           {"DefText", QAccessible::EditableText, "Definition"}}},
-        {[] { return static_cast<QWidget*>(HelpWindow::showHelp()); },
+        {[this] { return static_cast<QWidget*>(HelpWindow::showHelp(surroundings->system)); },
          QAccessible::Window,
          "Help",
          {{"TextArea1", QAccessible::EditableText, "Help text"}}},
-        {[] { return static_cast<QWidget*>(AboutBox::showWindow()); },
+        {[this] { return static_cast<QWidget*>(AboutBox::showWindow(surroundings->system)); },
          QAccessible::Dialog,
          "About...",
          {{"StaticText1", QAccessible::StaticText, "Parlavox"},
           {"PushButton1", QAccessible::Button, "Email Author"},
           {"PushButton2", QAccessible::Button, "Visit Web Site"}}},
-        {[this] { return static_cast<QWidget*>(VersionWindow::showWindow(w)); },
+        {[this] {
+             return static_cast<QWidget*>(
+                 VersionWindow::showWindow(w, surroundings->system, surroundings->updateServer));
+         },
          QAccessible::Dialog,
          "Self Test",
          {{"StaticText1", QAccessible::StaticText, "Version:"},
@@ -595,7 +603,7 @@ TEST_F(AccessibilityTest, TheOtherWindowsAreNamedWindowsWithNamedControls) {
 
 TEST_F(AccessibilityTest, TheHelpWindowsHiddenButtonIsForTheMouseOnly) {
     openBook();
-    HelpWindow* help = HelpWindow::showHelp();
+    HelpWindow* help = HelpWindow::showHelp(surroundings->system);
     activate(help);
     QPushButton* selection = child<QPushButton>(help, "PushButton1");
     EXPECT_EQ(selection->focusPolicy(), Qt::NoFocus);
@@ -836,7 +844,7 @@ TEST_F(AccessibilityTest, EveryMenuHasItsOwnAccessKeyAndF10OpensTheMenuBar) {
     const Bar bars[] = {
         {[this] { return static_cast<QMainWindow*>(w); },
          [](QMainWindow* m) { return m->menuBar(); }},
-        {[] { return static_cast<QMainWindow*>(HelpWindow::showHelp()); },
+        {[this] { return static_cast<QMainWindow*>(HelpWindow::showHelp(surroundings->system)); },
          [](QMainWindow* m) { return m->menuBar(); }},
         {[this] { return static_cast<QMainWindow*>(DefinitionWindow::showWindow(w)); },
          [](QMainWindow* m) { return m->menuBar(); }},

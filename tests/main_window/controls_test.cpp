@@ -102,11 +102,11 @@ protected:
         // tests run on has.
         ASSERT_TRUE(spellingConfig.isValid());
         qputenv("ENCHANT_CONFIG_DIR", spellingConfig.path().toUtf8());
-        spelling::setSpellChecker(std::make_shared<spelling::SpellChecker>(QStringList{"en_US"}));
-        ASSERT_TRUE(spelling::spellChecker()->available())
+        surroundings->spellChecker = std::make_shared<spelling::SpellChecker>(QStringList{"en_US"});
+        ASSERT_TRUE(surroundings->spellChecker->available())
             << "no en_US dictionary: the test command installs hunspell-en-us";
         files = std::make_shared<platform::ScriptedFileDialogs>();
-        platform::setFileDialogs(files);
+        surroundings->system.fileDialogs = files;
         writeFile(home->bookshelf() + QStringLiteral("/%1.txt").arg(BookName), bookText());
         writeFile(home->preferences(),
                   QStringLiteral("#Window1Position 50,10,670,550\n#TextFontSize 18\n"
@@ -114,8 +114,9 @@ protected:
                       .arg(BookName));
         print = std::make_shared<platform::ScriptedPrintDialogs>();
         print->cancel = true;
-        platform::setPrintDialogs(print);
+        surroundings->system.printDialogs = print;
         app = std::make_unique<App>();
+        app->surroundings() = *surroundings;
         app->start();
         w = app->mainWindow();
         ASSERT_NE(w, nullptr);
@@ -128,7 +129,6 @@ protected:
         closeMenus();
         app.reset();
         ParlavoxTest::TearDown();
-        spelling::setSpellChecker(nullptr);
         qunsetenv("ENCHANT_CONFIG_DIR");
     }
 

@@ -3,6 +3,7 @@
 #include "navigation/reading_view.h"
 #include "platform/screens.h"
 #include "prefs/preferences.h"
+#include "prefs/screen_height.h"
 #include "support/test_support.h"
 
 #include <QAction>
@@ -46,13 +47,6 @@ QRect onScreen(QWidget* control) {
 
 class MainWindowLayoutTest : public testsupport::MainWindowTest {
 protected:
-    // The test's screen stands in for the real one: the offscreen platform
-    // has a single screen of a fixed size.
-    void useScreen(const QRect& available) { platform::setAvailableScreens({available}); }
-    void TearDown() override {
-        platform::setAvailableScreens({});
-        testsupport::MainWindowTest::TearDown();
-    }
     void reopen() {
         delete w;
         w = nullptr;
@@ -305,6 +299,36 @@ TEST_F(MainWindowLayoutTest, StartsWithOnlyGetBookAndSelectBookUsable) {
     EXPECT_EQ(w->readingView().topLine(), 0);
     EXPECT_EQ(w->readingView().readingPosition(), 0);
     EXPECT_EQ(w->readingView().lastReadingPosition(), 0);
+}
+
+// A window reaches the desktop, speech and the screens through the
+// surroundings it was made with, and no other: two windows, each with its
+// own stand-ins, never meet each other's.
+TEST_F(MainWindowLayoutTest, EachWindowUsesItsOwnSurroundings) {
+    useScreen(QRect(0, 0, 1920, 1200));
+    openWindow();
+    testsupport::StandIns other;
+    other.surroundings.system.screens = [] { return QList<QRect>{QRect(0, 0, 800, 600)}; };
+    prefs::Preferences otherPreferences;
+    otherPreferences.load(prefs::usableScreenHeight(other.surroundings.system));
+    std::unique_ptr<MainWindow> second(MainWindow::create(otherPreferences, other.surroundings));
+    EXPECT_EQ(speech->created, 1);
+    EXPECT_EQ(other.speech->created, 1);
+    EXPECT_LE(second->frameGeometry().bottom(), 600) << "placed on the other window's screen";
+    EXPECT_GT(w->height(), 600);
+
+    other.dialogs->answers = {platform::Button::OK};
+    child<QPushButton>(second.get(), "GetBook")->click();
+    EXPECT_EQ(other.dialogs->shown.size(), 1);
+    EXPECT_EQ(other.desktop->opened.size(), 1);
+    EXPECT_TRUE(dialogs->shown.isEmpty());
+    EXPECT_TRUE(desktop->opened.isEmpty());
+
+    dialogs->answers = {platform::Button::Cancel};
+    child<QPushButton>(w, "GetBook")->click();
+    EXPECT_EQ(dialogs->shown.size(), 1);
+    EXPECT_EQ(other.dialogs->shown.size(), 1);
+    EXPECT_TRUE(desktop->opened.isEmpty());
 }
 
 TEST_F(MainWindowLayoutTest, ControlsHaveTheirCaptionsBoldnessAndTimers) {

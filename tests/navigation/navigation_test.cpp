@@ -69,7 +69,7 @@ class NavigationTest : public testsupport::MainWindowTest {
 protected:
     // A tall window at 18 points on a tall screen, as the user has it.
     void openTallWindow() {
-        platform::setAvailableScreens({QRect(0, 0, 1920, 1200)});
+        useScreen(QRect(0, 0, 1920, 1200));
         testsupport::writeFile(home->preferences(),
                                "#Window1Position 0,0,870,1100\n#TextFontSize 18\n#CurrentBook \n");
     }
@@ -88,11 +88,6 @@ protected:
     void press(int k, Qt::KeyboardModifiers modifiers) {
         QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : w;
         QTest::keyClick(target, Qt::Key(k), modifiers);
-    }
-
-    void TearDown() override {
-        platform::setAvailableScreens({});
-        testsupport::MainWindowTest::TearDown();
     }
 
     // Opens the window and puts a book in it with the controls a loaded book
@@ -464,7 +459,7 @@ TEST_F(NavigationTest, PageDownAndPageUpNeverSkipALineAtAnySize) {
     };
     const QString book = numberedLines(3000);
     for (const Layout& l : layouts) {
-        platform::setAvailableScreens({l.screen});
+        useScreen(l.screen);
         testsupport::writeFile(
             home->preferences(),
             QStringLiteral("#Window1Position 0,0,%1,%2\n#TextFontSize 18\n#CurrentBook \n")
@@ -663,7 +658,7 @@ TEST_F(NavigationTest, TheRememberedPlaceLabelLooksDisabledWhileReading) {
 
 TEST_F(NavigationTest, FontSizeCommandsFollowTheLayoutTableWithOneCheckMark) {
     // A tall window on a tall screen has room for the field of every column.
-    platform::setAvailableScreens({QRect(0, 0, 1920, 1200)});
+    useScreen(QRect(0, 0, 1920, 1200));
     testsupport::writeFile(home->preferences(),
                            "#Window1Position 0,0,870,1100\n#TextFontSize 18\n#CurrentBook \n");
     openBook(numberedLines(300));

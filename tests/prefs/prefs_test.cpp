@@ -88,7 +88,7 @@ TEST_F(PrefsTest, ReadsDirectiveFilesAsWritten) {
         SCOPED_TRACE(c.what);
         writeFile(home->preferences(), QString::fromUtf8(c.file));
         prefs::Preferences p;
-        p.load(prefs::usableScreenHeight());
+        p.load(prefs::usableScreenHeight(surroundings->system));
         EXPECT_EQ(loaded(p), c.expected);
     }
 }
@@ -110,8 +110,9 @@ TEST_F(PrefsTest, KeepsEveryDirectiveBehindAnEmptySlot) {
 TEST_F(PrefsTest, WithoutAFileTakesTheDefaultsAndTheScreenRule) {
     ASSERT_FALSE(QFile::exists(home->preferences()));
     prefs::Preferences p;
-    p.load(prefs::usableScreenHeight());
-    const prefs::WindowSize size = prefs::defaultWindowSize(prefs::usableScreenHeight());
+    p.load(prefs::usableScreenHeight(surroundings->system));
+    const prefs::WindowSize size =
+        prefs::defaultWindowSize(prefs::usableScreenHeight(surroundings->system));
     EXPECT_EQ(loaded(p), (Loaded{50, 10, size.width, size.height, 18, ""}));
 
     struct Screen {
@@ -141,7 +142,7 @@ TEST_F(PrefsTest, WritesThreeLinesThatReadBackTheSame) {
     p.currentBook = "War and Peace %1.txt";
     p.save(12);
     prefs::Preferences readBack;
-    readBack.load(prefs::usableScreenHeight());
+    readBack.load(prefs::usableScreenHeight(surroundings->system));
     EXPECT_EQ(loaded(readBack), (Loaded{50, 10, 870, 700, 12, "War and Peace %1.txt"}));
 }
 
@@ -198,7 +199,8 @@ TEST_F(PrefsTest, SavingMakesAMissingPreferencesFolder) {
 // A preferences file that is not a small regular file counts as none: the
 // start-up neither hangs on a pipe nor reads a device or a huge file.
 TEST_F(PrefsTest, APreferencesFileThatIsNoSmallFileCountsAsNone) {
-    const prefs::WindowSize size = prefs::defaultWindowSize(prefs::usableScreenHeight());
+    const prefs::WindowSize size =
+        prefs::defaultWindowSize(prefs::usableScreenHeight(surroundings->system));
     const Loaded defaults{50, 10, size.width, size.height, 18, ""};
     const QString path = home->preferences();
     QDir().mkpath(QFileInfo(path).absolutePath());
@@ -218,7 +220,7 @@ TEST_F(PrefsTest, APreferencesFileThatIsNoSmallFileCountsAsNone) {
         QDir().rmdir(path);
         c.make();
         prefs::Preferences p;
-        p.load(prefs::usableScreenHeight());
+        p.load(prefs::usableScreenHeight(surroundings->system));
         EXPECT_EQ(loaded(p), defaults);
     }
 }
@@ -231,7 +233,7 @@ TEST_F(PrefsTest, ALinkedPreferencesFileIsFollowed) {
     QDir().mkpath(QFileInfo(home->preferences()).absolutePath());
     ASSERT_TRUE(QFile::link(elsewhere, home->preferences()));
     prefs::Preferences p;
-    p.load(prefs::usableScreenHeight());
+    p.load(prefs::usableScreenHeight(surroundings->system));
     EXPECT_EQ(loaded(p), (Loaded{1, 2, 870, 700, 14, "A.txt"}));
     p.currentBook = "B.txt";
     p.save(16);
@@ -247,7 +249,7 @@ TEST_F(PrefsTest, AFullDiskKeepsThePreviousPreferences) {
         "#Window1Position 50,10,870,700\n#TextFontSize 14\n#CurrentBook Emma.txt\n";
     writeFile(home->preferences(), before);
     prefs::Preferences p;
-    p.load(prefs::usableScreenHeight());
+    p.load(prefs::usableScreenHeight(surroundings->system));
     p.currentBook = "Persuasion.txt";
     {
         testsupport::FileSizeLimit full(0);

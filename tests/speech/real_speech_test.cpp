@@ -1,3 +1,4 @@
+#include "app/app.h"
 #include "navigation/reading_view.h"
 #include "speech/sentence_highlight.h"
 #include "speech_fixture.h"
@@ -100,7 +101,11 @@ class RealSpeech : public speechtest::ReadAloudTest {
 protected:
     void SetUp() override {
         ReadAloudTest::SetUp();
-        speech::setSynthesizerFactory({});
+        // The window speaks as the program's does: through the application's
+        // own connection to speech-dispatcher, made with the first
+        // synthesizer and closed with the application.
+        app = std::make_unique<App>();
+        surroundings->makeSynthesizer = app->surroundings().makeSynthesizer;
         // One speech server and one recorded sink serve every test program:
         // the tests that use them (one kills the server) take turns.
         const QString dir = qEnvironmentVariable("PARLAVOX_SERVICES_DIR");
@@ -112,6 +117,7 @@ protected:
     }
     void TearDown() override {
         ReadAloudTest::TearDown();
+        app.reset();
         turn.reset();
     }
 
@@ -122,6 +128,7 @@ protected:
         return {-1, -1};
     }
 
+    std::unique_ptr<App> app;
     std::unique_ptr<QLockFile> turn;
 };
 

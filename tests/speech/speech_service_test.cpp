@@ -24,15 +24,15 @@ protected:
         ReadAloudTest::SetUp();
         service = std::make_unique<speech::SpeechService>(fake.address());
         service->setTimeouts(400, 1500);
-        speech::setSynthesizerFactory(
-            [this] { return speech::createSpeechdSynthesizer(*service); });
+        surroundings->makeSynthesizer = [this] {
+            return speech::createSpeechdSynthesizer(*service);
+        };
     }
     void TearDown() override {
         ReadAloudTest::TearDown();
         // A connection still waiting for an answer lets go of the service.
         fake.stop();
         service.reset();
-        speech::setSynthesizerFactory({});
     }
 
     // The range of the sentence highlight, or {-1, -1} when there is none.

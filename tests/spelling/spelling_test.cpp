@@ -90,21 +90,21 @@ protected:
         ASSERT_TRUE(config.isValid());
         qputenv("ENCHANT_CONFIG_DIR", config.path().toUtf8());
         useLanguages({QStringLiteral("en_US")});
-        ASSERT_TRUE(spelling::spellChecker()->available())
+        ASSERT_TRUE(surroundings->spellChecker->available())
             << "no en_US dictionary: the test command installs hunspell-en-us";
     }
     void TearDown() override {
         closeMenus();
         field.reset();
-        spelling::setSpellChecker(nullptr);
         qunsetenv("ENCHANT_CONFIG_DIR");
         MainWindowTest::TearDown();
     }
     void useLanguages(const QStringList& languages) {
-        spelling::setSpellChecker(std::make_shared<spelling::SpellChecker>(languages));
+        surroundings->spellChecker = std::make_shared<spelling::SpellChecker>(languages);
     }
     book_field::BookTextField& showField(const QString& text) {
         field = std::make_unique<book_field::BookTextField>();
+        field->spelling()->setChecker(surroundings->spellChecker);
         field->resize(630, 366);
         field->setText(text);
         field->show();
@@ -157,7 +157,7 @@ TEST(SpellingLanguages, UserLocaleThenEnglish) {
 }
 
 TEST_F(SpellingTest, CheckerSuggestsAddsAndIgnoresInItsOwnFolder) {
-    auto checker = spelling::spellChecker();
+    auto checker = surroundings->spellChecker;
     EXPECT_EQ(checker->language(), "en_US");
     EXPECT_FALSE(checker->check(u"teh"));
     EXPECT_TRUE(checker->check(u"the"));
@@ -193,7 +193,7 @@ TEST_F(SpellingTest, RememberedAnswersAreTheDictionarys) {
         for (char b = 'a'; b <= 'z'; ++b)
             for (char c = 'a'; c <= 'z'; ++c)
                 words << QString::fromLatin1(std::array{a, b, c});
-    auto remembering = spelling::spellChecker();
+    auto remembering = surroundings->spellChecker;
     spelling::SpellChecker fresh({QStringLiteral("en_US")});
     for (const QString& w : words)
         remembering->check(w);
@@ -415,8 +415,8 @@ TEST_F(SpellingTest, CheckSpellingToggleInTheEditMenu) {
 
 TEST_F(SpellingTest, WithoutADictionaryNothingIsMarkedAndNothingAsked) {
     useLanguages({QStringLiteral("xx_NOWHERE")});
-    EXPECT_EQ(spelling::spellChecker()->language(), "none");
-    EXPECT_TRUE(spelling::spellChecker()->check(u"teh"));
+    EXPECT_EQ(surroundings->spellChecker->language(), "none");
+    EXPECT_TRUE(surroundings->spellChecker->check(u"teh"));
     showWindow(SmallBook);
     EXPECT_TRUE(underlinedWords(*w->bookField()).isEmpty());
     EXPECT_EQ(w->bookField()->spelling()->paragraphsChecked(), 0);
@@ -468,7 +468,7 @@ TEST_F(SpellingTest, ALongBookDeepInChecksOnlyWhatIsShown) {
         const QString text = b.text();
         QList<spelling::WordSpan> expected;
         for (const spelling::WordSpan& w : spelling::wordsToCheck(text))
-            if (!spelling::spellChecker()->check(text.mid(w.start, w.length))) expected << w;
+            if (!surroundings->spellChecker->check(text.mid(w.start, w.length))) expected << w;
         EXPECT_EQ(f.spelling()->underlines(b), expected) << text.toStdString();
         misspelt += int(expected.size());
     }

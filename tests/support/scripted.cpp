@@ -1,5 +1,7 @@
 #include "support/scripted.h"
 
+#include "spelling/spell_checker.h"
+
 #include <QMarginsF>
 #include <QPageLayout>
 #include <QPageSize>
@@ -35,13 +37,30 @@ std::unique_ptr<QPrinter> ScriptedPrintDialogs::choosePrinter() {
 
 namespace speech {
 
-std::shared_ptr<ScriptedSpeech> useScriptedSpeech() {
-    auto state = std::make_shared<ScriptedSpeech>();
-    setSynthesizerFactory([state] {
+SynthesizerFactory scriptedSynthesizers(std::shared_ptr<ScriptedSpeech> state) {
+    return [state = std::move(state)] {
         ++state->created;
         return std::make_unique<ScriptedSynthesizer>(state);
-    });
-    return state;
+    };
 }
 
 } // namespace speech
+
+namespace testsupport {
+
+StandIns::StandIns(Spelling spelling)
+    : dialogs(std::make_shared<platform::ScriptedDialogs>()),
+      desktop(std::make_shared<platform::ScriptedDesktop>()),
+      speech(std::make_shared<speech::ScriptedSpeech>()) {
+    surroundings.system.dialogs = dialogs;
+    surroundings.system.desktop = desktop;
+    auto print = std::make_shared<platform::ScriptedPrintDialogs>();
+    print->cancel = true;
+    surroundings.system.printDialogs = print;
+    surroundings.system.fileDialogs = std::make_shared<platform::ScriptedFileDialogs>();
+    surroundings.makeSynthesizer = speech::scriptedSynthesizers(speech);
+    if (spelling == Spelling::UsersOwn)
+        surroundings.spellChecker = std::make_shared<spelling::SpellChecker>();
+}
+
+} // namespace testsupport

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "main_window/surroundings.h"
 #include "platform/desktop.h"
 #include "platform/dialogs.h"
 #include "platform/file_dialogs.h"
@@ -123,7 +124,27 @@ private:
     EndHandler onEnd_;
 };
 
-// Installs a factory of scripted synthesizers sharing one state, and returns it.
-std::shared_ptr<ScriptedSpeech> useScriptedSpeech();
+// Makes scripted synthesizers sharing state.
+SynthesizerFactory scriptedSynthesizers(std::shared_ptr<ScriptedSpeech> state);
 
 } // namespace speech
+
+namespace testsupport {
+
+// The stand-ins for everything outside the program, and the surroundings
+// that hold them, for a main window in which nothing waits for a click or
+// speaks aloud: boxes answered from the dialogs' script, the desktop
+// recorded, file and print dialogs cancelled unless a test queues a choice,
+// speech scripted. Spelling, when asked for, is the real checker, with the
+// user's (in a test, the temporary HOME's) word list. A test may put other
+// stand-ins into surroundings at any time.
+struct StandIns {
+    enum class Spelling { None, UsersOwn };
+    explicit StandIns(Spelling spelling = Spelling::UsersOwn);
+    std::shared_ptr<platform::ScriptedDialogs> dialogs;
+    std::shared_ptr<platform::ScriptedDesktop> desktop;
+    std::shared_ptr<speech::ScriptedSpeech> speech;
+    Surroundings surroundings;
+};
+
+} // namespace testsupport

@@ -5,6 +5,7 @@
 #include "platform/print_dialog.h"
 #include "prefs/preferences.h"
 #include "prefs/screen_height.h"
+#include "spelling/spell_checker.h"
 
 #include <QApplication>
 #include <QDir>
@@ -36,19 +37,11 @@ QString TempHome::preferences() const {
 
 void ParlavoxTest::SetUp() {
     home = std::make_unique<TempHome>();
-    dialogs = std::make_shared<platform::ScriptedDialogs>();
-    platform::setDialogs(dialogs);
-    desktop = std::make_shared<platform::ScriptedDesktop>();
-    platform::setDesktop(desktop);
-    speech = speech::useScriptedSpeech();
-    // No test may wait on a real print dialog: unless a test installs its own,
-    // printing is cancelled.
-    auto print = std::make_shared<platform::ScriptedPrintDialogs>();
-    print->cancel = true;
-    platform::setPrintDialogs(print);
-    // Nor on a real file dialog: unless a test queues a choice, it is
-    // cancelled.
-    platform::setFileDialogs(std::make_shared<platform::ScriptedFileDialogs>());
+    standIns = std::make_unique<StandIns>(StandIns::Spelling::None);
+    dialogs = standIns->dialogs;
+    desktop = standIns->desktop;
+    speech = standIns->speech;
+    surroundings = &standIns->surroundings;
 }
 
 void ParlavoxTest::TearDown() {
@@ -57,6 +50,7 @@ void ParlavoxTest::TearDown() {
     for (QWidget* window : QApplication::topLevelWidgets())
         if (window->isVisible()) window->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    standIns.reset();
     home.reset();
 }
 
@@ -71,10 +65,17 @@ void MainWindowTest::TearDown() {
 }
 
 MainWindow* MainWindowTest::openWindow() {
-    preferences.load(prefs::usableScreenHeight());
+    preferences.load(prefs::usableScreenHeight(surroundings->system));
     QDir().mkpath(home->bookshelf());
-    w = MainWindow::create(preferences);
+    // As the application opens it before its window.
+    if (!surroundings->spellChecker)
+        surroundings->spellChecker = std::make_shared<spelling::SpellChecker>();
+    w = MainWindow::create(preferences, *surroundings);
     return w;
+}
+
+void MainWindowTest::useScreen(const QRect& available) {
+    surroundings->system.screens = [available] { return QList<QRect>{available}; };
 }
 
 QString readFile(const QString& path) {

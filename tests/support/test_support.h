@@ -31,9 +31,9 @@ private:
     QTemporaryDir dir_;
 };
 
-// Base fixture: a fresh HOME, and scripted dialogs, desktop services and
-// speech installed through their seams. Everything else a test needs it
-// makes itself.
+// Base fixture: a fresh HOME, and surroundings of scripted dialogs, desktop
+// services and speech (see StandIns) for the windows the test opens.
+// Everything else a test needs it makes itself.
 class ParlavoxTest : public ::testing::Test {
 protected:
     void SetUp() override;
@@ -43,6 +43,11 @@ protected:
     std::shared_ptr<platform::ScriptedDialogs> dialogs;
     std::shared_ptr<platform::ScriptedDesktop> desktop;
     std::shared_ptr<speech::ScriptedSpeech> speech;
+    // Without a spelling checker until a window opens, so that a test that
+    // opens none finds its HOME as it left it.
+    std::unique_ptr<StandIns> standIns;
+    // What the windows reach outside the program (standIns' surroundings).
+    Surroundings* surroundings = nullptr;
 };
 
 // ParlavoxTest with a main window opened as the start-up opens it, from
@@ -55,6 +60,9 @@ protected:
     // Loads the preferences and creates the window with them; call after
     // preparing files.
     MainWindow* openWindow();
+    // The test's screen stands in for the real one (the offscreen platform
+    // has a single screen of a fixed size) for the windows opened after.
+    void useScreen(const QRect& available);
     // The preferences the window works with, as the application object
     // keeps them; a test starting the program afresh assigns a new object.
     prefs::Preferences preferences;

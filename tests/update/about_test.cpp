@@ -26,12 +26,15 @@ template <class W> int openWindows() {
 
 class AboutWindowsTest : public testsupport::ParlavoxTest {
 protected:
+    void SetUp() override {
+        ParlavoxTest::SetUp();
+        app.surroundings() = *surroundings;
+    }
     void TearDown() override {
         delete UpdateWindow::instance();
         delete VersionWindow::instance();
         delete AboutBox::instance();
         spin(0);
-        update::setFeedBase({});
         ParlavoxTest::TearDown();
     }
     App app;
@@ -92,7 +95,7 @@ TEST_F(AboutWindowsTest, AboutOpensOnceShowsTheVersionAndReachesTheMaker) {
 TEST_F(AboutWindowsTest, VersionWindowOpensOnceAndReturnStartsTheCheck) {
     updatetest::FeedServer server;
     server.holdAnswers();
-    update::setFeedBase(server.base());
+    app.surroundings().updateServer.feedBase = server.base();
 
     EXPECT_TRUE(app.checkForUpdateNow());
     VersionWindow* window = VersionWindow::instance();

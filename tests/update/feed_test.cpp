@@ -135,12 +135,12 @@ TEST(VersionInformation, ShortAndLongTextsFollowTheNumbers) {
 }
 
 TEST(UpdateAddresses, FeedPathFollowsTheBaseAndOnlyWebAddressesCount) {
-    update::setFeedBase(QStringLiteral("http://127.0.0.1:8080/"));
-    EXPECT_EQ(update::feedUrl(),
-              QUrl(QStringLiteral("http://127.0.0.1:8080/Updates/parlavox.xml")));
-    update::setFeedBase({});
-    EXPECT_EQ(update::feedUrl().scheme(), QStringLiteral("https"));
-    EXPECT_EQ(update::feedUrl().path(), QStringLiteral("/Updates/parlavox.xml"));
+    update::UpdateServer server;
+    server.feedBase = QStringLiteral("http://127.0.0.1:8080/");
+    EXPECT_EQ(server.feedUrl(), QUrl(QStringLiteral("http://127.0.0.1:8080/Updates/parlavox.xml")));
+    server.feedBase.clear();
+    EXPECT_EQ(server.feedUrl().scheme(), QStringLiteral("https"));
+    EXPECT_EQ(server.feedUrl().path(), QStringLiteral("/Updates/parlavox.xml"));
 
     EXPECT_TRUE(update::isWebAddress(update::downloadPage()));
     EXPECT_TRUE(update::isWebAddress(update::webSite()));

@@ -54,19 +54,20 @@ protected:
     void SetUp() override {
         MainWindowTest::SetUp();
         openWindow()->show();
-        update::setFeedBase(server.base());
+        surroundings->updateServer.feedBase = server.base();
         // The check always starts from the version window, as in the program.
-        VersionWindow::showWindow(w);
+        showVersionWindow();
     }
     void TearDown() override {
         delete UpdateWindow::instance();
         delete VersionWindow::instance();
         spin(0);
-        update::setFeedBase({});
-        update::HttpClient::setNoAnswerTimeout(defaultTimeout);
         MainWindowTest::TearDown();
     }
-    const int defaultTimeout = update::HttpClient::noAnswerTimeout();
+
+    VersionWindow* showVersionWindow() {
+        return VersionWindow::showWindow(w, surroundings->system, surroundings->updateServer);
+    }
 
     // Presses "Check for Updates" and runs until the check has settled: the
     // update window gone or a box shown.
@@ -97,7 +98,7 @@ TEST_F(UpdateCheckTest, OpeningStartsTheRequestWithAnIndeterminateBarAndFocusesT
     ASSERT_TRUE(waitUntil([&] { return !server.requestLines.isEmpty(); }));
     EXPECT_EQ(server.requestLines.first(), QByteArray("GET /Updates/parlavox.xml HTTP/1.1"));
     // Asking again brings the same window forward and sends nothing more.
-    EXPECT_EQ(UpdateWindow::showWindow(w), u);
+    EXPECT_EQ(UpdateWindow::showWindow(w, surroundings->system, surroundings->updateServer), u);
     spin(100);
     EXPECT_EQ(server.requestLines.size(), 1);
 }
@@ -125,7 +126,7 @@ TEST_F(UpdateCheckTest, CurrentVersionSaysSoThenClosesBothWindows) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.page.toStdString());
         dialogs->shown.clear();
-        VersionWindow::showWindow(w);
+        showVersionWindow();
         server.serve(200, c.page);
         // The label must read the result by the time the box is up.
         QString labelAtMessage;
@@ -141,7 +142,7 @@ TEST_F(UpdateCheckTest, CurrentVersionSaysSoThenClosesBothWindows) {
         auto spy = std::make_shared<Spy>();
         spy->inner = dialogs;
         spy->label = &labelAtMessage;
-        platform::setDialogs(spy);
+        surroundings->system.dialogs = spy;
 
         child<QPushButton>(VersionWindow::instance(), "PushButton1")->click();
         QPointer<UpdateWindow> u = UpdateWindow::instance();
@@ -159,7 +160,7 @@ TEST_F(UpdateCheckTest, CurrentVersionSaysSoThenClosesBothWindows) {
             EXPECT_EQ(labelAtMessage, QStringLiteral("This version is current."));
         }
         EXPECT_TRUE(desktop->opened.isEmpty());
-        platform::setDialogs(dialogs);
+        surroundings->system.dialogs = dialogs;
     }
 }
 
@@ -233,7 +234,7 @@ TEST_F(UpdateCheckTest, NewerVersionIsOfferedAndTheAnswerIsCarriedOut) {
         dialogs->shown.clear();
         dialogs->answers = {c.answer};
         desktop->opened.clear();
-        VersionWindow::showWindow(w);
+        showVersionWindow();
         server.serve(200, c.page);
 
         QPointer<UpdateWindow> u = check();
@@ -314,20 +315,20 @@ TEST_F(UpdateCheckTest, FailuresBeepSayWhatHappenedAndCloseBothWindows) {
         SCOPED_TRACE(c.what);
         dialogs->shown.clear();
         desktop->beeps = 0;
-        VersionWindow::showWindow(w);
+        showVersionWindow();
         w->bookField()->setFocus();
         FeedServer server;
-        update::setFeedBase(server.base());
+        surroundings->updateServer.feedBase = server.base();
         switch (c.server) {
         case Server::Page:
             server.serve(c.status, c.page);
             break;
         case Server::Refusing:
-            update::setFeedBase(updatetest::refusingBase());
+            surroundings->updateServer.feedBase = updatetest::refusingBase();
             break;
         case Server::Silent:
             server.holdAnswers();
-            update::HttpClient::setNoAnswerTimeout(300);
+            surroundings->updateServer.noAnswerMs = 300;
             break;
         case Server::Endless:
             server.serveEndless();
@@ -338,7 +339,7 @@ TEST_F(UpdateCheckTest, FailuresBeepSayWhatHappenedAndCloseBothWindows) {
         }
 
         QPointer<UpdateWindow> u = check();
-        update::HttpClient::setNoAnswerTimeout(defaultTimeout);
+        surroundings->updateServer.noAnswerMs = update::UpdateServer{}.noAnswerMs;
         ASSERT_EQ(dialogs->shown.size(), 1);
         EXPECT_EQ(dialogs->shown[0].text, c.message);
         EXPECT_EQ(desktop->beeps, 1);
@@ -357,7 +358,7 @@ TEST_F(UpdateCheckTest, FailuresBeepSayWhatHappenedAndCloseBothWindows) {
 
 TEST_F(UpdateCheckTest, ASlowServerIsWaitedForAsLongAsDataComes) {
     // Each byte comes well within the wait, the whole page well after it.
-    update::HttpClient::setNoAnswerTimeout(600);
+    surroundings->updateServer.noAnswerMs = 600;
     const QByteArray page(
         "<CurrentVersion>0.1</CurrentVersion><Description></Description><Free></Free>");
     server.serve(200, page);
@@ -387,10 +388,10 @@ TEST_F(UpdateCheckTest, LongFeedTextsKeepThePromptAndItsButtonsOnTheScreen) {
     };
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     ASSERT_LE(screen.height(), 1200);
-    platform::setDialogs(nullptr);
+    surroundings->system.dialogs = std::make_shared<platform::WidgetDialogs>();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        VersionWindow::showWindow(w);
+        showVersionWindow();
         server.serve(200, feed(c.version, c.description, QStringLiteral("Yes")));
         QString title;
         QTimer answer;
@@ -410,7 +411,7 @@ TEST_F(UpdateCheckTest, LongFeedTextsKeepThePromptAndItsButtonsOnTheScreen) {
         EXPECT_TRUE(waitUntil([&] { return !UpdateWindow::instance(); }));
         EXPECT_EQ(title, QStringLiteral("New version available!"));
     }
-    platform::setDialogs(dialogs);
+    surroundings->system.dialogs = dialogs;
 }
 
 TEST_F(UpdateCheckTest, CancelWhileWaitingClosesTheWindowAndNothingArrivesLater) {
