@@ -2,6 +2,7 @@
 // reopening it four fifths in, with and without the line counts kept by the
 // open before, putting a sixteen-fold one into a document, and counting the
 // display lines of its paragraphs.
+#include "book/chapters.h"
 #include "book_field/book_field.h"
 #include "book_field/document_fill.h"
 #include "book_field/line_count_cache.h"
@@ -171,6 +172,21 @@ BENCHMARK(BM_FindDeepWordAfterLoading)
     ->Arg(1)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
+
+// Go to Chapter's list: the headings of the whole book, read from the field
+// as the command reads them.
+void BM_FindChapters(benchmark::State& state) {
+    if (!haveBook(state)) return;
+    MainWindow& w = window();
+    qsizetype found = 0;
+    for (auto _ : state) {
+        const QList<book::Chapter> chapters = book::findChapters(w.bookField()->reader());
+        found = chapters.size();
+        benchmark::DoNotOptimize(chapters.data());
+    }
+    state.counters["chapters"] = double(found);
+}
+BENCHMARK(BM_FindChapters)->Unit(benchmark::kMillisecond);
 
 void BM_NextDeep(benchmark::State& state) {
     if (!haveBook(state)) return;

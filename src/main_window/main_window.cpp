@@ -252,6 +252,13 @@ void MainWindow::createControls() {
     place(bookField_, "BookField", {20, 14, 630, 366}, Left | Top | Right);
     bookField_->setAccessibleName(QStringLiteral("Book text"));
     bookField_->spelling()->setChecker(surroundings_.spellChecker);
+    // Shown while the field is empty, never part of a book: how to make the
+    // first one.
+    bookField_->setPlaceholderText(QStringLiteral(
+        "To make your first book, press Get Book: it takes you to the Gutenberg site, where you "
+        "copy the whole text of a plain-text e-book. Then press Make Book.\n\n"
+        "Or choose File > Make Book from File\u2026 (Ctrl+O), or drop a .txt file here.\n\n"
+        "With a book open, Read to Me (Ctrl+R) reads it aloud and Esc stops."));
     spelling::addSpellingItems(menuBar_->findChild<QMenu*>(QStringLiteral("EditMenu")),
                                bookField_->spelling());
 }
@@ -346,12 +353,12 @@ void MainWindow::createCommandItems() {
         findText_->setFocus(Qt::ShortcutFocusReason);
         findText_->selectAll();
     });
-    // The desktop's usual keys for the next and the previous hit.
-    press(bookMenu_, "BookFindNext", QStringLiteral("Find &Next"),
-          {QKeySequence(Qt::Key_F3), QKeySequence(QStringLiteral("Ctrl+G"))}, findNextButton_);
+    // The desktop's usual keys for the next and the previous hit (Ctrl+G
+    // goes to a chapter).
+    press(bookMenu_, "BookFindNext", QStringLiteral("Find &Next"), {QKeySequence(Qt::Key_F3)},
+          findNextButton_);
     press(bookMenu_, "BookFindPrevious", QStringLiteral("Find &Previous"),
-          {QKeySequence(QStringLiteral("Shift+F3")), QKeySequence(QStringLiteral("Ctrl+Shift+G"))},
-          findPreviousButton_);
+          {QKeySequence(QStringLiteral("Shift+F3"))}, findPreviousButton_);
     bookMenu_->addSeparator();
     // Not Ctrl+D: on Linux desktops the book field deletes with it.
     press(bookMenu_, "BookDefine", QStringLiteral("&Define"), keys("Ctrl+Shift+D"), defineButton_);
@@ -367,6 +374,11 @@ void MainWindow::createCommandItems() {
           pageDownButton_);
     press(readingMenu_, "ReadingGoToPage1", QStringLiteral("&Go to Page 1"), keys("Ctrl+1"),
           firstPageButton_);
+    // Usable exactly when Go to Page 1 is: with a book open and not while it
+    // is being read aloud.
+    QAction* chapter = item(readingMenu_, "ReadingGoToChapter", QStringLiteral("Go to &Chapter..."),
+                            keys("Ctrl+G"), firstPageButton_);
+    connect(chapter, &QAction::triggered, this, [this] { goToChapter(); });
     readingMenu_->addSeparator();
     QAction* place = item(readingMenu_, "ReadingPlace", QString(), keys("Ctrl+B"), placeToggle_);
     connect(place, &QAction::triggered, placeToggle_, &ClickArea::click);

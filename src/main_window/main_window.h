@@ -139,6 +139,9 @@ public:
     void pageUp();
     void pageDown();
     void goToFirstPage();
+    // Go to Chapter: the book's chapter headings to choose from; the chosen
+    // one goes to the top of the field.
+    void goToChapter();
     void resetPlaceLabel();
     bool togglePlace(int x, int y);
     void findInBook();

@@ -1,5 +1,7 @@
+#include "book/chapters.h"
 #include "main_window/main_window.h"
 #include "navigation/book_view.h"
+#include "navigation/chapter_window.h"
 #include "navigation/reading_view.h"
 #include "prefs/preferences.h"
 
@@ -42,6 +44,18 @@ void MainWindow::goToFirstPage() {
     movedInBook();
     clearSearch();
     update();
+}
+
+void MainWindow::goToChapter() {
+    const QList<book::Chapter> chapters = book::findChapters(bookField_->reader());
+    auto* window = new navigation::ChapterWindow(
+        chapters, book::chapterAt(chapters, bookField_->selStart()), this);
+    connect(window, &navigation::ChapterWindow::chapterChosen, this, [this](qsizetype position) {
+        readingView().goToParagraphAt(int(position));
+        movedInBook();
+        clearSearch();
+    });
+    window->open();
 }
 
 void MainWindow::resetPlaceLabel() {

@@ -42,6 +42,13 @@ void ReadingView::goToFirstLine() {
     placeCaret(field_, 0);
 }
 
+void ReadingView::goToParagraphAt(int offset) {
+    field_.settleLineNumbers();
+    field_.showPlace(offset, 0);
+    placeCaret(field_, offset);
+    topLine_ = field_.scrollPosition();
+}
+
 void ReadingView::rememberPlace() {
     field_.settleLineNumbers();
     rememberedTopLine_ = lastTopLine_;

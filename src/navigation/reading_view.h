@@ -51,6 +51,10 @@ public:
     // The book's first line at the top, the insertion point at its start;
     // the reading position stays.
     void goToFirstLine();
+    // The paragraph at offset at the top of the field (as far as the field
+    // scrolls), the insertion point at its start; the reading position stays,
+    // as it does for the first line.
+    void goToParagraphAt(int offset);
 
     // The remembered place: the last top line and the insertion point now.
     void rememberPlace();

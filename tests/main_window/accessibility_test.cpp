@@ -19,6 +19,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QDialog>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QListWidget>
@@ -673,6 +674,13 @@ TEST_F(AccessibilityTest, EachShortcutPressesItsControlFromInsideTheBook) {
          [&] { EXPECT_EQ(w->readingView().topLine(), 0); }},
         {"ReadingGoToPage1", "Ctrl+1", child<QPushButton>(w, "StartAtBeginning"), clicked,
          [&] { EXPECT_EQ(w->bookField()->selStart(), 0); }},
+        {"ReadingGoToChapter", "Ctrl+G", nullptr, nullptr,
+         [&] {
+             auto* chapters = w->findChild<QDialog*>(QStringLiteral("ChapterWindow"));
+             ASSERT_NE(chapters, nullptr);
+             EXPECT_TRUE(chapters->isVisible());
+             chapters->close();
+         }},
         {"ReadingPlace", "Ctrl+B", child<ClickArea>(w, "Canvas1"), mouseDown,
          [&] { EXPECT_EQ(child<ColorLabel>(w, "BookMarkPlace")->text(), "Return to Place"); }},
         {"ReadingPlace", "Ctrl+B", child<ClickArea>(w, "Canvas1"), mouseDown,
@@ -686,11 +694,7 @@ TEST_F(AccessibilityTest, EachShortcutPressesItsControlFromInsideTheBook) {
          }},
         {"BookFindNext", "F3", child<QPushButton>(w, "FindAgain"), clicked,
          [&] { EXPECT_EQ(w->findController().currentHit(), 2); }},
-        {"BookFindNext", "Ctrl+G", child<QPushButton>(w, "FindAgain"), clicked,
-         [&] { EXPECT_EQ(w->findController().currentHit(), 3); }},
         {"BookFindPrevious", "Shift+F3", child<QPushButton>(w, "FindPrevious"), clicked,
-         [&] { EXPECT_EQ(w->findController().currentHit(), 2); }},
-        {"BookFindPrevious", "Ctrl+Shift+G", child<QPushButton>(w, "FindPrevious"), clicked,
          [&] { EXPECT_EQ(w->findController().currentHit(), 1); }},
         {"BookDefine", "Ctrl+Shift+D", child<QPushButton>(w, "Define"), clicked,
          [&] {

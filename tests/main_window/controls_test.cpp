@@ -20,6 +20,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -309,6 +310,17 @@ const ControlCase cases[] = {
          EXPECT_EQ(t.w->bookField()->selStart(), 0);
          EXPECT_LE(t.w->bookField()->scrollPosition(), 1);
          EXPECT_EQ(child<QLineEdit>(t.w, "FindString")->text(), "");
+     }},
+    {"ReadingGoToChapter", nothing, [](ControlsTest& t) { t.trigger("ReadingGoToChapter"); },
+     [](ControlsTest& t) {
+         QWidget* chapters = t.shownWindow("ChapterWindow");
+         ASSERT_NE(chapters, nullptr) << "no chapter window";
+         // This book has none.
+         EXPECT_EQ(child<QLabel>(chapters, "ChapterNote")->text(),
+                   "This book has no chapter headings.");
+         EXPECT_FALSE(child<QPushButton>(chapters, "ChapterGo")->isEnabled());
+         t.click(child<QPushButton>(chapters, "ChapterCancel"));
+         EXPECT_EQ(t.shownWindow("ChapterWindow"), nullptr);
      }},
     {"MySpeak", [](ControlsTest& t) { t.w->bookField()->setSelection(t.hit(1)); },
      [](ControlsTest& t) { t.click(child<QPushButton>(t.w, "MySpeak")); },
@@ -640,6 +652,7 @@ TEST_F(ControlTable, EveryControlInEveryMode) {
         {"PageUp",           "ReadingPageUp",      {false, false, true,  true,  false, false, false, true}},
         {"PageDown",         "ReadingPageDown",    {false, false, true,  true,  false, false, false, true}},
         {"StartAtBeginning", "ReadingGoToPage1",   {false, false, true,  true,  false, false, false, true}},
+        {"StartAtBeginning", "ReadingGoToChapter", {false, false, true,  true,  false, false, false, true}},
         {"Canvas1",          "ReadingPlace",       {false, false, true,  true,  false, false, false, true}},
         {"BookMarkPlace",    nullptr,              {false, false, true,  true,  false, false, false, true}},
         {"FindString",       "BookFindText",       {false, false, true,  true,  false, false, false, false}},

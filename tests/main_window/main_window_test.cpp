@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QGroupBox>
+#include <QImage>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -331,6 +332,32 @@ TEST_F(MainWindowLayoutTest, EachWindowUsesItsOwnSurroundings) {
     EXPECT_TRUE(desktop->opened.isEmpty());
 }
 
+// The pixels of a widget that are not (nearly) its white background.
+int inkedPixels(QWidget* widget) {
+    const QImage image = widget->grab().toImage();
+    int inked = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qGray(image.pixel(x, y)) < 200) ++inked;
+    return inked;
+}
+
+TEST_F(MainWindowLayoutTest, AnEmptyFieldTellsHowToMakeTheFirstBook) {
+    openWindow()->show();
+    book_field::BookTextField* field = w->bookField();
+    ASSERT_TRUE(field->document()->isEmpty());
+    for (const char* words : {"Get Book", "Gutenberg", "Make Book", "Make Book from File",
+                              "drop a .txt file", "Read to Me (Ctrl+R)", "Esc"})
+        EXPECT_TRUE(field->placeholderText().contains(QLatin1String(words))) << words;
+    const int withHint = inkedPixels(field->viewport());
+    EXPECT_GT(withHint, 500) << "the hint is not drawn";
+
+    // A book in the field: the hint goes, and is no part of the book.
+    field->setText(QStringLiteral("x"));
+    EXPECT_LT(inkedPixels(field->viewport()), withHint / 10);
+    EXPECT_EQ(field->text(), "x");
+}
+
 TEST_F(MainWindowLayoutTest, ControlsHaveTheirCaptionsBoldnessAndTimers) {
     openWindow();
     struct Caption {
@@ -416,6 +443,7 @@ TEST_F(MainWindowLayoutTest, MenuBarHasEveryMenuItemAndShortcut) {
           {"ReadingPageUp", "Page &Up", "Ctrl+PgUp"},
           {"ReadingPageDown", "Page &Down", "Ctrl+PgDown"},
           {"ReadingGoToPage1", "&Go to Page 1", "Ctrl+1"},
+          {"ReadingGoToChapter", "Go to &Chapter...", "Ctrl+G"},
           {"", "-", ""},
           {"ReadingPlace", "Remember &Place", "Ctrl+B"}}},
         {"BookFontSizeMenu",

@@ -8,10 +8,13 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QGroupBox>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -534,6 +537,90 @@ TEST_F(NavigationTest, GoToPageOneKeepsTheReadingPositionAndClearsTheSearch) {
     EXPECT_FALSE(child<QPushButton>(w, "Find")->isEnabled());
     EXPECT_FALSE(child<QPushButton>(w, "FindAgain")->isEnabled());
     EXPECT_FALSE(child<QPushButton>(w, "FindPrevious")->isEnabled());
+}
+
+// A book with a table of contents and chapters of 40 lines each.
+QString chapteredBook(int chapters) {
+    QString text = QStringLiteral("A NOVEL\n\nContents\n\n");
+    for (int i = 1; i <= chapters; ++i)
+        text += QStringLiteral("CHAPTER %1\n").arg(i);
+    for (int i = 1; i <= chapters; ++i)
+        text += QStringLiteral("\nCHAPTER %1\n\n").arg(i) + numberedLines(40);
+    return text;
+}
+
+// Ctrl+G, as the user presses it: the chapter window it opens.
+QDialog* openChapters(MainWindow* w) {
+    // A window closed before is gone by now.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QApplication::setActiveWindow(w);
+    w->bookField()->setFocus();
+    QTest::keyClick(w->bookField(), Qt::Key_G, Qt::ControlModifier);
+    for (auto* window : w->findChildren<QDialog*>(QStringLiteral("ChapterWindow")))
+        if (window->isVisible()) return window;
+    ADD_FAILURE() << "Ctrl+G opened no chapter window";
+    return nullptr;
+}
+
+TEST_F(NavigationTest, GoToChapterPutsTheChosenHeadingAtTheTop) {
+    const QString book = chapteredBook(8);
+    openBook(book);
+    type(QStringLiteral("line 5 of"));
+    child<QPushButton>(w, "Find")->click();
+    QSignalSpy told(&w->findController(), &navigation::FindController::hitsChanged);
+    const int third = book.indexOf(u"\nCHAPTER 3\n\n") + 1;
+    w->bookField()->setSelection(third + 100, 0);
+    const int readingPosition = w->readingView().readingPosition();
+
+    QDialog* window = openChapters(w);
+    ASSERT_NE(window, nullptr);
+    auto* list = child<QListWidget>(window, "ChapterList");
+    ASSERT_EQ(list->count(), 8) << "the table of contents was listed too";
+    EXPECT_EQ(list->item(0)->text(), "CHAPTER 1");
+    EXPECT_EQ(list->currentRow(), 2) << "the chapter the caret is in is chosen";
+
+    list->setCurrentRow(5);
+    child<QPushButton>(window, "ChapterGo")->click();
+    EXPECT_FALSE(window->isVisible());
+    const int sixth = book.indexOf(u"\nCHAPTER 6\n\n") + 1;
+    EXPECT_EQ(w->bookField()->selStart(), sixth);
+    EXPECT_EQ(w->bookField()->cursorForPosition(QPoint(4, 4)).block().text(), "CHAPTER 6")
+        << "the heading is not the field's top line";
+    EXPECT_EQ(w->readingView().topLine(), w->bookField()->scrollPosition());
+    EXPECT_EQ(w->readingView().readingPosition(), readingPosition);
+    expectSearchDropped(told);
+
+    // The last chapter goes as far up as the field scrolls, and shows.
+    window = openChapters(w);
+    ASSERT_NE(window, nullptr);
+    list = child<QListWidget>(window, "ChapterList");
+    EXPECT_EQ(list->currentRow(), 5);
+    list->setCurrentRow(7);
+    QTest::keyClick(list, Qt::Key_Return);
+    EXPECT_FALSE(window->isVisible());
+    // (The table of contents ends with the same text.)
+    const int eighth = book.lastIndexOf(u"\nCHAPTER 8\n\n") + 1;
+    EXPECT_EQ(w->bookField()->selStart(), eighth);
+    EXPECT_TRUE(w->bookField()->showsLineOf(eighth));
+
+    // Escape leaves everything where it was.
+    window = openChapters(w);
+    ASSERT_NE(window, nullptr);
+    QTest::keyClick(child<QListWidget>(window, "ChapterList"), Qt::Key_Escape);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(w->bookField()->selStart(), eighth);
+}
+
+TEST_F(NavigationTest, GoToChapterInABookWithoutHeadingsSaysSo) {
+    openBook(numberedLines(300));
+    w->bookField()->setSelection(500, 0);
+    QDialog* window = openChapters(w);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(child<QLabel>(window, "ChapterNote")->text(), "This book has no chapter headings.");
+    EXPECT_FALSE(child<QPushButton>(window, "ChapterGo")->isEnabled());
+    child<QPushButton>(window, "ChapterCancel")->click();
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(w->bookField()->selStart(), 500);
 }
 
 TEST_F(NavigationTest, RememberSearchFarAwayThenReturn) {
