@@ -28,10 +28,8 @@ App::App(QObject* parent) : QObject(parent) {
 
 App::~App() {
     delete window_;
-    // A server that does not let go keeps the service's thread inside the
-    // library: the service is left to the end of the program rather than
-    // waited for.
-    if (speech_ && !speech_->shutDown()) (void)speech_.release();
+    // Never waiting for a server that does not let go.
+    speech::SpeechService::close(std::move(speech_));
 }
 
 Surroundings& App::surroundings() {

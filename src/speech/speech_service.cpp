@@ -329,6 +329,14 @@ bool SpeechService::shutDown() {
     return thread_->wait(2000);
 }
 
+void SpeechService::close(std::unique_ptr<SpeechService> service) {
+    if (!service || service->shutDown()) return;
+    // Never destroyed, and reachable to the end, as a service still inside
+    // the library must be.
+    static auto* const leftAlive = new std::vector<std::unique_ptr<SpeechService>>;
+    leftAlive->push_back(std::move(service));
+}
+
 void SpeechService::setTimeouts(int beginMs, int answerMs) {
     beginMs_ = beginMs;
     answerMs_ = answerMs;

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QTimer>
 #include <atomic>
+#include <memory>
 
 class QThread;
 
@@ -39,9 +40,13 @@ public:
     // Cancels our speech and closes the connection as the program ends,
     // waiting at most a moment for the server. False when the server did not
     // let go in that moment: the connection's thread is still inside the
-    // library, and the service must then be left alive rather than
-    // destroyed, which would wait for it.
+    // library, and the service must then be left alive (see close()) rather
+    // than destroyed, which would wait for it.
     bool shutDown();
+    // Shuts service down and destroys it; one whose server does not let go
+    // is left alive to the end of the program instead, so that its owner
+    // never waits for a hung server.
+    static void close(std::unique_ptr<SpeechService> service);
 
     // How long a message accepted by the server may wait for its BEGIN, and
     // how long connecting and handing a message over may take.

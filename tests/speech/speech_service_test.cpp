@@ -1,9 +1,12 @@
+#include "app/app.h"
 #include "fake_ssip_server.h"
+#include "main_window/main_window.h"
 #include "navigation/reading_view.h"
 #include "speech/sentence_highlight.h"
 #include "speech/speech_service.h"
 #include "speech_fixture.h"
 
+#include <QElapsedTimer>
 #include <QLocalSocket>
 #include <QTextEdit>
 
@@ -132,6 +135,28 @@ TEST_F(SpeechServiceTest, ReadToMeNeverWaitsForAServerThatDoesNotAnswer) {
                                       u"(speech-dispatcher) did not answer within 1.5 seconds."_s});
     EXPECT_FALSE(child<QPushButton>(w, "MyStop")->isEnabled());
     EXPECT_EQ(fake.connections(), 1);
+}
+
+// The program as it runs: its own connection, to the server SPEECHD_ADDRESS
+// names, made with the window's synthesizer. A server that stops answering
+// never holds up the end of the program.
+TEST_F(SpeechServiceTest, TheProgramEndsAtOnceWhenTheServerHangs) {
+    fake.setBehaviour(FakeSsipServer::Behaviour::Silent);
+    const QByteArray address = qgetenv("SPEECHD_ADDRESS");
+    qputenv("SPEECHD_ADDRESS", fake.address().toUtf8());
+    QElapsedTimer ending;
+    {
+        App app;
+        app.surroundings().system = surroundings->system;
+        app.start();
+        // The window's synthesizer connects at once, and the server takes
+        // the connection but never answers.
+        ASSERT_TRUE(waitUntil([&] { return fake.connections() == 1; }, 3000));
+        ending.start();
+        app.mainWindow()->close();
+    }
+    EXPECT_LT(ending.elapsed(), 3500) << "the end waited for the speech server";
+    qputenv("SPEECHD_ADDRESS", address);
 }
 
 TEST_F(SpeechServiceTest, StopCancelsOurSpeechButNotAnotherProgramsSpeech) {
