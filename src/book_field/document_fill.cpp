@@ -1,26 +1,26 @@
 #include "book_field/document_fill.h"
 
+#include "book_field/qt_private.h"
+
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <algorithm>
+#include <vector>
+#if PARLAVOX_QT_PRIVATE
 #include <QtGui/private/qfragmentmap_p.h>
 #include <QtGui/private/qtextdocument_p.h>
 #include <QtGui/private/qtextformat_p.h>
-#include <algorithm>
 #include <bit>
 #include <cstdlib>
 #include <cstring>
 #include <new>
 #include <type_traits>
-#include <vector>
+#endif
 
 namespace book_field {
 
-bool sameQtAsBuilt() {
-    static const bool same = std::strcmp(qVersion(), QT_VERSION_STR) == 0;
-    return same;
-}
-
+#if PARLAVOX_QT_PRIVATE
 namespace {
 
 // A fragment map holds nothing but its tree, which it keeps to itself; being
@@ -111,13 +111,70 @@ inline bool breaksParagraph(char16_t c) {
 }
 
 } // namespace
+#endif
 
 DocumentFill::DocumentFill(QTextDocument* document)
     : document_(document),
       // Undo steps and a cap on the number of paragraphs would each need
       // every paragraph inserted on its own.
-      direct_(sameQtAsBuilt() && !document->isUndoRedoEnabled() &&
+      direct_(qtPrivateOn() && !document->isUndoRedoEnabled() &&
               document->maximumBlockCount() <= 0 && document->characterCount() == 1) {
+    if (direct_) beginDirect();
+}
+
+DocumentFill::~DocumentFill() {
+    finish();
+}
+
+void DocumentFill::append(QStringView stretch) {
+    if (finished_ || stretch.isEmpty()) return;
+    if (!direct_) {
+        // A carriage return at the end of one stretch and a line feed at the
+        // start of the next are one break in the text gathered.
+        gathered_ += stretch;
+        return;
+    }
+#if PARLAVOX_QT_PRIVATE
+    appendDirect(stretch);
+#endif
+}
+
+void DocumentFill::restart() {
+    if (finished_) return;
+    if (!direct_) {
+        gathered_.clear();
+        return;
+    }
+#if PARLAVOX_QT_PRIVATE
+    afterCarriageReturn_ = false;
+    QTextDocumentPrivate::get(document_)->remove(0, int(added_));
+    added_ = 0;
+    separators_.clear();
+#endif
+}
+
+void DocumentFill::finish() {
+    if (finished_) return;
+    finished_ = true;
+    if (!direct_) {
+        // One edit, as the fast path makes: the document's signals, undo
+        // step and modified state are those of inserting the whole text.
+        QTextCursor end(document_);
+        end.movePosition(QTextCursor::End);
+        end.beginEditBlock();
+        end.insertText(gathered_);
+        end.endEditBlock();
+        gathered_ = QString();
+        return;
+    }
+#if PARLAVOX_QT_PRIVATE
+    if (added_ > 0) buildParagraphs();
+    QTextDocumentPrivate::get(document_)->endEditBlock();
+#endif
+}
+
+#if PARLAVOX_QT_PRIVATE
+void DocumentFill::beginDirect() {
     QTextDocumentPrivate* d = QTextDocumentPrivate::get(document_);
     // The formats a text cursor at the start would give the text and the
     // paragraphs it makes.
@@ -130,20 +187,11 @@ DocumentFill::DocumentFill(QTextDocument* document)
     d->beginEditBlock();
 }
 
-DocumentFill::~DocumentFill() {
-    finish();
-}
-
-void DocumentFill::append(QStringView stretch) {
-    if (finished_ || stretch.isEmpty()) return;
+void DocumentFill::appendDirect(QStringView stretch) {
     // A line feed right after a carriage return breaks no second paragraph.
     if (afterCarriageReturn_ && stretch.front() == u'\n') stretch = stretch.sliced(1);
     afterCarriageReturn_ = !stretch.isEmpty() && stretch.back() == u'\r';
     if (stretch.isEmpty()) return;
-    if (!direct_) {
-        appendThroughCursor(stretch);
-        return;
-    }
     // The document's paragraph separator takes the place of every break,
     // a carriage return and line feed together making one; where each one
     // falls is noted for building the paragraphs. Breaks are rare: blocks
@@ -185,34 +233,6 @@ void DocumentFill::append(QStringView stretch) {
     QTextDocumentPrivate* d = QTextDocumentPrivate::get(document_);
     d->insert(d->length() - 1, piece, charFormat_);
     added_ += piece.size();
-}
-
-void DocumentFill::appendThroughCursor(QStringView stretch) {
-    QTextCursor end(document_);
-    end.movePosition(QTextCursor::End);
-    end.insertText(stretch.toString());
-}
-
-void DocumentFill::restart() {
-    if (finished_) return;
-    afterCarriageReturn_ = false;
-    QTextDocumentPrivate* d = QTextDocumentPrivate::get(document_);
-    if (direct_) {
-        d->remove(0, int(added_));
-        added_ = 0;
-        separators_.clear();
-        return;
-    }
-    QTextCursor all(document_);
-    all.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
-    all.removeSelectedText();
-}
-
-void DocumentFill::finish() {
-    if (finished_) return;
-    finished_ = true;
-    if (direct_ && added_ > 0) buildParagraphs();
-    QTextDocumentPrivate::get(document_)->endEditBlock();
 }
 
 void DocumentFill::buildParagraphs() {
@@ -343,6 +363,7 @@ void DocumentFill::buildParagraphs() {
     replaceTree(fragments, newFragments, f, mostFragments);
     replaceTree(blocks, newBlocks, blockCount, blockCount);
 }
+#endif
 
 QString documentRawBetweenByBlocks(const QTextDocument* document, qsizetype from, qsizetype to) {
     QString raw;
@@ -380,7 +401,8 @@ QString documentRawBetweenByBlocks(const QTextDocument* document, qsizetype from
 }
 
 QString documentRawBetween(const QTextDocument* document, qsizetype from, qsizetype to) {
-    if (!sameQtAsBuilt()) return documentRawBetweenByBlocks(document, from, to);
+    if (!qtPrivateOn()) return documentRawBetweenByBlocks(document, from, to);
+#if PARLAVOX_QT_PRIVATE
     QString raw;
     if (from >= to) return raw;
     const QTextDocumentPrivate* d = QTextDocumentPrivate::get(document);
@@ -404,10 +426,13 @@ QString documentRawBetween(const QTextDocument* document, qsizetype from, qsizet
     }
     raw.truncate(out - raw.constData());
     return raw;
+#else
+    return {};
+#endif
 }
 
 void setLineCounts(QTextDocument* document, const std::vector<int>& counts) {
-    if (!sameQtAsBuilt()) {
+    if (!qtPrivateOn()) {
         QTextBlock b = document->firstBlock();
         for (const int lines : counts) {
             if (!b.isValid()) break;
@@ -416,6 +441,7 @@ void setLineCounts(QTextDocument* document, const std::vector<int>& counts) {
         }
         return;
     }
+#if PARLAVOX_QT_PRIVATE
     // Each setLineCount() walks from its block up to the root of the tree;
     // setting every count first and then summing the tree once is linear.
     constexpr int LineField = 2;
@@ -428,6 +454,7 @@ void setLineCounts(QTextDocument* document, const std::vector<int>& counts) {
         n = blocks.next(n);
     }
     resumLeft(blocks, blocks.root(), LineField);
+#endif
 }
 
 } // namespace book_field

@@ -8,11 +8,6 @@ class QTextDocument;
 
 namespace book_field {
 
-// Whether the Qt running is the one built with. Qt's private headers, which
-// the document fill and the wrap count reach into, hold only for that very
-// Qt: with another, both take the public classes' slower way.
-bool sameQtAsBuilt();
-
 // Puts a long plain text into an empty document a stretch at a time, giving
 // the very document that QTextCursor::insertText() of the whole text gives:
 // the same characters, paragraphs and formats, broken at the same line
@@ -20,7 +15,10 @@ bool sameQtAsBuilt();
 // cursor costs a search of the document's trees for every paragraph and
 // every line break, well over a second for a book of a million paragraphs;
 // here the text goes into the document in a few large pieces, and its
-// paragraphs are made in one pass over it when it is complete.
+// paragraphs are made in one pass over it when it is complete. That is the
+// fast path (see qtPrivateOn()); without it, and where the document keeps
+// undo steps or caps its paragraphs, the text is gathered and inserted
+// through a text cursor in one go when the fill finishes.
 //
 // The document sees one edit, made when finish() is called (or the fill
 // goes): its layout and its signals see the whole text arrive at once. Give
@@ -43,14 +41,17 @@ public:
     void finish();
 
 private:
-    void appendThroughCursor(QStringView stretch);
+    void beginDirect();
+    void appendDirect(QStringView stretch);
     void buildParagraphs();
 
     QTextDocument* document_;
-    // Where the text goes in: the document's own structures, or, where they
-    // are not the ones this was built for, a text cursor.
+    // Where the text goes in: the document's own structures, or a text
+    // cursor at the end.
     bool direct_;
     bool finished_ = false;
+    // The text for the cursor, gathered whole.
+    QString gathered_;
     bool afterCarriageReturn_ = false;
     qsizetype added_ = 0;
     // Where in the text added the paragraph separators fall.
@@ -60,8 +61,8 @@ private:
 };
 
 // Gives the paragraphs of a document, from the first on, these numbers of
-// display lines, as QTextBlock::setLineCount() on each would, in one pass.
-// Paragraphs beyond the counts keep theirs.
+// display lines, as QTextBlock::setLineCount() on each would; in one pass
+// when the fast path is on. Paragraphs beyond the counts keep theirs.
 void setLineCounts(QTextDocument* document, const std::vector<int>& counts);
 
 // The document's characters [from, to), as it keeps them: paragraphs broken
