@@ -91,17 +91,6 @@ void replaceTree(QFragmentMapData<Fragment>& tree, Fragment* nodes, quint32 coun
     nodes[count + 1].right = 0;
 }
 
-// The sum of field over the subtree of n, setting each node's sum of its
-// left subtree on the way.
-quint32 resumLeft(QFragmentMapData<QTextBlockData>& tree, quint32 n, int field) {
-    if (!n) return 0;
-    QTextBlockData* node = tree.fragment(n);
-    const quint32 left = resumLeft(tree, node->left, field);
-    const quint32 right = resumLeft(tree, node->right, field);
-    node->size_left_array[field] = left;
-    return left + node->size_array[field] + right;
-}
-
 // Line feed, carriage return, paragraph separator and the document's frame
 // marks: what QTextCursor::insertText() breaks a paragraph at. Written
 // without branches, so that a block of characters is checked at once.
@@ -119,7 +108,15 @@ DocumentFill::DocumentFill(QTextDocument* document)
       // every paragraph inserted on its own.
       direct_(qtPrivateOn() && !document->isUndoRedoEnabled() &&
               document->maximumBlockCount() <= 0 && document->characterCount() == 1) {
-    if (direct_) beginDirect();
+    if (direct_) {
+        beginDirect();
+        return;
+    }
+    // One edit, as the fast path makes: the document's signals, undo step
+    // and modified state are those of inserting the whole text at once.
+    cursor_ = QTextCursor(document_);
+    cursor_.movePosition(QTextCursor::End);
+    cursor_.beginEditBlock();
 }
 
 DocumentFill::~DocumentFill() {
@@ -128,10 +125,13 @@ DocumentFill::~DocumentFill() {
 
 void DocumentFill::append(QStringView stretch) {
     if (finished_ || stretch.isEmpty()) return;
+    // A line feed right after a carriage return breaks no second paragraph.
+    if (afterCarriageReturn_ && stretch.front() == u'\n') stretch = stretch.sliced(1);
+    afterCarriageReturn_ = !stretch.isEmpty() && stretch.back() == u'\r';
+    if (stretch.isEmpty()) return;
     if (!direct_) {
-        // A carriage return at the end of one stretch and a line feed at the
-        // start of the next are one break in the text gathered.
-        gathered_ += stretch;
+        // The cursor stays at the end, after what it inserted.
+        cursor_.insertText(stretch.toString());
         return;
     }
 #if PARLAVOX_QT_PRIVATE
@@ -141,12 +141,13 @@ void DocumentFill::append(QStringView stretch) {
 
 void DocumentFill::restart() {
     if (finished_) return;
+    afterCarriageReturn_ = false;
     if (!direct_) {
-        gathered_.clear();
+        cursor_.movePosition(QTextCursor::Start, QTextCursor::KeepAnchor);
+        cursor_.removeSelectedText();
         return;
     }
 #if PARLAVOX_QT_PRIVATE
-    afterCarriageReturn_ = false;
     QTextDocumentPrivate::get(document_)->remove(0, int(added_));
     added_ = 0;
     separators_.clear();
@@ -157,14 +158,8 @@ void DocumentFill::finish() {
     if (finished_) return;
     finished_ = true;
     if (!direct_) {
-        // One edit, as the fast path makes: the document's signals, undo
-        // step and modified state are those of inserting the whole text.
-        QTextCursor end(document_);
-        end.movePosition(QTextCursor::End);
-        end.beginEditBlock();
-        end.insertText(gathered_);
-        end.endEditBlock();
-        gathered_ = QString();
+        cursor_.endEditBlock();
+        cursor_ = QTextCursor();
         return;
     }
 #if PARLAVOX_QT_PRIVATE
@@ -188,10 +183,6 @@ void DocumentFill::beginDirect() {
 }
 
 void DocumentFill::appendDirect(QStringView stretch) {
-    // A line feed right after a carriage return breaks no second paragraph.
-    if (afterCarriageReturn_ && stretch.front() == u'\n') stretch = stretch.sliced(1);
-    afterCarriageReturn_ = !stretch.isEmpty() && stretch.back() == u'\r';
-    if (stretch.isEmpty()) return;
     // The document's paragraph separator takes the place of every break,
     // a carriage return and line feed together making one; where each one
     // falls is noted for building the paragraphs. Breaks are rare: blocks
@@ -432,29 +423,12 @@ QString documentRawBetween(const QTextDocument* document, qsizetype from, qsizet
 }
 
 void setLineCounts(QTextDocument* document, const std::vector<int>& counts) {
-    if (!qtPrivateOn()) {
-        QTextBlock b = document->firstBlock();
-        for (const int lines : counts) {
-            if (!b.isValid()) break;
-            if (b.lineCount() != lines) b.setLineCount(lines);
-            b = b.next();
-        }
-        return;
-    }
-#if PARLAVOX_QT_PRIVATE
-    // Each setLineCount() walks from its block up to the root of the tree;
-    // setting every count first and then summing the tree once is linear.
-    constexpr int LineField = 2;
-    QFragmentMapData<QTextBlockData>& blocks =
-        treeOf(QTextDocumentPrivate::get(document)->blockMap());
-    quint32 n = blocks.minimum(blocks.root());
+    QTextBlock b = document->firstBlock();
     for (const int lines : counts) {
-        if (!n) break;
-        blocks.fragment(n)->size_array[LineField] = quint32(lines);
-        n = blocks.next(n);
+        if (!b.isValid()) break;
+        if (b.lineCount() != lines) b.setLineCount(lines);
+        b = b.next();
     }
-    resumLeft(blocks, blocks.root(), LineField);
-#endif
 }
 
 } // namespace book_field

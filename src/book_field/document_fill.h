@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringView>
+#include <QTextCursor>
 #include <vector>
 
 class QTextDocument;
@@ -17,8 +18,8 @@ namespace book_field {
 // here the text goes into the document in a few large pieces, and its
 // paragraphs are made in one pass over it when it is complete. That is the
 // fast path (see qtPrivateOn()); without it, and where the document keeps
-// undo steps or caps its paragraphs, the text is gathered and inserted
-// through a text cursor in one go when the fill finishes.
+// undo steps or caps its paragraphs, each stretch is inserted through a
+// text cursor, all in one edit block.
 //
 // The document sees one edit, made when finish() is called (or the fill
 // goes): its layout and its signals see the whole text arrive at once. Give
@@ -50,8 +51,7 @@ private:
     // cursor at the end.
     bool direct_;
     bool finished_ = false;
-    // The text for the cursor, gathered whole.
-    QString gathered_;
+    QTextCursor cursor_;
     bool afterCarriageReturn_ = false;
     qsizetype added_ = 0;
     // Where in the text added the paragraph separators fall.
@@ -61,8 +61,9 @@ private:
 };
 
 // Gives the paragraphs of a document, from the first on, these numbers of
-// display lines, as QTextBlock::setLineCount() on each would; in one pass
-// when the fast path is on. Paragraphs beyond the counts keep theirs.
+// display lines by QTextBlock::setLineCount(). Paragraphs beyond the counts
+// keep theirs. (Summing the document's tree once instead, through Qt's
+// private classes, saved nothing measurable in opening even a 16-fold book.)
 void setLineCounts(QTextDocument* document, const std::vector<int>& counts);
 
 // The document's characters [from, to), as it keeps them: paragraphs broken

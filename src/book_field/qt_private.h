@@ -4,8 +4,7 @@ namespace book_field {
 
 // Whether the book field takes its fast path through Qt's private classes:
 // the document fill's own trees, reading a stretch from the document's
-// buffer, setting every paragraph's line count in one pass, and counting
-// display lines with the font engine's measures. Private headers hold only
+// buffer, and counting display lines with the font engine's measures. Private headers hold only
 // for the very Qt they come with, so the fast path is on only when
 //   - the program was built with it (the build option PARLAVOX_QT_PRIVATE,
 //     on by default; off, no private header is even included),

@@ -266,9 +266,11 @@ TEST(DocumentFill, RestartDropsWhatWasAdded) {
     }
 }
 
-// Line counts set in one pass number the lines as setting each paragraph's
-// does; paragraphs beyond the counts keep theirs.
-TEST(DocumentFill, LineCountsInOnePassNumberLinesAsEachParagraphsOwn) {
+// Line counts given to a filled document number its lines as they number
+// those of a document the text was inserted into: the fill's paragraphs
+// keep their line counts where the document looks them up by line.
+// Paragraphs beyond the counts keep theirs.
+TEST(DocumentFill, LineCountsNumberAFilledDocumentsLinesAsAnInsertedOnes) {
     QTextDocument made;
     made.setUndoRedoEnabled(false);
     fill(made, cut(breaksOfEveryKind().repeated(50), 999));
