@@ -108,10 +108,12 @@ DocumentFill::DocumentFill(QTextDocument* document)
       // every paragraph inserted on its own.
       direct_(qtPrivateOn() && !document->isUndoRedoEnabled() &&
               document->maximumBlockCount() <= 0 && document->characterCount() == 1) {
+#if PARLAVOX_QT_PRIVATE
     if (direct_) {
         beginDirect();
         return;
     }
+#endif
     // One edit, as the fast path makes: the document's signals, undo step
     // and modified state are those of inserting the whole text at once.
     cursor_ = QTextCursor(document_);
