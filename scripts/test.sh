@@ -16,12 +16,14 @@ cmake --preset asan >/dev/null
 cmake --build --preset asan
 
 # CMake's default generator (Unix Makefiles) must build the program as well
-# as Ninja does. Plain flags and no tests keep this second build short
-# (the make presets: build/make, no tests or benchmarks, the program only, -j2).
+# as Ninja does, and so must a release build without Qt's private classes
+# (-DPARLAVOX_QT_PRIVATE=OFF), as a distribution on another Qt would build
+# it: both in one second build, of the program only (the make presets:
+# build/make, Release, no tests or benchmarks, -j2).
 cmake --preset make >/dev/null
 if ! cmake --build --preset make >build/make/build.log 2>&1; then
   tail -n 40 build/make/build.log
-  echo "The Makefiles build of the program failed (build/make/build.log)." >&2
+  echo "The Makefiles release build without Qt's private classes failed (build/make/build.log)." >&2
   exit 1
 fi
 

@@ -17,8 +17,13 @@ counts the launch before kept (as every later reopen). --cache picks one or
 both; a warm launch without a cold one before it gets an untimed launch that
 fills the cache.
 
+--paths public launches Parlavox with its fast path through Qt's private
+classes switched off (PARLAVOX_QT_PRIVATE=0), as on another Qt; --paths both
+launches it both ways in turn, in the same runs.
+
     bench/xvfb/launch_to_settled.py --parlavox build/rel/src/app/parlavox \\
         --copies 1 --runs 7 [--other featherpad] [--cache both|cold|warm] [--empty]
+        [--paths private|public|both]
 
 Not part of the test command: it needs Xvfb, xdotool and ../shared/corpus.
 """
@@ -134,6 +139,9 @@ def main():
     ap.add_argument("--copies", type=int, default=1)
     ap.add_argument("--runs", type=int, default=5)
     ap.add_argument("--cache", choices=["both", "cold", "warm"], default="both")
+    ap.add_argument("--paths", choices=["private", "public", "both"], default="private",
+                    help="Parlavox with its fast path through Qt's private classes, without it, "
+                         "or each in turn")
     ap.add_argument("--empty", action="store_true",
                     help="also launch Parlavox with no current book, at the same window size: "
                          "the baseline its peak memory with a book is compared to")
@@ -179,23 +187,31 @@ def main():
         def kept_counts():
             return os.path.isdir(counts) and len(os.listdir(counts)) > 0
 
+        # Each path of Parlavox's: a name to add and the environment.
+        paths = {"private": ("", env),
+                 "public": (", public path", dict(env, PARLAVOX_QT_PRIVATE="0"))}
+        chosen = ["private", "public"] if args.paths == "both" else [args.paths]
         programs = []
-        if args.empty:
-            # Nothing to load: the peak a few seconds after the window shows.
-            programs.append(("Parlavox with no book (baseline)", lambda: ours(current=False)))
-        if args.cache in ("both", "cold"):
-            programs.append(("Parlavox cold (counts the lines)", cold))
-        if args.cache in ("both", "warm"):
-            programs.append(("Parlavox warm (counts kept by the launch before)", ours))
-            if args.cache == "warm":
-                one_run(cold(), env)
+        for path in chosen:
+            suffix, path_env = paths[path]
+            if args.empty:
+                # Nothing to load: the peak a few seconds after the window shows.
+                programs.append((f"Parlavox with no book (baseline){suffix}",
+                                 lambda: ours(current=False), path_env))
+            if args.cache in ("both", "cold"):
+                programs.append((f"Parlavox cold (counts the lines){suffix}", cold, path_env))
+            if args.cache in ("both", "warm"):
+                programs.append((f"Parlavox warm (counts kept by the launch before){suffix}", ours,
+                                 path_env))
+        if args.cache == "warm":
+            one_run(cold(), env)
         if args.other != "none":
-            programs.append((args.other, lambda: [args.other, book]))
-        results = {name: [] for name, _ in programs}
+            programs.append((args.other, lambda: [args.other, book], env))
+        results = {name: [] for name, _, _ in programs}
         for run in range(args.runs):
-            for name, command in programs:
+            for name, command, program_env in programs:
                 try:
-                    shown, settled, peak = one_run(command(), env,
+                    shown, settled, peak = one_run(command(), program_env,
                                                    3.0 if "baseline" in name else None)
                 except RuntimeError as e:
                     print(f"run {run + 1} {name}: {e}", flush=True)

@@ -1,26 +1,26 @@
 #include "book_field/document_fill.h"
 
+#include "book_field/qt_private.h"
+
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <algorithm>
+#include <vector>
+#if PARLAVOX_QT_PRIVATE
 #include <QtGui/private/qfragmentmap_p.h>
 #include <QtGui/private/qtextdocument_p.h>
 #include <QtGui/private/qtextformat_p.h>
-#include <algorithm>
 #include <bit>
 #include <cstdlib>
 #include <cstring>
 #include <new>
 #include <type_traits>
-#include <vector>
+#endif
 
 namespace book_field {
 
-bool sameQtAsBuilt() {
-    static const bool same = std::strcmp(qVersion(), QT_VERSION_STR) == 0;
-    return same;
-}
-
+#if PARLAVOX_QT_PRIVATE
 namespace {
 
 // A fragment map holds nothing but its tree, which it keeps to itself; being
@@ -91,17 +91,6 @@ void replaceTree(QFragmentMapData<Fragment>& tree, Fragment* nodes, quint32 coun
     nodes[count + 1].right = 0;
 }
 
-// The sum of field over the subtree of n, setting each node's sum of its
-// left subtree on the way.
-quint32 resumLeft(QFragmentMapData<QTextBlockData>& tree, quint32 n, int field) {
-    if (!n) return 0;
-    QTextBlockData* node = tree.fragment(n);
-    const quint32 left = resumLeft(tree, node->left, field);
-    const quint32 right = resumLeft(tree, node->right, field);
-    node->size_left_array[field] = left;
-    return left + node->size_array[field] + right;
-}
-
 // Line feed, carriage return, paragraph separator and the document's frame
 // marks: what QTextCursor::insertText() breaks a paragraph at. Written
 // without branches, so that a block of characters is checked at once.
@@ -111,23 +100,25 @@ inline bool breaksParagraph(char16_t c) {
 }
 
 } // namespace
+#endif
 
 DocumentFill::DocumentFill(QTextDocument* document)
     : document_(document),
       // Undo steps and a cap on the number of paragraphs would each need
       // every paragraph inserted on its own.
-      direct_(sameQtAsBuilt() && !document->isUndoRedoEnabled() &&
+      direct_(qtPrivateOn() && !document->isUndoRedoEnabled() &&
               document->maximumBlockCount() <= 0 && document->characterCount() == 1) {
-    QTextDocumentPrivate* d = QTextDocumentPrivate::get(document_);
-    // The formats a text cursor at the start would give the text and the
-    // paragraphs it makes.
-    const QTextCursor start(document_);
-    QTextCharFormat chars = start.charFormat();
-    chars.clearProperty(QTextFormat::ObjectType);
-    chars.clearProperty(QTextFormat::ObjectIndex);
-    charFormat_ = d->formatCollection()->indexForFormat(chars);
-    blockFormat_ = d->formatCollection()->indexForFormat(start.blockFormat());
-    d->beginEditBlock();
+#if PARLAVOX_QT_PRIVATE
+    if (direct_) {
+        beginDirect();
+        return;
+    }
+#endif
+    // One edit, as the fast path makes: the document's signals, undo step
+    // and modified state are those of inserting the whole text at once.
+    cursor_ = QTextCursor(document_);
+    cursor_.movePosition(QTextCursor::End);
+    cursor_.beginEditBlock();
 }
 
 DocumentFill::~DocumentFill() {
@@ -141,9 +132,59 @@ void DocumentFill::append(QStringView stretch) {
     afterCarriageReturn_ = !stretch.isEmpty() && stretch.back() == u'\r';
     if (stretch.isEmpty()) return;
     if (!direct_) {
-        appendThroughCursor(stretch);
+        // The cursor stays at the end, after what it inserted.
+        cursor_.insertText(stretch.toString());
         return;
     }
+#if PARLAVOX_QT_PRIVATE
+    appendDirect(stretch);
+#endif
+}
+
+void DocumentFill::restart() {
+    if (finished_) return;
+    afterCarriageReturn_ = false;
+    if (!direct_) {
+        cursor_.movePosition(QTextCursor::Start, QTextCursor::KeepAnchor);
+        cursor_.removeSelectedText();
+        return;
+    }
+#if PARLAVOX_QT_PRIVATE
+    QTextDocumentPrivate::get(document_)->remove(0, int(added_));
+    added_ = 0;
+    separators_.clear();
+#endif
+}
+
+void DocumentFill::finish() {
+    if (finished_) return;
+    finished_ = true;
+    if (!direct_) {
+        cursor_.endEditBlock();
+        cursor_ = QTextCursor();
+        return;
+    }
+#if PARLAVOX_QT_PRIVATE
+    if (added_ > 0) buildParagraphs();
+    QTextDocumentPrivate::get(document_)->endEditBlock();
+#endif
+}
+
+#if PARLAVOX_QT_PRIVATE
+void DocumentFill::beginDirect() {
+    QTextDocumentPrivate* d = QTextDocumentPrivate::get(document_);
+    // The formats a text cursor at the start would give the text and the
+    // paragraphs it makes.
+    const QTextCursor start(document_);
+    QTextCharFormat chars = start.charFormat();
+    chars.clearProperty(QTextFormat::ObjectType);
+    chars.clearProperty(QTextFormat::ObjectIndex);
+    charFormat_ = d->formatCollection()->indexForFormat(chars);
+    blockFormat_ = d->formatCollection()->indexForFormat(start.blockFormat());
+    d->beginEditBlock();
+}
+
+void DocumentFill::appendDirect(QStringView stretch) {
     // The document's paragraph separator takes the place of every break,
     // a carriage return and line feed together making one; where each one
     // falls is noted for building the paragraphs. Breaks are rare: blocks
@@ -185,34 +226,6 @@ void DocumentFill::append(QStringView stretch) {
     QTextDocumentPrivate* d = QTextDocumentPrivate::get(document_);
     d->insert(d->length() - 1, piece, charFormat_);
     added_ += piece.size();
-}
-
-void DocumentFill::appendThroughCursor(QStringView stretch) {
-    QTextCursor end(document_);
-    end.movePosition(QTextCursor::End);
-    end.insertText(stretch.toString());
-}
-
-void DocumentFill::restart() {
-    if (finished_) return;
-    afterCarriageReturn_ = false;
-    QTextDocumentPrivate* d = QTextDocumentPrivate::get(document_);
-    if (direct_) {
-        d->remove(0, int(added_));
-        added_ = 0;
-        separators_.clear();
-        return;
-    }
-    QTextCursor all(document_);
-    all.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
-    all.removeSelectedText();
-}
-
-void DocumentFill::finish() {
-    if (finished_) return;
-    finished_ = true;
-    if (direct_ && added_ > 0) buildParagraphs();
-    QTextDocumentPrivate::get(document_)->endEditBlock();
 }
 
 void DocumentFill::buildParagraphs() {
@@ -343,6 +356,7 @@ void DocumentFill::buildParagraphs() {
     replaceTree(fragments, newFragments, f, mostFragments);
     replaceTree(blocks, newBlocks, blockCount, blockCount);
 }
+#endif
 
 QString documentRawBetweenByBlocks(const QTextDocument* document, qsizetype from, qsizetype to) {
     QString raw;
@@ -380,7 +394,8 @@ QString documentRawBetweenByBlocks(const QTextDocument* document, qsizetype from
 }
 
 QString documentRawBetween(const QTextDocument* document, qsizetype from, qsizetype to) {
-    if (!sameQtAsBuilt()) return documentRawBetweenByBlocks(document, from, to);
+    if (!qtPrivateOn()) return documentRawBetweenByBlocks(document, from, to);
+#if PARLAVOX_QT_PRIVATE
     QString raw;
     if (from >= to) return raw;
     const QTextDocumentPrivate* d = QTextDocumentPrivate::get(document);
@@ -404,30 +419,18 @@ QString documentRawBetween(const QTextDocument* document, qsizetype from, qsizet
     }
     raw.truncate(out - raw.constData());
     return raw;
+#else
+    return {};
+#endif
 }
 
 void setLineCounts(QTextDocument* document, const std::vector<int>& counts) {
-    if (!sameQtAsBuilt()) {
-        QTextBlock b = document->firstBlock();
-        for (const int lines : counts) {
-            if (!b.isValid()) break;
-            if (b.lineCount() != lines) b.setLineCount(lines);
-            b = b.next();
-        }
-        return;
-    }
-    // Each setLineCount() walks from its block up to the root of the tree;
-    // setting every count first and then summing the tree once is linear.
-    constexpr int LineField = 2;
-    QFragmentMapData<QTextBlockData>& blocks =
-        treeOf(QTextDocumentPrivate::get(document)->blockMap());
-    quint32 n = blocks.minimum(blocks.root());
+    QTextBlock b = document->firstBlock();
     for (const int lines : counts) {
-        if (!n) break;
-        blocks.fragment(n)->size_array[LineField] = quint32(lines);
-        n = blocks.next(n);
+        if (!b.isValid()) break;
+        if (b.lineCount() != lines) b.setLineCount(lines);
+        b = b.next();
     }
-    resumLeft(blocks, blocks.root(), LineField);
 }
 
 } // namespace book_field

@@ -2,16 +2,12 @@
 
 #include <QString>
 #include <QStringView>
+#include <QTextCursor>
 #include <vector>
 
 class QTextDocument;
 
 namespace book_field {
-
-// Whether the Qt running is the one built with. Qt's private headers, which
-// the document fill and the wrap count reach into, hold only for that very
-// Qt: with another, both take the public classes' slower way.
-bool sameQtAsBuilt();
 
 // Puts a long plain text into an empty document a stretch at a time, giving
 // the very document that QTextCursor::insertText() of the whole text gives:
@@ -20,7 +16,10 @@ bool sameQtAsBuilt();
 // cursor costs a search of the document's trees for every paragraph and
 // every line break, well over a second for a book of a million paragraphs;
 // here the text goes into the document in a few large pieces, and its
-// paragraphs are made in one pass over it when it is complete.
+// paragraphs are made in one pass over it when it is complete. That is the
+// fast path (see qtPrivateOn()); without it, and where the document keeps
+// undo steps or caps its paragraphs, each stretch is inserted through a
+// text cursor, all in one edit block.
 //
 // The document sees one edit, made when finish() is called (or the fill
 // goes): its layout and its signals see the whole text arrive at once. Give
@@ -43,14 +42,16 @@ public:
     void finish();
 
 private:
-    void appendThroughCursor(QStringView stretch);
+    void beginDirect();
+    void appendDirect(QStringView stretch);
     void buildParagraphs();
 
     QTextDocument* document_;
-    // Where the text goes in: the document's own structures, or, where they
-    // are not the ones this was built for, a text cursor.
+    // Where the text goes in: the document's own structures, or a text
+    // cursor at the end.
     bool direct_;
     bool finished_ = false;
+    QTextCursor cursor_;
     bool afterCarriageReturn_ = false;
     qsizetype added_ = 0;
     // Where in the text added the paragraph separators fall.
@@ -60,8 +61,9 @@ private:
 };
 
 // Gives the paragraphs of a document, from the first on, these numbers of
-// display lines, as QTextBlock::setLineCount() on each would, in one pass.
-// Paragraphs beyond the counts keep theirs.
+// display lines by QTextBlock::setLineCount(). Paragraphs beyond the counts
+// keep theirs. (Summing the document's tree once instead, through Qt's
+// private classes, saved nothing measurable in opening even a 16-fold book.)
 void setLineCounts(QTextDocument* document, const std::vector<int>& counts);
 
 // The document's characters [from, to), as it keeps them: paragraphs broken

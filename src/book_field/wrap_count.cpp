@@ -1,10 +1,11 @@
 #include "book_field/wrap_count.h"
 
-#include "book_field/document_fill.h"
+#include "book_field/qt_private.h"
 
 #include <QFont>
 #include <QTextLayout>
 #include <QTextOption>
+#if PARLAVOX_QT_PRIVATE
 #include <QtCore/private/qunicodetables_p.h>
 #include <QtCore/private/qunicodetools_p.h>
 #include <QtGui/private/qfixed_p.h>
@@ -13,8 +14,42 @@
 #include <QtGui/private/qtextengine_p.h>
 #include <algorithm>
 #include <vector>
+#endif
 
 namespace book_field {
+
+int laidOutLines(const QString& paragraph, const QFont& font, const QTextOption& option,
+                 qreal width) {
+    if (paragraph.isEmpty()) return 1;
+    QTextLayout layout(paragraph, font);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    int lines = 0;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        ++lines;
+    }
+    layout.endLayout();
+    return lines;
+}
+
+#if !PARLAVOX_QT_PRIVATE
+
+// Built without Qt's private classes: no count is made, and every paragraph
+// is laid out.
+std::shared_ptr<const WrapCount> WrapCount::make(const QFont&, const QTextOption&, qreal) {
+    return {};
+}
+
+int WrapCount::linesOf(QStringView) const {
+    return 0;
+}
+
+int WrapCount::linesOf(QByteArrayView) const {
+    return 0;
+}
+
+#else
 
 namespace {
 
@@ -55,24 +90,9 @@ bool plainLatin(char16_t c) {
 
 } // namespace
 
-int laidOutLines(const QString& paragraph, const QFont& font, const QTextOption& option,
-                 qreal width) {
-    if (paragraph.isEmpty()) return 1;
-    QTextLayout layout(paragraph, font);
-    layout.setTextOption(option);
-    layout.beginLayout();
-    int lines = 0;
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        line.setLineWidth(width);
-        ++lines;
-    }
-    layout.endLayout();
-    return lines;
-}
-
 std::shared_ptr<const WrapCount> WrapCount::make(const QFont& font, const QTextOption& option,
                                                  qreal width) {
-    if (!sameQtAsBuilt()) return {};
+    if (!qtPrivateOn()) return {};
     if (option.wrapMode() != QTextOption::WrapAtWordBoundaryOrAnywhere ||
         option.textDirection() == Qt::RightToLeft ||
         (option.flags() & (QTextOption::ShowTabsAndSpaces | QTextOption::IncludeTrailingSpaces |
@@ -311,5 +331,7 @@ int WrapCount::linesOf(QStringView paragraph) const {
         if (from >= n) return lines;
     }
 }
+
+#endif
 
 } // namespace book_field

@@ -41,8 +41,8 @@ int laidOutLines(const QString& paragraph, const QFont& font, const QTextOption&
 // glyphs are measured; once made, any thread may count with it.
 class WrapCount {
 public:
-    // Nothing when the counts could not be the layout's: a Qt at run time
-    // other than the one built with, a font that is shaped or spaced or
+    // Nothing when the counts could not be the layout's: without the fast
+    // path (see qtPrivateOn()), for a font that is shaped or spaced or
     // capitalized, a text option that shows or keeps spaces, or wrapping
     // other than at word boundaries.
     static std::shared_ptr<const WrapCount> make(const QFont& font, const QTextOption& option,

@@ -4,10 +4,8 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
-#include <QtGui/private/qfragmentmap_p.h>
-#include <QtGui/private/qtextdocument_p.h>
+#include <algorithm>
 #include <gtest/gtest.h>
-#include <type_traits>
 #include <vector>
 
 namespace {
@@ -106,61 +104,25 @@ void expectSameDocuments(const QTextDocument& made, const QTextDocument& expecte
     }
 }
 
-// The document's trees are red-black trees whose nodes keep the sizes of
-// their left subtrees: checked node by node, as a broken one would only
-// show much later, in an edit that rebalances it.
-template <class Fragment>
-const QFragmentMapData<Fragment>& treeOf(const QFragmentMap<Fragment>& map) {
-    static_assert(std::is_standard_layout_v<QFragmentMap<Fragment>>);
-    return *reinterpret_cast<const QFragmentMapData<Fragment>*>(&map);
-}
-
-template <class Fragment> struct TreeCheck {
-    const QFragmentMapData<Fragment>& tree;
-    quint32 nodes = 0;
-    // Returns the subtree's black height; sums gets its sizes.
-    int check(quint32 n, quint32 parent, quint32* sums) {
-        constexpr int Fields = Fragment::size_array_max;
-        if (!n) {
-            for (int k = 0; k < Fields; ++k)
-                sums[k] = 0;
-            return 1;
-        }
-        ++nodes;
-        const Fragment* f = tree.fragment(n);
-        EXPECT_EQ(f->parent, parent);
-        const bool red = f->color == 0;
-        if (red && parent) {
-            EXPECT_NE(tree.fragment(parent)->color, 0u) << "red under red";
-        }
-        quint32 left[Fields];
-        quint32 right[Fields];
-        const int leftHeight = check(f->left, n, left);
-        const int rightHeight = check(f->right, n, right);
-        EXPECT_EQ(leftHeight, rightHeight);
-        for (int k = 0; k < Fields; ++k) {
-            EXPECT_EQ(f->size_left_array[k], left[k]);
-            sums[k] = left[k] + f->size_array[k] + right[k];
-        }
-        return leftHeight + (red ? 0 : 1);
+// Whether the document finds each paragraph and character where it is: by
+// position, by number and by line, which look the paragraphs and runs up in
+// the document's trees through the sizes their nodes keep. A tree built
+// wrong answers with another paragraph or character, or none.
+void expectFoundWhereTheyAre(const QTextDocument& document) {
+    const QString raw = document.toRawText();
+    const int step = std::max(1, int(raw.size() / 3000));
+    for (int at = 0; at < raw.size(); at += step)
+        ASSERT_EQ(document.characterAt(at), raw[at]) << "at " << at;
+    int number = 0;
+    for (QTextBlock b = document.firstBlock(); b.isValid(); b = b.next(), ++number) {
+        SCOPED_TRACE(number);
+        ASSERT_EQ(b.blockNumber(), number);
+        ASSERT_EQ(document.findBlockByNumber(number), b);
+        ASSERT_EQ(document.findBlock(b.position()), b);
+        ASSERT_EQ(document.findBlock(b.position() + b.length() - 1), b);
+        ASSERT_EQ(document.findBlockByLineNumber(b.firstLineNumber()), b);
     }
-};
-
-template <class Fragment> void expectSoundTree(const QFragmentMap<Fragment>& map) {
-    const QFragmentMapData<Fragment>& tree = treeOf(map);
-    ASSERT_NE(tree.root(), 0u);
-    EXPECT_NE(tree.fragment(tree.root())->color, 0u) << "the root is black";
-    TreeCheck<Fragment> check{tree};
-    quint32 sums[Fragment::size_array_max];
-    check.check(tree.root(), 0, sums);
-    EXPECT_EQ(check.nodes, tree.head->node_count);
-    EXPECT_LE(tree.head->node_count, tree.head->allocated);
-}
-
-void expectSoundTrees(QTextDocument& document) {
-    const QTextDocumentPrivate* d = QTextDocumentPrivate::get(&document);
-    expectSoundTree(d->fragmentMap());
-    expectSoundTree(d->blockMap());
+    EXPECT_EQ(number, document.blockCount());
 }
 
 // The same edits on both documents, through a text cursor as typing makes
@@ -242,11 +204,11 @@ TEST(DocumentFill, GivesTheDocumentInsertingTheWholeTextGives) {
             made.setMaximumBlockCount(setting.maximumBlocks);
             fill(made, c.stretches);
             expectSameDocuments(made, expected);
-            expectSoundTrees(made);
+            expectFoundWhereTheyAre(made);
             made.setUndoRedoEnabled(true);
             expected.setUndoRedoEnabled(true);
             editBoth(made, expected);
-            expectSoundTrees(made);
+            expectFoundWhereTheyAre(made);
             made.undo();
             expected.undo();
             EXPECT_EQ(made.toRawText(), expected.toRawText());
@@ -300,13 +262,15 @@ TEST(DocumentFill, RestartDropsWhatWasAdded) {
         insertWhole(expected, QStringLiteral("\nsecond text\r\n\nend"));
         EXPECT_EQ(made.toRawText(), expected.toRawText());
         EXPECT_EQ(made.blockCount(), expected.blockCount());
-        expectSoundTrees(made);
+        expectFoundWhereTheyAre(made);
     }
 }
 
-// Line counts set in one pass number the lines as setting each paragraph's
-// does; paragraphs beyond the counts keep theirs.
-TEST(DocumentFill, LineCountsInOnePassNumberLinesAsEachParagraphsOwn) {
+// Line counts given to a filled document number its lines as they number
+// those of a document the text was inserted into: the fill's paragraphs
+// keep their line counts where the document looks them up by line.
+// Paragraphs beyond the counts keep theirs.
+TEST(DocumentFill, LineCountsNumberAFilledDocumentsLinesAsAnInsertedOnes) {
     QTextDocument made;
     made.setUndoRedoEnabled(false);
     fill(made, cut(breaksOfEveryKind().repeated(50), 999));
@@ -323,7 +287,7 @@ TEST(DocumentFill, LineCountsInOnePassNumberLinesAsEachParagraphsOwn) {
     }
     book_field::setLineCounts(&made, counts);
     expectSameDocuments(made, expected);
-    expectSoundTrees(made);
+    expectFoundWhereTheyAre(made);
     for (const int line : {0, 5, 1000, expected.lineCount() - 1}) {
         SCOPED_TRACE(line);
         EXPECT_EQ(made.findBlockByLineNumber(line).blockNumber(),

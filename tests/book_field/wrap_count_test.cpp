@@ -1,3 +1,4 @@
+#include "book_field/qt_private.h"
 #include "book_field/wrap_count.h"
 #include "support/test_support.h"
 
@@ -10,6 +11,13 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+// The count is part of the field's fast path through Qt's private classes;
+// without it the field lays out every paragraph, which is what the count is
+// compared with here, so there is nothing to compare.
+#define SKIP_WITHOUT_THE_COUNT()                                                                   \
+    if (!book_field::qtPrivateOn())                                                                \
+    GTEST_SKIP() << "the fast path is off: every paragraph is laid out"
 
 QTextOption wrapOption() {
     QTextOption option;
@@ -138,6 +146,7 @@ QString randomParagraph(QRandomGenerator& random) {
 // letters, spaces and breaks, in long paragraphs that a layout works through
 // in several runs, and where words are longer than the line.
 TEST(WrapCount, CountsTheLinesALayoutGivesAnyLatinParagraph) {
+    SKIP_WITHOUT_THE_COUNT();
     QRandomGenerator random(20261213);
     QStringList paragraphs;
     for (int i = 0; i < 400; ++i) {
@@ -166,6 +175,7 @@ TEST(WrapCount, CountsTheLinesALayoutGivesAnyLatinParagraph) {
 // The real books, at the sizes the reader offers: every paragraph is the
 // layout's, and nearly every one is counted without one.
 TEST(WrapCount, CountsTheLinesOfRealBooks) {
+    SKIP_WITHOUT_THE_COUNT();
     const QStringList names{
         QStringLiteral("pg2600-war-and-peace.txt"),
         QStringLiteral("pg1342-pride-and-prejudice.txt"),
@@ -195,6 +205,7 @@ TEST(WrapCount, CountsTheLinesOfRealBooks) {
 // What the count cannot follow is left to a layout, and where it could not
 // be the layout's, no count is made.
 TEST(WrapCount, LeavesToALayoutWhatItCannotFollow) {
+    SKIP_WITHOUT_THE_COUNT();
     const Setting setting{unshaped(QStringLiteral("DejaVu Sans"), 12), 400};
     const auto count = book_field::WrapCount::make(setting.font, wrapOption(), setting.width);
     ASSERT_TRUE(count);
@@ -229,6 +240,7 @@ TEST(WrapCount, LeavesToALayoutWhatItCannotFollow) {
 // ending at a break after such a glyph, at widths a 64th of a pixel apart,
 // in paragraphs laid out in several runs.
 TEST(WrapCount, GlyphsReachingPastTheirAdvanceWrapAsInALayout) {
+    SKIP_WITHOUT_THE_COUNT();
     const QFont font = unshaped(QStringLiteral("DejaVu Serif"), 24, true);
     QString words;
     QRandomGenerator random(7);
