@@ -107,6 +107,10 @@ void BM_MakeBookChain(benchmark::State& state) {
     qputenv("XDG_CONFIG_HOME", (home.path() + "/.config").toUtf8());
     QDir(home.path()).mkpath(QStringLiteral("Documents/My Bookshelf"));
     testsupport::StandIns standIns;
+    // Each iteration counts the lines of the book it makes, as the first
+    // open of a book does: no counts are kept between iterations, nor in the
+    // user's cache folder.
+    standIns.surroundings.lineCountsFolder = QString();
     prefs::Preferences preferences;
     preferences.load(prefs::usableScreenHeight(standIns.surroundings.system));
     MainWindow* w = MainWindow::create(preferences, standIns.surroundings);
@@ -207,10 +211,6 @@ BENCHMARK(BM_PlainCopy)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    // Each iteration counts the lines of the book it opens, as the first
-    // open of a book does: no counts are kept between iterations, nor in the
-    // user's cache folder.
-    book_field::lineCountCache::setFolder(QString());
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     benchmark::Initialize(&argc, argv);

@@ -80,6 +80,10 @@ void BM_MakeBookFromFile25MB(benchmark::State& state) {
     qputenv("XDG_CONFIG_HOME", (home.path() + "/.config").toUtf8());
     QDir(home.path()).mkpath(QStringLiteral("Documents/My Bookshelf"));
     testsupport::StandIns standIns;
+    // Each iteration counts the lines of the book it makes, as the first
+    // open of a book does: no counts are kept between iterations, nor in the
+    // user's cache folder.
+    standIns.surroundings.lineCountsFolder = QString();
     auto files = std::make_shared<platform::ScriptedFileDialogs>();
     standIns.surroundings.system.fileDialogs = files;
     prefs::Preferences preferences;
@@ -123,10 +127,6 @@ BENCHMARK(BM_MakeBookFromFile25MB)->Unit(benchmark::kMillisecond)->Iterations(3)
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    // Each iteration counts the lines of the book it opens, as the first
-    // open of a book does: no counts are kept between iterations, nor in the
-    // user's cache folder.
-    book_field::lineCountCache::setFolder(QString());
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     benchmark::Initialize(&argc, argv);

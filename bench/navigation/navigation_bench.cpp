@@ -54,6 +54,9 @@ MainWindow& window() {
     // in the background.
     static testsupport::StandIns standIns;
     static MainWindow* w = [] {
+        // Loading the book counts its lines each time: no counts are kept
+        // between iterations, nor in the user's cache folder.
+        standIns.surroundings.lineCountsFolder = QString();
         auto* win = new MainWindow(preferences, standIns.surroundings);
         win->show();
         win->bookField()->setText(bookText());
@@ -310,11 +313,14 @@ QString madeBookFile(int copies) {
 
 // A reopen as the program does it at start-up: the book read from its file
 // into a new field of the window's size and font, its place shown four
-// fifths in, and the event loop run until every line is numbered.
-std::unique_ptr<book_field::BookTextField> reopen(const QString& path) {
+// fifths in, and the event loop run until every line is numbered. The
+// field keeps its counts in countsFolder.
+std::unique_ptr<book_field::BookTextField> reopen(const QString& path,
+                                                  const QString& countsFolder) {
     std::optional<platform::OpenTextFile> file = platform::OpenTextFile::open(path);
     if (!file) return nullptr;
     auto field = std::make_unique<book_field::BookTextField>();
+    field->setCountsFolder(countsFolder);
     field->resize(831, 640);
     field->setTextSize(18);
     if (!field->setFileText(std::move(*file))) return nullptr;
@@ -372,13 +378,12 @@ void BM_ReopenFourFifthsIn(benchmark::State& state) {
     const QString path = madeBookFile(int(state.range(1)));
     QTemporaryDir cache;
     const QString folder = cache.filePath(QStringLiteral("line-counts"));
-    book_field::lineCountCache::setFolder(folder);
-    if (warm) reopen(path);
+    if (warm) reopen(path, folder);
     int counted = 0;
     int topLine = 0;
     int characters = 0;
     qint64 peakAbove = 0;
-    const quint64 copiesBefore = book_field::textCopiesForCounting();
+    quint64 copies = 0;
     for (auto _ : state) {
         state.PauseTiming();
         if (!warm) QDir(folder).removeRecursively();
@@ -386,23 +391,22 @@ void BM_ReopenFourFifthsIn(benchmark::State& state) {
         resetPeak();
         const qint64 held = peakKiB("VmRSS:");
         state.ResumeTiming();
-        auto field = reopen(path);
+        auto field = reopen(path, folder);
         state.PauseTiming();
         peakAbove = std::max(peakAbove, peakKiB() - held);
         if (!field) state.SkipWithError("the book file could not be read");
         if (inodeOf(folder) != before) ++counted;
         topLine = field ? field->scrollPosition() : 0;
         characters = field ? field->textLength() : 0;
+        copies += field ? field->textCopiesForCounting() : 0;
         field.reset();
         state.ResumeTiming();
     }
-    book_field::lineCountCache::setFolder(QString());
     state.counters["counted"] = double(counted) / double(state.iterations());
     state.counters["top_line"] = topLine;
     state.counters["peak_above_MiB"] = double(peakAbove) / 1024;
     state.counters["text_MiB"] = 2.0 * characters / (1024 * 1024);
-    state.counters["copies"] =
-        double(book_field::textCopiesForCounting() - copiesBefore) / double(state.iterations());
+    state.counters["copies"] = double(copies) / double(state.iterations());
 }
 BENCHMARK(BM_ReopenFourFifthsIn)
     ->ArgNames({"cache", "copies"})
@@ -518,9 +522,6 @@ BENCHMARK(BM_CountLinesOfEveryParagraph)
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    // Loading the book counts its lines each time: no counts are kept
-    // between iterations, nor in the user's cache folder.
-    book_field::lineCountCache::setFolder(QString());
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

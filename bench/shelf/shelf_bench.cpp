@@ -176,7 +176,7 @@ void startUp(benchmark::State& state, const QString& title) {
     reopenAtStart(title);
     QTemporaryDir cache;
     if (state.range(1) != 0) {
-        book_field::lineCountCache::setFolder(cache.filePath(QStringLiteral("line-counts")));
+        standIns->surroundings.lineCountsFolder = cache.filePath(QStringLiteral("line-counts"));
         MainWindow* w = startProgram();
         runUntilSettled(w);
         quitProgram(w);
@@ -190,7 +190,7 @@ void startUp(benchmark::State& state, const QString& title) {
         quitProgram(w);
         state.ResumeTiming();
     }
-    book_field::lineCountCache::setFolder(QString());
+    standIns->surroundings.lineCountsFolder = QString();
     state.counters["top_line"] = topLine;
     peakMemory(state);
 }
@@ -349,13 +349,13 @@ int main(int argc, char** argv) {
     qputenv("HOME", home.path().toUtf8());
     qputenv("XDG_CONFIG_HOME", (home.path() + "/.config").toUtf8());
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    // Each iteration counts the lines of the book it opens, as the first
-    // open of a book does: no counts are kept between iterations, nor in the
-    // user's cache folder.
-    book_field::lineCountCache::setFolder(QString());
     QApplication app(argc, argv);
     testsupport::StandIns stand;
     standIns = &stand;
+    // Each iteration counts the lines of the book it opens, as the first
+    // open of a book does: no counts are kept between iterations, nor in the
+    // user's cache folder.
+    stand.surroundings.lineCountsFolder = QString();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -150,15 +150,15 @@ int main(int argc, char** argv) {
     QTemporaryDir home;
     qputenv("HOME", home.path().toUtf8());
     qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/.config")).toUtf8());
-    // Each iteration counts the lines of the book it opens, as the first
-    // open of a book does: no counts are kept between iterations, nor in the
-    // user's cache folder.
-    book_field::lineCountCache::setFolder(QString());
     QApplication app(argc, argv);
     SpeechService speech;
     service = &speech;
     testsupport::StandIns stand;
     standIns = &stand;
+    // Each iteration counts the lines of the book it opens, as the first
+    // open of a book does: no counts are kept between iterations, nor in the
+    // user's cache folder.
+    stand.surroundings.lineCountsFolder = QString();
     stand.surroundings.makeSynthesizer = [] {
         service->warmUp();
         return speech::createSpeechdSynthesizer(*service);

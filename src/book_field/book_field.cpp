@@ -940,17 +940,17 @@ void BookTextField::layoutChanged() {
     numbering_ = Numbering::Stale;
 }
 
-namespace {
-std::atomic<quint64> copiesForCounting = 0;
-} // namespace
+void BookTextField::setCountsFolder(const QString& folder) {
+    countsFolder_ = folder;
+}
 
-quint64 textCopiesForCounting() {
-    return copiesForCounting;
+QString BookTextField::countsFolder() const {
+    return countsFolder_ ? *countsFolder_ : lineCountCache::defaultFolder();
 }
 
 CountText BookTextField::countingText() const {
     if (textFile_ && digested_) return CountText(textFile_, digested_, textFileBytes_);
-    ++copiesForCounting;
+    ++copiesForCounting_;
     return CountText(countSnapshot(document()));
 }
 
@@ -983,8 +983,7 @@ void BookTextField::startCounting() {
     setting.wrap = WrapCount::make(setting.font, setting.option, setting.width);
     const quint64 id = ++countingId_;
     counting_ = std::make_unique<LineCounting>(
-        id, countingText(), setting, LineCounting::Keeping{lineCountCache::folder()}, digested_,
-        [this, id] {
+        id, countingText(), setting, LineCounting::Keeping{countsFolder()}, digested_, [this, id] {
             QMetaObject::invokeMethod(
                 this, [this, id] { countingDone(id); }, Qt::QueuedConnection);
         });

@@ -127,6 +127,19 @@ public:
     int textSize() const;
     void setTextSize(int points);
 
+    // Where the field keeps its display-line counts between runs (see
+    // lineCountCache): the user's cache folder unless set; an empty folder
+    // keeps nothing. For the counts made from now on.
+    void setCountsFolder(const QString& folder);
+    QString countsFolder() const;
+
+    // How many times a line count of this field has taken a copy of its
+    // whole text from the document: a book opened from a file that holds the
+    // text as the count reads it is counted without one, and a book whose
+    // counts are kept from before is not counted at all. For tests and
+    // benchmarks.
+    quint64 textCopiesForCounting() const { return copiesForCounting_; }
+
     // Underlines misspelt words on screen; never changes the text.
     spelling::SpellHighlighter* spelling() const { return spelling_; }
 
@@ -189,6 +202,8 @@ private:
     std::vector<std::unique_ptr<LineCounting>> detached_;
     // Tells a finished count from one that was since replaced.
     quint64 countingId_ = 0;
+    std::optional<QString> countsFolder_;
+    mutable quint64 copiesForCounting_ = 0;
     // Edited stretches whose paragraphs the field has not laid out yet.
     QList<QPair<int, int>> edits_;
 
@@ -199,11 +214,5 @@ private:
     std::optional<Place> place_;
     spelling::SpellHighlighter* spelling_ = nullptr;
 };
-
-// How many times, in this process, a line count has taken a copy of a whole
-// text from a field's document: a book opened from a file that holds the
-// text as the count reads it is counted without one, and a book whose counts
-// are kept from before is not counted at all. For tests and benchmarks.
-quint64 textCopiesForCounting();
 
 } // namespace book_field

@@ -30,9 +30,6 @@ constexpr int ChecksumSize = 16;
 constexpr quint32 MostLines = 1u << 24;
 const QString Suffix = QStringLiteral(".counts");
 
-std::mutex folderMutex;
-std::optional<QString> chosenFolder;
-
 qint64 headerSize(const QByteArray& key) {
     return MagicSize + 4 + key.size() + 8;
 }
@@ -78,23 +75,9 @@ void prune(const QString& folder, const QString& newest) {
 
 } // namespace
 
-QString folder() {
-    {
-        const std::lock_guard lock(folderMutex);
-        if (chosenFolder) return *chosenFolder;
-    }
+QString defaultFolder() {
     const QString cache = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
     return cache.isEmpty() ? QString() : cache + QStringLiteral("/line-counts");
-}
-
-void setFolder(const QString& folder) {
-    const std::lock_guard lock(folderMutex);
-    chosenFolder = folder;
-}
-
-void useDefaultFolder() {
-    const std::lock_guard lock(folderMutex);
-    chosenFolder.reset();
 }
 
 QString fileOf(const QString& folder, const QByteArray& key) {

@@ -22,12 +22,9 @@ namespace book_field {
 // nothing, and a folder that cannot be written keeps nothing.
 namespace lineCountCache {
 
-// The folder the counts are kept in: "line-counts" in the user's cache
-// folder, unless another was set. Empty when nothing is kept.
-QString folder();
-// Keeps the counts in folder instead; an empty one keeps nothing.
-void setFolder(const QString& folder);
-void useDefaultFolder();
+// The folder counts are kept in unless a field is given another:
+// "line-counts" in the user's cache folder; empty when there is none.
+QString defaultFolder();
 
 // The folder keeps the most recently used files within both bounds.
 inline constexpr int MaxFiles = 40;

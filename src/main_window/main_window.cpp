@@ -252,6 +252,8 @@ void MainWindow::createControls() {
     place(bookField_, "BookField", {20, 14, 630, 366}, Left | Top | Right);
     bookField_->setAccessibleName(QStringLiteral("Book text"));
     bookField_->spelling()->setChecker(surroundings_.spellChecker);
+    if (surroundings_.lineCountsFolder)
+        bookField_->setCountsFolder(*surroundings_.lineCountsFolder);
     // Shown while the field is empty, never part of a book: how to make the
     // first one.
     bookField_->setPlaceholderText(QStringLiteral(

@@ -4,7 +4,9 @@
 #include "speech/speech_synthesizer.h"
 #include "update/addresses.h"
 
+#include <QString>
 #include <memory>
+#include <optional>
 
 namespace spelling {
 class SpellChecker;
@@ -26,4 +28,8 @@ struct Surroundings {
     std::shared_ptr<spelling::SpellChecker> spellChecker;
     // Where Check Now asks for the latest version.
     update::UpdateServer updateServer;
+    // Where the book field keeps its display-line counts between runs: the
+    // user's cache folder unless set; an empty one keeps nothing. Read as
+    // the window is made.
+    std::optional<QString> lineCountsFolder;
 };

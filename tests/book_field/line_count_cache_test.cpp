@@ -51,8 +51,12 @@ bool settles(BookTextField& field) {
 }
 
 // A field shown at the setting, given the text, with every line numbered.
-std::unique_ptr<BookTextField> opened(const QString& text, Setting setting = {}) {
+// A field that keeps its counts in keepIn (nothing when empty), opened on
+// text and settled.
+std::unique_ptr<BookTextField> opened(const QString& text, const QString& keepIn,
+                                      Setting setting = {}) {
     auto field = std::make_unique<BookTextField>();
+    field->setCountsFolder(keepIn);
     field->resize(setting.width, 300);
     field->setTextSize(setting.points);
     field->show();
@@ -141,9 +145,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
         folder = dir.filePath(QStringLiteral("line-counts"));
-        cache::setFolder(folder);
     }
-    void TearDown() override { cache::useDefaultFolder(); }
 
     QTemporaryDir dir;
     QString folder;
@@ -154,13 +156,14 @@ protected:
 // the field gives by counting.
 TEST_F(LineCountCacheTest, AReopenTakesKeptCountsThatAreTheFieldsOwn) {
     const QString text = book();
-    opened(text);
+    opened(text, folder);
     ASSERT_EQ(keptFiles(folder).size(), 1) << "the first open keeps its counts";
     ageFiles(folder);
     const QString file = folder + u'/' + keptFiles(folder).first();
     const ino_t written = inodeOf(file);
 
     auto reopened = std::make_unique<BookTextField>();
+    reopened->setCountsFolder(folder);
     reopened->resize(420, 300);
     reopened->setTextSize(12);
     reopened->setText(text);
@@ -178,8 +181,7 @@ TEST_F(LineCountCacheTest, AReopenTakesKeptCountsThatAreTheFieldsOwn) {
     const int lines = reopened->lineCount();
     const int deepLine = reopened->lineNumberOf(deep);
 
-    cache::setFolder(QString());
-    auto counted = opened(text);
+    auto counted = opened(text, QString());
     EXPECT_EQ(kept, fieldLines(*counted, offsets));
     EXPECT_EQ(lines, counted->lineCount());
     EXPECT_EQ(askedEarly, deepLine);
@@ -192,7 +194,7 @@ TEST_F(LineCountCacheTest, AReopenTakesKeptCountsThatAreTheFieldsOwn) {
 // are counted, and kept beside the others.
 TEST_F(LineCountCacheTest, OtherWidthSizeOrTextCountsAnew) {
     const QString text = book();
-    opened(text);
+    opened(text, folder);
     struct Case {
         const char* what;
         QString text;
@@ -213,7 +215,7 @@ TEST_F(LineCountCacheTest, OtherWidthSizeOrTextCountsAnew) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ageFiles(folder);
-        auto field = opened(c.text, c.setting);
+        auto field = opened(c.text, folder, c.setting);
         EXPECT_EQ(filesUsedNow(folder), 1) << "only the new counts were written, none read";
         EXPECT_EQ(keptFiles(folder).size(), ++files);
         const QList<int> offsets = offsetsThrough(field->textLength());
@@ -244,7 +246,7 @@ struct KeptFile {
 TEST_F(LineCountCacheTest, DamagedOrWrongFilesAreIgnored) {
     const QString text = book();
     const QString otherText = book(1);
-    opened(otherText);
+    opened(otherText, folder);
     const QString otherFile = folder + u'/' + keptFiles(folder).first();
     QFile other(otherFile);
     ASSERT_TRUE(other.open(QIODevice::ReadOnly));
@@ -252,7 +254,7 @@ TEST_F(LineCountCacheTest, DamagedOrWrongFilesAreIgnored) {
     other.close();
     QFile::remove(otherFile);
 
-    opened(text);
+    opened(text, folder);
     ASSERT_EQ(keptFiles(folder).size(), 1);
     const QString file = folder + u'/' + keptFiles(folder).first();
     QFile kept(file);
@@ -305,7 +307,7 @@ TEST_F(LineCountCacheTest, DamagedOrWrongFilesAreIgnored) {
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write(c.bytes);
         f.close();
-        auto field = opened(text);
+        auto field = opened(text, folder);
         const QList<int> offsets = offsetsThrough(field->textLength());
         expectOwnLines(*field, offsets);
         QFile rewritten(file);
@@ -316,7 +318,7 @@ TEST_F(LineCountCacheTest, DamagedOrWrongFilesAreIgnored) {
     // A folder where the file should be.
     QFile::remove(file);
     ASSERT_TRUE(QDir().mkpath(file));
-    auto field = opened(text);
+    auto field = opened(text, folder);
     const QList<int> offsets = offsetsThrough(field->textLength());
     expectOwnLines(*field, offsets);
 }
@@ -326,7 +328,7 @@ TEST_F(LineCountCacheTest, DamagedOrWrongFilesAreIgnored) {
 // another text asks for a line in that paragraph.
 TEST_F(LineCountCacheTest, AnAnswerOwedCountsAnewWhenItsParagraphDisagrees) {
     const QString text = book();
-    opened(text);
+    opened(text, folder);
     const QString file = folder + u'/' + keptFiles(folder).first();
     QFile kept(file);
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
@@ -342,15 +344,14 @@ TEST_F(LineCountCacheTest, AnAnswerOwedCountsAnewWhenItsParagraphDisagrees) {
     f.write(parts.bytes());
     f.close();
 
-    cache::setFolder(QString());
-    auto counted = opened(text);
+    auto counted = opened(text, QString());
     const int within = deep + 50;
     const int after = int(text.indexOf(QStringLiteral("Chapter 201."))) + 3;
     const int truth = counted->lineNumberOf(within);
     const int truthAfter = counted->lineNumberOf(after);
 
-    cache::setFolder(folder);
     BookTextField field;
+    field.setCountsFolder(folder);
     field.resize(420, 300);
     field.setTextSize(12);
     field.show();
@@ -372,8 +373,10 @@ void writeFile(const QString& path, const QByteArray& bytes) {
 }
 
 // A field shown at the setting, given the text of the file at path.
-std::unique_ptr<BookTextField> openedFromFile(const QString& path, Setting setting = {}) {
+std::unique_ptr<BookTextField> openedFromFile(const QString& path, const QString& keepIn,
+                                              Setting setting = {}) {
     auto field = std::make_unique<BookTextField>();
+    field->setCountsFolder(keepIn);
     field->resize(setting.width, 300);
     field->setTextSize(setting.points);
     field->show();
@@ -401,7 +404,7 @@ TEST_F(LineCountCacheTest, ABookFileIsCountedWithoutACopyAndReopenedFromItsCount
     const QString text = longerBook();
     const QString path = dir.filePath(QStringLiteral("book.txt"));
     const QList<int> offsets = offsetsThrough(int(text.size()));
-    const QList<int> lines = fieldLines(*opened(text), offsets);
+    const QList<int> lines = fieldLines(*opened(text, folder), offsets);
     ASSERT_EQ(keptFiles(folder).size(), 1);
     const QString file = folder + u'/' + keptFiles(folder).first();
     const struct {
@@ -418,12 +421,11 @@ TEST_F(LineCountCacheTest, ABookFileIsCountedWithoutACopyAndReopenedFromItsCount
         ageFiles(folder);
         const ino_t written = inodeOf(file);
         writeFile(path, form.bytes);
-        const quint64 copies = book_field::textCopiesForCounting();
-        auto reopened = openedFromFile(path);
+        auto reopened = openedFromFile(path, folder);
         EXPECT_TRUE(readNotWritten(file, written)) << "the kept counts were taken";
         EXPECT_EQ(keptFiles(folder).size(), 1);
         if (form.asItIs) {
-            EXPECT_EQ(book_field::textCopiesForCounting(), copies);
+            EXPECT_EQ(reopened->textCopiesForCounting(), 0u);
         }
         EXPECT_EQ(fieldLines(*reopened, offsets), lines);
         EXPECT_EQ(reopened->text(), text);
@@ -432,9 +434,8 @@ TEST_F(LineCountCacheTest, ABookFileIsCountedWithoutACopyAndReopenedFromItsCount
     // Nothing kept: counted from the file, the numbers the field's own.
     QDir(folder).removeRecursively();
     writeFile(path, text.toUtf8());
-    const quint64 copies = book_field::textCopiesForCounting();
-    auto counted = openedFromFile(path);
-    EXPECT_EQ(book_field::textCopiesForCounting(), copies) << "read from the file, not copied";
+    auto counted = openedFromFile(path, folder);
+    EXPECT_EQ(counted->textCopiesForCounting(), 0u) << "read from the file, not copied";
     EXPECT_EQ(keptFiles(folder).size(), 1);
     EXPECT_EQ(fieldLines(*counted, offsets), lines);
     expectOwnLines(*counted, offsets);
@@ -447,7 +448,7 @@ TEST_F(LineCountCacheTest, ABookFileChangedOnDiskIsNotTakenForTheText) {
     const QString text = longerBook();
     const QString path = dir.filePath(QStringLiteral("book.txt"));
     writeFile(path, text.toUtf8());
-    auto field = openedFromFile(path);
+    auto field = openedFromFile(path, folder);
     // Changed in place, the same size: short words became long ones and
     // the other way round, far into the file.
     QByteArray changed = text.toUtf8();
@@ -458,11 +459,11 @@ TEST_F(LineCountCacheTest, ABookFileChangedOnDiskIsNotTakenForTheText) {
         ASSERT_TRUE(file.open(QIODevice::ReadWrite));
         file.write(changed);
     }
-    const quint64 copies = book_field::textCopiesForCounting();
+    const quint64 copies = field->textCopiesForCounting();
     // Counted anew at another width, from the file unless it has changed.
     field->resize(433, 300);
     ASSERT_TRUE(settles(*field));
-    EXPECT_EQ(book_field::textCopiesForCounting(), copies + 1) << "the document's text counted";
+    EXPECT_EQ(field->textCopiesForCounting(), copies + 1) << "the document's text counted";
     EXPECT_EQ(field->text(), text);
     expectOwnLines(*field, offsetsThrough(field->textLength()));
 }
@@ -481,8 +482,7 @@ TEST_F(LineCountCacheTest, AFolderThatCannotBeWrittenChangesNothing) {
                                     readOnly + QStringLiteral("/line-counts"), readOnly}) {
         SCOPED_TRACE(unusable.toStdString());
         if (unusable.startsWith(readOnly) && geteuid() == 0) continue; // root writes anyway
-        cache::setFolder(unusable);
-        auto field = opened(text);
+        auto field = opened(text, unusable);
         const QList<int> offsets = offsetsThrough(field->textLength());
         expectOwnLines(*field, offsets);
         EXPECT_TRUE(keptFiles(unusable).isEmpty());
@@ -494,20 +494,24 @@ TEST_F(LineCountCacheTest, AFolderThatCannotBeWrittenChangesNothing) {
 // Unless told otherwise, the counts go to the user's cache folder, never
 // beside the books.
 TEST(LineCountCacheFolder, CountsGoToTheUsersCacheFolderAndNowhereElse) {
-    cache::useDefaultFolder();
     const QString cacheHome = qEnvironmentVariable("XDG_CACHE_HOME");
     ASSERT_FALSE(cacheHome.isEmpty()) << "tests run with a private cache folder";
-    EXPECT_TRUE(cache::folder().startsWith(cacheHome + u'/'));
-    EXPECT_TRUE(cache::folder().endsWith(QStringLiteral("/line-counts")));
+    EXPECT_TRUE(cache::defaultFolder().startsWith(cacheHome + u'/'));
+    EXPECT_TRUE(cache::defaultFolder().endsWith(QStringLiteral("/line-counts")));
     const QString shelf = platform::documentsFolder();
     QDir().mkpath(shelf);
     const QStringList before = QDir(shelf).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
     // The test's own cache folder: emptied, so that the count runs and keeps.
-    ASSERT_TRUE(QDir(cache::folder()).removeRecursively());
-    opened(book(3));
-    EXPECT_EQ(keptFiles(cache::folder()).size(), 1);
+    ASSERT_TRUE(QDir(cache::defaultFolder()).removeRecursively());
+    // A field told nothing keeps its counts there.
+    BookTextField field;
+    field.resize(420, 300);
+    field.show();
+    field.setText(book(3));
+    ASSERT_TRUE(settles(field));
+    EXPECT_EQ(keptFiles(cache::defaultFolder()).size(), 1);
     EXPECT_EQ(QDir(shelf).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
-    EXPECT_FALSE(cache::folder().startsWith(shelf));
+    EXPECT_FALSE(cache::defaultFolder().startsWith(shelf));
 }
 
 // The file format on its own: counts of any size come back as written, and
