@@ -27,6 +27,9 @@ set(PARLAVOX_CORE_ALLOWED Qt6::Core ZLIB::ZLIB PkgConfig::SPEECHD PkgConfig::ENC
 function(parlavox_add_object_library target)
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/src ${PROJECT_BINARY_DIR}/src)
   parlavox_target_options(${target})
+  if(PARLAVOX_UNITY_BUILD)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON)
+  endif()
   set_property(GLOBAL APPEND PROPERTY PARLAVOX_OBJECT_LIBRARIES ${target})
 endfunction()
 
