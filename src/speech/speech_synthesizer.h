@@ -37,6 +37,8 @@ public:
     // the latest text (offsets into it), when the speech service can tell
     // where it is; never otherwise.
     using SentenceHandler = std::function<void(int start, int length)>;
+    // The overrides take the handler by value and keep it.
+    // NOLINTNEXTLINE(performance-unnecessary-value-param)
     virtual void setSentenceHandler(SentenceHandler) {}
 };
 

@@ -568,7 +568,7 @@ TEST_F(NavigationTest, GoToChapterPutsTheChosenHeadingAtTheTop) {
     type(QStringLiteral("line 5 of"));
     child<QPushButton>(w, "Find")->click();
     QSignalSpy told(&w->findController(), &navigation::FindController::hitsChanged);
-    const int third = book.indexOf(u"\nCHAPTER 3\n\n") + 1;
+    const int third = int(book.indexOf(u"\nCHAPTER 3\n\n")) + 1;
     w->bookField()->setSelection(third + 100, 0);
     const int readingPosition = w->readingView().readingPosition();
 
@@ -582,7 +582,7 @@ TEST_F(NavigationTest, GoToChapterPutsTheChosenHeadingAtTheTop) {
     list->setCurrentRow(5);
     child<QPushButton>(window, "ChapterGo")->click();
     EXPECT_FALSE(window->isVisible());
-    const int sixth = book.indexOf(u"\nCHAPTER 6\n\n") + 1;
+    const int sixth = int(book.indexOf(u"\nCHAPTER 6\n\n")) + 1;
     EXPECT_EQ(w->bookField()->selStart(), sixth);
     EXPECT_EQ(w->bookField()->cursorForPosition(QPoint(4, 4)).block().text(), "CHAPTER 6")
         << "the heading is not the field's top line";
@@ -599,7 +599,7 @@ TEST_F(NavigationTest, GoToChapterPutsTheChosenHeadingAtTheTop) {
     QTest::keyClick(list, Qt::Key_Return);
     EXPECT_FALSE(window->isVisible());
     // (The table of contents ends with the same text.)
-    const int eighth = book.lastIndexOf(u"\nCHAPTER 8\n\n") + 1;
+    const int eighth = int(book.lastIndexOf(u"\nCHAPTER 8\n\n")) + 1;
     EXPECT_EQ(w->bookField()->selStart(), eighth);
     EXPECT_TRUE(w->bookField()->showsLineOf(eighth));
 
